@@ -1,0 +1,37 @@
+// The DOS console: output in code page 437 shown as UTF-8, keys with or without echo,
+// keyboard status and line input. When standard input is not a terminal, keys are the
+// next bytes of the input, so answers can be scripted; end of input is reported, never
+// waited on.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace dos {
+
+// The console output stream (standard output, code page 437 written as UTF-8). The
+// printf family works on it; "\n" stays "\n".
+FILE* con();
+// The error stream (standard error, same translation).
+FILE* con_err();
+int con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void con_flush();
+// Rings the terminal bell by writing BEL straight to the console.
+void con_bell();
+
+constexpr int kEndOfInput = -1;
+// One key: its character code, or scan code * 256 for an extended key; kEndOfInput
+// when the input has ended. With echo the character is shown.
+int get_key(bool echo);
+// True when a key is waiting.
+bool key_pressed();
+// One line without its line end, at most max_len characters kept (the rest of a longer
+// line is dropped). False at end of input with nothing read.
+bool read_line(std::string& line, size_t max_len);
+
+// Test seams: console output goes to `sink` (nullptr: standard output again); keys and
+// lines are read from `source` (nullptr: standard input again).
+void set_console_sink(FILE* sink);
+void set_console_source(FILE* source);
+
+}  // namespace dos

@@ -1,0 +1,36 @@
+// Drive map and DOS paths: maps the drive letters of DOS paths onto host folders
+// (DOSDRIVES='C=/home/me/dosbox/c;D=/mnt/cd'), resolves DOS paths without regard to
+// case, and shows host folders as DOS paths. Unset, C: and Z: are the host root; Z: is
+// always the host root unless DOSDRIVES maps it.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// Reads DOSDRIVES anew (the map is otherwise read once, on first use).
+void reload_drives();
+
+// Host folder of a drive letter (either case), or "" when the drive is not mapped.
+std::string drive_root(char letter);
+bool drive_exists(char letter);
+
+// The current directory as a DOS path: "C:\FONTS", or "C:\" at a drive's root. The host
+// working directory shown on the deepest mapped drive that holds it, else on Z:.
+std::string current_directory();
+// Upper-case letter of the current drive.
+char current_drive();
+// Changes the current directory (the host working directory). 0, or -1 on failure.
+int change_directory(const std::string& dos_path);
+
+// Resolves a DOS path (drive letter optional, `\` or `/` separators, "." and "..") to a
+// host path. Every existing component is matched without regard to case (an exact match
+// first, then the first case-insensitive one in name order); a missing last component
+// keeps the spelling given. Returns "" when the drive is not mapped or a directory on the
+// way does not exist.
+std::string to_host(const std::string& dos_path);
+
+// DOS path of a host path (absolute, or relative to the working directory): "C:\X\Y".
+std::string to_dos(const std::string& host_path);
+
+}  // namespace dos

@@ -1,0 +1,12 @@
+// The DOS environment: PATH in DOS form.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// The host PATH in DOS form, each folder as its DOS path, joined with ';'.
+// False when PATH is not set.
+bool path_variable(std::string& value);
+
+}  // namespace dos

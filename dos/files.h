@@ -1,0 +1,72 @@
+// Files of the DOS file system: existence, length, delete, rename, create, the DOS C
+// run-time's fopen with text and binary streams as ordinary FILE*, directory search
+// with DOS wildcards, and free disk space. Paths are DOS paths (see drives.h).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// True when the path names a plain file. A name ending in .EXE or .COM also matches an
+// executable host file without the extension (KORMAT.EXE finds kormat).
+bool file_exists(const std::string& path);
+// True when the path names a directory (a drive root included).
+bool directory_exists(const std::string& path);
+// Length in bytes, or -1 when the file does not exist.
+long file_length(const std::string& path);
+// Deletes a plain file. 0, or -1 when it does not exist or cannot be deleted.
+int remove_file(const std::string& path);
+// Renames a file; as in DOS it fails (-1) when the new name exists. 0 on success.
+int rename_file(const std::string& old_path, const std::string& new_path);
+// Creates a directory. 0, or -1.
+int make_directory(const std::string& path);
+
+// Opens a file as the DOS C run-time's fopen does. Mode: "r", "w" or "a", optionally
+// "+", and "b" (binary: bytes untouched) or "t"/nothing (text: "\n" written as CR LF,
+// CR LF read as "\n", a lone CR kept, Ctrl-Z ends a read). Creating a file whose name
+// exists in another case reuses that file. Returns nullptr on failure.
+FILE* open_file(const std::string& path, const char* mode);
+
+// Flushes a stream opened by open_file and forces its bytes onto the disk. 0, or -1.
+int sync_file(FILE* stream);
+
+// One result of a directory search.
+struct FindEntry {
+  std::string name;    // file name as stored on the host
+  uint32_t size = 0;   // length in bytes
+  uint8_t attrib = 0;  // kAttrDirectory for a directory, else 0
+};
+constexpr uint8_t kAttrDirectory = 0x10;
+
+// State of a find-first / find-next search.
+struct FindState {
+  std::vector<FindEntry> entries;
+  size_t next = 0;
+};
+
+// Find-first: the pattern is a DOS path whose last component may hold wildcards.
+// attrib 0 finds plain files only; kAttrDirectory also finds directories. Results come
+// in name order, without regard to case. False when nothing matches.
+bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, FindEntry& found);
+// Find-next: the following result, false after the last.
+bool find_next(FindState& state, FindEntry& found);
+
+// DOS wildcard match of one file name, without regard to case: `*` matches the rest of
+// the name part or of the extension part, `?` one character or nothing at the end of a
+// part. "*.*" matches every name, "*" only names without an extension.
+bool wildcard_match(const std::string& pattern, const std::string& name);
+
+// Free bytes on a drive (1 = A, 2 = B, ..., 0 = the current drive), at most 0x7FFFFFFF
+// so that signed 32-bit arithmetic holds; 0 when the drive does not exist.
+uint32_t disk_free(int drive);
+
+// Test seams. The nth create (open_file for "w" or "a") from now on fails; 0 turns it off.
+void inject_create_failure(int nth);
+// Streams opened from now on fail a write once `bytes` bytes went through one stream;
+// -1 turns it off.
+void inject_write_failure(long bytes);
+
+}  // namespace dos
