@@ -1,0 +1,54 @@
+// Helpers for tests: scratch folders, file bytes, and running the built programs with
+// given arguments, environment and standard input, capturing what they print.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh folder under /tmp, removed with everything in it when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + relative
+  std::string operator/(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& host_path);         // "" when missing
+bool file_present(const std::string& host_path);
+void write_file(const std::string& host_path, const std::string& bytes);
+void make_dirs(const std::string& host_path);
+void copy_host_file(const std::string& from, const std::string& to);
+
+// Path of a built program in the product folder ("zul", "kormat", ...).
+std::string product_program(const std::string& name);
+// Path of a file of tests/data.
+std::string test_data(const std::string& relative);
+
+struct RunOptions {
+  std::string cwd;                           // "" = the test's working directory
+  std::string input;                         // bytes on standard input
+  bool stdin_closed = false;                 // standard input at end (/dev/null)
+  std::map<std::string, std::string> env;    // set in the child ("" value: unset)
+};
+
+struct RunResult {
+  int status = -1;    // exit status; 128 + signal when killed
+  std::string out;    // standard output
+  std::string err;    // standard error
+};
+
+// Runs a program (a host path) with arguments; never through a shell.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
+
+}  // namespace testing_support
