@@ -1,0 +1,353 @@
+#include "softfont/soft_font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "dos/console.h"
+
+namespace {
+
+// Length of the stream in bytes, the position left unchanged; -1 when it cannot be told.
+long stream_length(FILE* in) {
+  long here = ftell(in);
+  if (here < 0 || fseek(in, 0, SEEK_END) != 0) return -1;
+  long end = ftell(in);
+  if (fseek(in, here, SEEK_SET) != 0) return -1;
+  return end;
+}
+
+// Reads bytes up to and including the next `wanted`; false at end of file.
+bool skip_past(FILE* in, int wanted) {
+  int ch;
+  while ((ch = getc(in)) != EOF) {
+    if (ch == wanted) return true;
+  }
+  return false;
+}
+
+// A formatted decimal read: leading white space, an optional sign, digits. The value is
+// held to the 16-bit signed range. False (nothing but blanks and the sign consumed) when
+// no digit follows.
+bool read_decimal(FILE* in, int& value) {
+  int ch = getc(in);
+  while (ch != EOF && isspace(ch)) ch = getc(in);
+  bool negative = false;
+  if (ch == '+' || ch == '-') {
+    negative = ch == '-';
+    ch = getc(in);
+  }
+  if (ch == EOF || !isdigit(ch)) {
+    if (ch != EOF) ungetc(ch, in);
+    value = 0;
+    return false;
+  }
+  long magnitude = 0;
+  while (ch != EOF && isdigit(ch)) {
+    if (magnitude < 100000) magnitude = magnitude * 10 + (ch - '0');
+    ch = getc(in);
+  }
+  if (ch != EOF) ungetc(ch, in);
+  long v = negative ? -magnitude : magnitude;
+  value = static_cast<int>(std::clamp(v, -32768L, 32767L));
+  return true;
+}
+
+uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+void put_be16(FILE* out, uint16_t v) {
+  putc(v >> 8, out);
+  putc(v & 0xFF, out);
+}
+
+void reject_file() { fputs("Not a proper Soft font file\n", dos::con_err()); }
+
+// Fills the 31 descriptor fields from the 64 bytes of the descriptor.
+void unpack_descriptor(const uint8_t* d, SoftFontHeader& h) {
+  h.descriptor_size = be16(d + 0);
+  h.header_format = d[2];
+  h.font_type = d[3];
+  h.reserved_4 = be16(d + 4);
+  h.baseline = be16(d + 6);
+  h.cell_width = be16(d + 8);
+  h.cell_height = be16(d + 10);
+  h.orientation = d[12];
+  h.spacing = d[13];
+  h.symbol_set = be16(d + 14);
+  h.pitch = static_cast<int16_t>(be16(d + 16));
+  h.height = static_cast<int16_t>(be16(d + 18));
+  h.x_height = be16(d + 20);
+  h.width_type = static_cast<int8_t>(d[22]);
+  h.style = d[23];
+  h.stroke_weight = static_cast<int8_t>(d[24]);
+  h.typeface = d[25];
+  h.reserved_26 = d[26];
+  h.serif_style = d[27];
+  h.reserved_28 = be16(d + 28);
+  h.underline_distance = static_cast<int8_t>(d[30]);
+  h.underline_height = d[31];
+  h.text_height = be16(d + 32);
+  h.text_width = be16(d + 34);
+  h.reserved_36 = be16(d + 36);
+  h.reserved_38 = be16(d + 38);
+  h.pitch_extended = d[40];
+  h.height_extended = d[41];
+  h.reserved_42 = be16(d + 42);
+  h.reserved_44 = be16(d + 44);
+  h.reserved_46 = be16(d + 46);
+  std::copy(d + 48, d + 64, h.font_name.begin());
+}
+
+void write_descriptor(FILE* out, const SoftFontHeader& h) {
+  put_be16(out, h.descriptor_size);
+  putc(h.header_format, out);
+  putc(h.font_type, out);
+  put_be16(out, h.reserved_4);
+  put_be16(out, h.baseline);
+  put_be16(out, h.cell_width);
+  put_be16(out, h.cell_height);
+  putc(h.orientation, out);
+  putc(h.spacing, out);
+  put_be16(out, h.symbol_set);
+  put_be16(out, static_cast<uint16_t>(h.pitch));
+  put_be16(out, static_cast<uint16_t>(h.height));
+  put_be16(out, h.x_height);
+  putc(static_cast<uint8_t>(h.width_type), out);
+  putc(h.style, out);
+  putc(static_cast<uint8_t>(h.stroke_weight), out);
+  putc(h.typeface, out);
+  putc(h.reserved_26, out);
+  putc(h.serif_style, out);
+  put_be16(out, h.reserved_28);
+  putc(static_cast<uint8_t>(h.underline_distance), out);
+  putc(h.underline_height, out);
+  put_be16(out, h.text_height);
+  put_be16(out, h.text_width);
+  put_be16(out, h.reserved_36);
+  put_be16(out, h.reserved_38);
+  putc(h.pitch_extended, out);
+  putc(h.height_extended, out);
+  put_be16(out, h.reserved_42);
+  put_be16(out, h.reserved_44);
+  put_be16(out, h.reserved_46);
+  fwrite(h.font_name.data(), 1, h.font_name.size(), out);
+}
+
+// After a character block: steps over any continuation blocks that follow it directly
+// (ESC ( s n W, then format 4 and continuation 1), so that their bitmap bytes are never
+// scanned for escapes. Leaves the stream at the first byte that is not part of one.
+// False when the file ends inside a continuation block.
+bool skip_continuations(FILE* in, long file_len) {
+  for (;;) {
+    long start = ftell(in);
+    int value = 0;
+    bool is_continuation = getc(in) == 27 && getc(in) == '(' && getc(in) == 's' &&
+                           read_decimal(in, value) && getc(in) == 'W' && value >= 2 &&
+                           getc(in) == 4 && getc(in) == 1;
+    if (!is_continuation) {
+      fseek(in, start, SEEK_SET);
+      return true;
+    }
+    long next = ftell(in) + (value - 2);
+    if (next > file_len) return false;
+    fseek(in, next, SEEK_SET);
+  }
+}
+
+}  // namespace
+
+uint32_t raster_size(const CharDescriptor& cd) {
+  return ((static_cast<uint32_t>(cd.char_width) + 7) / 8) * cd.char_height;
+}
+
+uint16_t read_be16(FILE* in) {
+  int hi = getc(in);
+  int lo = getc(in);
+  if (hi == EOF) hi = 0;
+  if (lo == EOF) lo = 0;
+  return static_cast<uint16_t>(hi << 8 | lo);
+}
+
+int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules) {
+  header = SoftFontHeader{};
+  if (fseek(in, 0, SEEK_SET) != 0) {
+    reject_file();
+    return 0;
+  }
+  long file_len = stream_length(in);
+  int header_count = 0;
+  if (file_len < 0 || !skip_past(in, 's') || !read_decimal(in, header_count) ||
+      getc(in) != 'W' || header_count < 0) {
+    reject_file();
+    return 0;
+  }
+
+  long p = ftell(in);
+  uint8_t d[64] = {};
+  if (p < 0 || fread(d, 1, sizeof d, in) != sizeof d) {
+    reject_file();
+    return 0;
+  }
+  unpack_descriptor(d, header);
+
+  // The descriptor bytes the header really holds; bytes beyond the 64th are kept apart,
+  // the header's remaining bytes are the trailing data.
+  int ds = header.descriptor_size;
+  int desc_end = std::min(ds, header_count);
+  int extra_len = 0;
+  if (desc_end < 64) {
+    fseek(in, p + desc_end, SEEK_SET);
+  } else {
+    fseek(in, p + 64, SEEK_SET);
+    extra_len = desc_end - 64;
+  }
+  int trailing_len = std::max(0, header_count - ds);
+  try {
+    header.extra_descriptor.assign(static_cast<size_t>(extra_len) + 1, 0);
+    header.trailing_data.assign(static_cast<size_t>(trailing_len) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    fputs("Memory allocation error for Font header\n", dos::con());
+    return 0;
+  }
+  header.extra_descriptor_len = static_cast<uint16_t>(extra_len);
+  header.trailing_data_len = static_cast<uint16_t>(trailing_len);
+  size_t got = fread(header.extra_descriptor.data(), 1, extra_len, in);
+  if (got == static_cast<size_t>(extra_len))
+    fread(header.trailing_data.data(), 1, trailing_len, in);
+
+  int count = 0;
+  int previous = 0;
+  for (;;) {
+    if (!skip_past(in, 'c')) break;
+    int code = 0;
+    bool have_code = read_decimal(in, code);
+    if (!skip_past(in, 's')) break;
+    int block = 0;
+    read_decimal(in, block);
+    if (getc(in) != 'W') {
+      fputs("Can't get widths\n", dos::con());
+      fprintf(dos::con(), "Ftell = %lx\n", static_cast<unsigned long>(ftell(in)));
+      return 0;
+    }
+    long here = ftell(in);
+    bool in_range = have_code && code >= 0 && code <= 255;
+    if (in_range) {
+      if (rules == SoftFontRules::installer) {
+        header.char_pos[code] = static_cast<int32_t>(here);
+        ++count;
+      } else if (code != previous) {
+        header.char_pos[code] = static_cast<int32_t>(here);
+        ++count;
+      }
+    }
+    previous = have_code ? code : -1;
+    long next = here + std::max(block, 0);
+    if (next > file_len) break;
+    fseek(in, next, SEEK_SET);
+    if (!skip_continuations(in, file_len)) break;
+  }
+  header.descriptor_size = 64;
+  return count;
+}
+
+uint32_t read_char_descriptor(FILE* in, int code, const SoftFontHeader& header,
+                              CharDescriptor& cd) {
+  cd = CharDescriptor{};
+  if (code < 0 || code > 255) return 0;
+  int32_t pos = header.char_pos[code];
+  if (pos == 0) return 0;
+  long file_len = stream_length(in);
+  if (file_len < 0 || pos + 16L > file_len || fseek(in, pos, SEEK_SET) != 0) return 0;
+  uint8_t d[16];
+  if (fread(d, 1, sizeof d, in) != sizeof d) return 0;
+  CharDescriptor r;
+  r.format = d[0];
+  r.continuation = d[1];
+  r.descriptor_size = d[2];
+  r.char_class = d[3];
+  r.orientation = d[4];
+  r.reserved = d[5];
+  r.left_offset = static_cast<int16_t>(be16(d + 6));
+  r.top_offset = static_cast<int16_t>(be16(d + 8));
+  r.char_width = be16(d + 10);
+  r.char_height = be16(d + 12);
+  r.delta_x = static_cast<int16_t>(be16(d + 14));
+  uint32_t size = raster_size(r);
+  // A bitmap that the rest of the file cannot hold belongs to a damaged file.
+  if (size > static_cast<unsigned long>(file_len - (pos + 16L))) return 0;
+  cd = r;
+  return size;
+}
+
+int32_t read_continuation_header(FILE* in) {
+  if (!skip_past(in, 's')) return 0;
+  int n = 0;
+  if (!read_decimal(in, n)) return 0;
+  if (getc(in) != 'W' || getc(in) != 4 || getc(in) != 1) return 0;
+  return n > 2 ? n - 2 : 0;
+}
+
+void write_soft_font_header(FILE* out, SoftFontHeader& header) {
+  header.descriptor_size = 64;
+  fprintf(out, "\x1b)s%dW", 64 + header.extra_descriptor_len + header.trailing_data_len);
+  write_descriptor(out, header);
+  fwrite(header.extra_descriptor.data(), 1,
+         std::min<size_t>(header.extra_descriptor_len, header.extra_descriptor.size()), out);
+  fwrite(header.trailing_data.data(), 1,
+         std::min<size_t>(header.trailing_data_len, header.trailing_data.size()), out);
+}
+
+int write_char_descriptor(FILE* out, SoftFontWriter& writer, int code, CharDescriptor& cd) {
+  int64_t total = static_cast<int64_t>(raster_size(cd)) + 16;
+  int32_t block;
+  int flag = 0;
+  if (writer.rules == SoftFontRules::converter) {
+    if (total <= kMaxBlock) {
+      writer.pending_raster = 0;
+      block = static_cast<int32_t>(total);
+    } else {
+      writer.pending_raster = static_cast<int32_t>(total - kMaxBlock);
+      block = kMaxBlock;
+      flag = 1;
+    }
+  } else {
+    if (total > kMaxBlock) return -1;
+    writer.pending_raster = 0;
+    block = static_cast<int32_t>(total);
+  }
+  writer.block_raster = block - 16;
+  fprintf(out, "\x1b*c%dE\x1b(s%dW", code, block);
+  putc(cd.format, out);
+  putc(cd.continuation, out);
+  putc(cd.descriptor_size, out);
+  putc(cd.char_class, out);
+  putc(cd.orientation, out);
+  putc(cd.reserved, out);
+  put_be16(out, static_cast<uint16_t>(cd.left_offset));
+  put_be16(out, static_cast<uint16_t>(cd.top_offset));
+  put_be16(out, cd.char_width);
+  put_be16(out, cd.char_height);
+  put_be16(out, static_cast<uint16_t>(cd.delta_x));
+  if (writer.rules == SoftFontRules::converter) cd.continuation = static_cast<uint8_t>(flag);
+  return flag;
+}
+
+int write_continuation_header(FILE* out, SoftFontWriter& writer, CharDescriptor& cd) {
+  int32_t t = writer.pending_raster + 2;
+  int32_t block;
+  int flag = 0;
+  if (t <= kMaxBlock) {
+    writer.pending_raster = 0;
+    block = t;
+  } else {
+    block = kMaxBlock;
+    writer.pending_raster -= kMaxBlock - 2;
+    flag = 1;
+  }
+  writer.block_raster = block - 2;
+  fprintf(out, "\x1b(s%dW", block);
+  putc(cd.format, out);
+  putc(cd.continuation, out);
+  cd.continuation = static_cast<uint8_t>(flag);
+  return flag;
+}
