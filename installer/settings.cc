@@ -1,0 +1,11 @@
+#include "installer/settings.h"
+
+namespace installer {
+
+bool store_directory(std::string& field, const std::string& value) {
+  if (value.size() > kDirectoryMax) return false;
+  field = value;
+  return true;
+}
+
+}  // namespace installer
