@@ -1,0 +1,124 @@
+#include "installer/install_log.h"
+
+#include "dos/files.h"
+
+namespace installer {
+
+namespace {
+
+FILE* g_log = nullptr;
+
+const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Shown instead of the date on the second of July; exactly 16 characters.
+constexpr const char* kGreeting = "Happy Birthday!!";
+
+const char* action_text(int16_t action) {
+  switch (action) {
+    case kActionInstall: return "INSTALL";
+    case kActionRemove: return "REMOVE";
+    default: return "REINSTALL";
+  }
+}
+
+const char* printer_type_text(int16_t type) {
+  switch (type) {
+    case kPrinterPostScript: return "PostScript";
+    case kPrinterSeriesII: return "HP Series II";
+    default: return "HP LaserJet+";
+  }
+}
+
+const char* kern_text(int16_t mode) {
+  switch (mode) {
+    case kKernOff: return "OFF";
+    case kKernNamed: return "NAMED";
+    default: return "AUTO";
+  }
+}
+
+}  // namespace
+
+bool open_log() {
+  close_log();
+  g_log = dos::open_file(kLogName, "w");
+  return g_log != nullptr;
+}
+
+FILE* log_file() { return g_log; }
+
+int close_log() {
+  if (!g_log) return 0;
+  bool failed = ferror(g_log) != 0;
+  if (fclose(g_log) != 0) failed = true;
+  g_log = nullptr;
+  return failed ? -1 : 0;
+}
+
+std::string time_stamp(const dos::LocalTime& now) {
+  if (now.month == 7 && now.day == 2) return kGreeting;
+  // Out-of-range values from a broken clock show as "???" rather than read past a table.
+  const char* weekday = now.weekday >= 0 && now.weekday <= 6 ? kWeekdays[now.weekday] : "???";
+  const char* month = now.month >= 1 && now.month <= 12 ? kMonths[now.month - 1] : "???";
+  int hour = now.hour > 12 ? now.hour - 12 : now.hour;
+  char date[64];
+  snprintf(date, sizeof date, "%.3s %.3s %02d %02d:%02d:%02d", weekday, month, now.day % 100,
+           hour % 100, now.minute % 100, now.second % 100);
+  char stamp[80];
+  snprintf(stamp, sizeof stamp, "%.19s %s", date, now.hour < 12 ? "AM" : "PM");
+  return stamp;
+}
+
+void write_log_header(FILE* log, const Settings& settings, const std::string& printer_name,
+                      const dos::LocalTime& now) {
+  if (!log) return;
+  fprintf(log, "\n        ZUL Font Installation Log          (Last usage: %s)\n\n",
+          time_stamp(now).c_str());
+  fprintf(log, "ACTION:\t\t\t%s selected fonts", action_text(settings.action));
+  if (settings.landscape) fputs(" Portrait and Landscape", log);
+  fprintf(log, "\nPrinter Type:\t\t%s\n", printer_type_text(settings.printer_type));
+  fprintf(log, "Printer Index:\t\t%s\n", printer_name.empty() ? "none" : printer_name.c_str());
+  fprintf(log, "Kern Info:\t\t%s\n", kern_text(settings.kern_mode));
+  fprintf(log, "Windows Directory:\t%s\n", settings.windows_dir.c_str());
+  fprintf(log, "Font Directory:\t\t%s\n", settings.font_dir.c_str());
+  if (settings.action == kActionRemove) {
+    fputs("\n\nFONT(S) REMOVED     \n", log);
+    fputs("====================\n", log);
+  } else {
+    fputs("\n\nORIGINAL       FACE NAME,        KERN    ORIGINAL     INSTALLED     INSTALLED\n",
+          log);
+    fputs("  FONT         SIZE & FACE       INFO     SCREEN       SCREEN       PORTRAIT\n", log);
+    fprintf(log, "%s\n", std::string(77, '=').c_str());
+  }
+}
+
+void log_font_name(FILE* log, const std::string& name) {
+  if (log) fprintf(log, "%-12.12s", name.c_str());
+}
+
+void log_no_screen_font(FILE* log) {
+  if (log) fputs("     none          none     ", log);
+}
+
+void log_installed_file(FILE* log, const std::string& file_name) {
+  if (log) fprintf(log, "  %-12.12s\n", file_name.c_str());
+}
+
+void log_totals(FILE* log, int16_t action, int selected) {
+  if (log) {
+    fprintf(log, "\n           Total number of fonts %s (%d)\n",
+            action == kActionInstall ? "Installed" : "ReInstalled", selected);
+  }
+}
+
+void log_no_fonts_selected(FILE* log) {
+  if (log) fputs("No fonts selected!\n", log);
+}
+
+void log_removed_font(FILE* log, const std::string& file_name) {
+  if (log) fprintf(log, "%s\n", file_name.c_str());
+}
+
+}  // namespace installer

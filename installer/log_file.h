@@ -1,0 +1,19 @@
+// The installation log's open stream, ZUL.LOG in the current directory. The driver opens
+// it before the action; the log writer appends to it; fatal_stop closes it.
+#pragma once
+
+#include <cstdio>
+
+namespace installer {
+
+// Creates or truncates "zul.log" in the current directory as a text stream. False when
+// it cannot be created (the caller reports it).
+bool open_log_file();
+
+// The open log stream, or nullptr when none is open.
+FILE* log_file();
+
+// Closes the log when it is open, so that what was written reaches the disk.
+void close_log_file();
+
+}  // namespace installer
