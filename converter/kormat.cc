@@ -1,0 +1,358 @@
+#include "converter/kormat.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "converter/afm_writer.h"
+#include "converter/glyph_names.h"
+#include "converter/type3_writer.h"
+#include "dos/console.h"
+#include "dos/drives.h"
+#include "dos/files.h"
+
+namespace kormat {
+
+namespace {
+
+const char* const kVersion = " 1.00  ";
+const char* const kCopyright = "Copyright (C) the ZUL project.  Free to copy and use.\n";
+const char* const kDefaultFontName = "Bitfont";
+
+// A stream that is closed when it goes out of scope unless it was closed already.
+class Stream {
+ public:
+  Stream() = default;
+  explicit Stream(FILE* f) : f_(f) {}
+  ~Stream() {
+    if (f_) fclose(f_);
+  }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  FILE* get() const { return f_; }
+  void reset(FILE* f) {
+    close();
+    f_ = f;
+  }
+  // Closes the stream; false when a write or the close failed.
+  bool close() {
+    if (!f_) return true;
+    bool ok = !ferror(f_);
+    ok = fclose(f_) == 0 && ok;
+    f_ = nullptr;
+    return ok;
+  }
+
+ private:
+  FILE* f_ = nullptr;
+};
+
+// An output file written under a temporary name beside its final one and put in place
+// only after a complete conversion, so a failed run leaves neither an empty or partial
+// file nor harm to a file of the same name from an earlier run.
+struct PendingFile {
+  std::string final_path;
+  std::string temp_path;
+  Stream stream;
+  bool created = false;
+
+  bool create(const std::string& path, const std::string& temp_extension) {
+    final_path = path;
+    temp_path = replace_extension(path, temp_extension);
+    FILE* f = dos::open_file(temp_path, "w");
+    if (!f) return false;
+    stream.reset(f);
+    created = true;
+    return true;
+  }
+  void discard() {
+    stream.close();
+    if (created) dos::remove_file(temp_path);
+    created = false;
+  }
+  // Puts the file in place; false when the rename fails.
+  bool commit() {
+    if (!created) return true;
+    dos::remove_file(final_path);
+    if (dos::rename_file(temp_path, final_path) != 0) return false;
+    created = false;
+    return true;
+  }
+  ~PendingFile() { discard(); }
+};
+
+// A decimal number as the C library's formatted read takes it: leading blanks, a sign,
+// digits up to the first non-digit. False when no digit comes; the value is held to the
+// 16-bit signed range.
+bool parse_decimal(const std::string& text, int& value) {
+  size_t i = 0;
+  while (i < text.size() && isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  size_t start = i;
+  long v = 0;
+  while (i < text.size() && isdigit(static_cast<unsigned char>(text[i]))) {
+    if (v < 100000) v = v * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == start) {
+    value = 0;
+    return false;
+  }
+  if (negative) v = -v;
+  value = static_cast<int>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+  return true;
+}
+
+void print_usage() {
+  dos::con_printf("\n");
+  dos::con_printf("Usage: Kormat [flags] inputfile outputfile.\n");
+  dos::con_printf("\n");
+  dos::con_printf(" Flags:\n");
+  dos::con_printf("   -Pn     Add code to print a sample using 'n' point size.\n");
+  dos::con_printf("   -Fname  Use 'name' for font.\n");
+  dos::con_printf("   -A      Create AFM file.\n");
+  dos::con_printf("   -U      Break-up bit map into char width segments.\n");
+  dos::con_printf("\n");
+}
+
+// Asks for the sample size until an answer of 0 or more; end of input answers 0.
+int ask_point_size() {
+  for (;;) {
+    dos::con_printf("\nEnter the point size for the sample output>");
+    dos::con_flush();
+    std::string line;
+    if (!dos::read_line(line, 127)) return 0;
+    int value = 0;
+    if (parse_decimal(line, value) && value >= 0) return value;
+  }
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::string ha = dos::to_host(a);
+  return !ha.empty() && ha == dos::to_host(b);
+}
+
+// The first pass: encoding lines, the glyph count and the font's box.
+void scan_font(Conversion& run) {
+  for (int code = 0; code < 256; ++code) {
+    uint32_t size = read_char_descriptor(run.in, code, run.header, run.cd);
+    const CharDescriptor& cd = run.cd;
+    if (in_font(size, cd)) {
+      run.code_marks[code] += kMarkInFont;
+      write_encoding_line(run, code);
+      ++run.extent.glyph_count;
+      FontExtent& e = run.extent;
+      e.min_left = std::min(e.min_left, static_cast<int>(cd.left_offset));
+      e.max_right = std::max(e.max_right, cd.left_offset + cd.char_width);
+      e.max_top = std::max(e.max_top, static_cast<int>(cd.top_offset));
+      e.min_bottom = std::min(e.min_bottom, cd.top_offset - cd.char_height);
+    } else if (run.code_marks[code] == kMarkPlaceholder) {
+      write_encoding_line(run, code);
+    }
+  }
+}
+
+// The second pass: one CharData entry (and metrics line) per glyph. Returns the code of
+// a glyph whose bitmap is cut short, or -1 when all are whole.
+int convert_glyphs(Conversion& run) {
+  const bool metrics = run.options.write_metrics;
+  for (int code = 0; code < 256; ++code) {
+    uint32_t size = read_char_descriptor(run.in, code, run.header, run.cd);
+    if (!in_font(size, run.cd)) continue;
+    if (metrics) write_afm_char_start(run, code);
+    write_char_data_start(run, code);
+    if (metrics) write_afm_char_rest(run, code);
+    if (!write_bitmap_hex(run, size)) return code;
+    dos::con_printf("%d\r", code);
+    write_char_data_end(run);
+  }
+  return -1;
+}
+
+}  // namespace
+
+void compute_scales(Conversion& run) {
+  run.unit_scale = run.header.height / 4000.0;
+  if (run.unit_scale == 0.0) run.unit_scale = 100.0;
+  run.cell_descent = run.header.cell_height - run.header.baseline;
+}
+
+std::string replace_extension(const std::string& path, const std::string& extension) {
+  size_t dir_end = path.find_last_of("\\/");
+  size_t name_start = dir_end == std::string::npos ? 0 : dir_end + 1;
+  size_t dot = path.rfind('.');
+  std::string result = path;
+  if (dot != std::string::npos && dot >= name_start) result.erase(dot);
+  return result + extension;
+}
+
+std::string postscript_name(const std::string& name) {
+  std::string result;
+  for (unsigned char c : name) {
+    if (c < 33 || c > 126) continue;
+    if (std::string("()<>[]{}/%").find(static_cast<char>(c)) != std::string::npos) continue;
+    if (result.size() < kMaxFontName) result += static_cast<char>(c);
+  }
+  return result;
+}
+
+ArgsResult parse_arguments(const std::vector<std::string>& args, ConverterOptions& options,
+                           std::string& offending) {
+  int plain = 0;
+  for (const std::string& arg : args) {
+    if (arg.empty()) continue;
+    if (arg[0] == '-' || arg[0] == '/') {
+      char flag = arg.size() > 1 ? static_cast<char>(toupper(static_cast<unsigned char>(arg[1]))) : 0;
+      std::string rest = arg.size() > 2 ? arg.substr(2) : std::string();
+      switch (flag) {
+        case 'A': options.write_metrics = true; break;
+        case 'F': options.ps_font_name = rest; break;
+        case 'P': {
+          int value = 0;
+          parse_decimal(rest, value);
+          options.sample_point_size = value == 0 ? -1 : value;
+          break;
+        }
+        case 'U': options.split_rows = true; break;
+        case 'Z': options.quiet = true; break;
+        default: break;
+      }
+    } else if (arg[0] == '?') {
+      continue;
+    } else if (plain < 2) {
+      if (arg.size() > kMaxPath) {
+        offending = arg;
+        return ArgsResult::too_long;
+      }
+      (plain == 0 ? options.input_path : options.output_path) = arg;
+      ++plain;
+    }
+  }
+  return options.input_path.empty() ? ArgsResult::no_input : ArgsResult::ok;
+}
+
+void derive_names(ConverterOptions& options) {
+  options.kern_path = replace_extension(options.input_path, ".krn");
+  if (options.output_path.empty()) options.output_path = options.input_path;
+  options.output_path = replace_extension(options.output_path, ".psb");
+  options.metrics_path = replace_extension(options.output_path, ".afm");
+}
+
+int run_kormat(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    dos::con_printf("Kormat: HP Softfont to PostScript.  Version %s\n", kVersion);
+    dos::con_printf("%s", kCopyright);
+    dos::con_printf("\n");
+  }
+  Conversion run;
+  for (int code = 0; code < 256; ++code)
+    run.code_marks[code] = is_placeholder(code) ? kMarkPlaceholder : 0;
+  ConverterOptions& opt = run.options;
+
+  std::string offending;
+  switch (parse_arguments(args, opt, offending)) {
+    case ArgsResult::no_input:
+      print_usage();
+      return 1;
+    case ArgsResult::too_long:
+      dos::con_printf("\nFile name too long: %s.\n", offending.c_str());
+      return 1;
+    case ArgsResult::ok:
+      break;
+  }
+  derive_names(opt);
+
+  if (!opt.quiet) {
+    dos::con_printf("Kormat: HP Softfont to Postscript.  Version %s\n", kVersion);
+    dos::con_printf("%s", kCopyright);
+    dos::con_printf("\n");
+    dos::con_printf("Creating file: '%s'.\n", opt.output_path.c_str());
+  }
+  if (opt.sample_point_size < 0) opt.sample_point_size = ask_point_size();
+
+  Stream input(dos::open_file(opt.input_path, "rb"));
+  if (!input.get()) {
+    dos::con_printf("\nUnable to read input file.\n");
+    return 1;
+  }
+  run.in = input.get();
+  // Writing over the soft font itself would destroy it before it is read.
+  for (const std::string* out : {&opt.output_path, &opt.metrics_path}) {
+    if ((out == &opt.output_path || opt.write_metrics) && same_file(*out, opt.input_path)) {
+      dos::con_printf("\nOutput file would replace the input file: %s.\n", out->c_str());
+      return 1;
+    }
+  }
+
+  PendingFile ps, afm;
+  if (!ps.create(opt.output_path, ".$$p")) {
+    dos::con_printf("\nUnable to open output file: %s.\n", opt.output_path.c_str());
+    return 1;
+  }
+  run.ps = ps.stream.get();
+  if (opt.write_metrics) {
+    if (!afm.create(opt.metrics_path, ".$$a")) {
+      dos::con_printf("\nUnable to open Font Metric file: %s.\n", opt.metrics_path.c_str());
+      return 1;
+    }
+    run.afm = afm.stream.get();
+  }
+
+  if (read_soft_font_header(run.in, run.header, SoftFontRules::converter) == 0) {
+    dos::con_printf("\nBad Soft font format.\n");
+    return 1;
+  }
+
+  std::string name = postscript_name(opt.ps_font_name);
+  if (!name.empty() && name != opt.ps_font_name) {
+    dos::con_printf("Warning: font name '%s' is not a PostScript name, using '%s'.\n",
+                    opt.ps_font_name.c_str(), name.c_str());
+  }
+  opt.ps_font_name = name;
+  if (opt.ps_font_name.empty()) {
+    dos::con_bell();
+    dos::con_printf("WARNING: No font name specifed, using '%s'.\n", kDefaultFontName);
+    opt.ps_font_name = kDefaultFontName;
+  }
+
+  if (opt.write_metrics) write_afm_head(run);
+  write_ps_head(run);
+  scan_font(run);
+  run.extent.glyph_count += 2;
+  compute_scales(run);
+  write_ps_bbox(run);
+  if (opt.write_metrics) write_afm_measures(run);
+  write_build_char(run);
+  if (opt.write_metrics) write_afm_char_metrics_start(run);
+  int damaged = convert_glyphs(run);
+  dos::con_printf("    \r");
+  if (damaged >= 0) {
+    dos::con_printf("Character %d is cut short.\n", damaged);
+    dos::con_printf("\nBad Soft font format.\n");
+    return 1;
+  }
+  if (opt.write_metrics) write_afm_char_metrics_end(run);
+  write_ps_tail(run);
+  if (opt.write_metrics) write_afm_tail(run);
+
+  bool written = ps.stream.close();
+  if (!written) {
+    dos::con_printf("\nUnable to write output file: %s.\n", opt.output_path.c_str());
+    return 1;
+  }
+  if (opt.write_metrics && !afm.stream.close()) {
+    dos::con_printf("\nUnable to write Font Metric file: %s.\n", opt.metrics_path.c_str());
+    return 1;
+  }
+  if (!ps.commit()) {
+    dos::con_printf("\nUnable to write output file: %s.\n", opt.output_path.c_str());
+    return 1;
+  }
+  if (opt.write_metrics && !afm.commit()) {
+    dos::con_printf("\nUnable to write Font Metric file: %s.\n", opt.metrics_path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kormat

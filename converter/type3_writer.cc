@@ -1,0 +1,194 @@
+#include "converter/type3_writer.h"
+
+#include <array>
+
+#include "converter/glyph_names.h"
+
+namespace kormat {
+
+namespace {
+
+constexpr uint8_t kEndOfJob = 4;
+
+// The font dictionary and its fixed entries; glyph numbers are in 1/1000 em.
+const char* const kFontOpening =
+    "/newfont 12 dict def\n"
+    "newfont begin\n"
+    " /FontType 3 def\n"
+    " /FontMatrix [0.001 0 0 0.001 0 0] def\n"
+    " /Encoding 256 array def\n"
+    " 0 1 255 { Encoding exch /.notdef put } for\n"
+    " /CharStrings 128 dict def\n";
+
+const char* const kBuildChar =
+    " /BuildChar\n"
+    "  { 0 begin\n"
+    "     /char exch def\n"
+    "     /fontdict exch def\n"
+    "     /charname fontdict /Encoding get char get def\n"
+    "     /charinfo fontdict /CharData get charname\n"
+    "      get def\n"
+    "     /wx charinfo 0 get def\n"
+    "     /charbbox charinfo 1 4 getinterval def\n"
+    "     wx 0 charbbox aload pop setcachedevice\n"
+    "     charinfo 5 get charinfo 6 get true\n"
+    "     fontdict /imagemaskmatrix get\n"
+    "       dup 4 charinfo 7 get put\n"
+    "       dup 5 charinfo 8 get put\n"
+    "     charinfo 9 1 getinterval cvx\n"
+    "     imagemask\n"
+    "    end\n"
+    "  } def\n"
+    " \n"
+    " /BuildChar load 0 6 dict put\n";
+
+const char* const kSampleLines[] = {
+    "(The quick brown fox jumps for Joy.) show\n",
+    "(The lazy dog sleeps on the farm.) show\n",
+    "(A new gnu knew nothing!) show\n",
+    "(ABCDEFGHIJKLMNOPQRSTUVWXYZ) show\n",
+    "(abcdefghijklmnopqrstuvwxyz) show\n",
+    "(!\"#$%&'\\(\\)*+,/0123456789:;<=>?@) show\n",
+};
+
+bool wants_sample(const Conversion& run) { return run.options.sample_point_size > 0; }
+
+}  // namespace
+
+std::string notice_text(const SoftFontHeader& header) {
+  std::string text;
+  size_t n = std::min<size_t>(header.trailing_data_len, header.trailing_data.size());
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = header.trailing_data[i];
+    if (b >= 32 && b <= 126) text += static_cast<char>(b);
+  }
+  return text;
+}
+
+void write_ps_head(Conversion& run) {
+  FILE* ps = run.ps;
+  if (wants_sample(run)) putc(kEndOfJob, ps);
+  fputs("% --- HP Bitmap converted font --- \n", ps);
+  fprintf(ps, "%% %s \n", notice_text(run.header).c_str());
+  fputs(kFontOpening, ps);
+  for (int code = 0; code < 256; ++code) {
+    if (is_placeholder(code)) fprintf(ps, " CharStrings /%s <0F> put\n", glyph_name(code));
+  }
+  fputs(" Encoding\n", ps);
+}
+
+void write_encoding_line(Conversion& run, int code) {
+  fprintf(run.ps, " dup %d /%s put\n", code, glyph_name(code));
+}
+
+void write_ps_bbox(Conversion& run) {
+  const FontExtent& e = run.extent;
+  fputs(" 32 /space put\n", run.ps);
+  fprintf(run.ps, " /FontBBox [%.0f %.0f %.0f %.0f] def\n", e.min_left / run.unit_scale,
+          (e.min_bottom + run.cell_descent) / run.unit_scale, e.max_right / run.unit_scale,
+          (e.max_top + run.cell_descent) / run.unit_scale);
+}
+
+void write_build_char(Conversion& run) {
+  fputs(kBuildChar, run.ps);
+  double m = run.header.height / 4000.0;
+  fprintf(run.ps, " /imagemaskmatrix [%6.4f 0 0 -%6.4f 0 %6.4f] def\n", m, m, m);
+  fputs(" /CharData 256 dict def\n", run.ps);
+  fputs(" CharData begin\n", run.ps);
+}
+
+void write_char_data_start(Conversion& run, int code) {
+  const CharDescriptor& cd = run.cd;
+  double s = run.unit_scale;
+  fprintf(run.ps, "  /%s [%.0f %.0f %.0f %.0f %.0f %d %d %5.1f %5.1f \n    <", glyph_name(code),
+          (cd.delta_x / 4) / s, cd.left_offset / s, (cd.top_offset - cd.char_height) / s,
+          (cd.left_offset + cd.char_width) / s, cd.top_offset / s, cd.char_width,
+          cd.char_height, 0.5 - cd.left_offset, cd.top_offset - 0.5);
+}
+
+bool write_bitmap_hex(Conversion& run, uint32_t size) {
+  static const char kHex[] = "0123456789abcdef";
+  std::array<uint8_t, 4096> in_buf;
+  std::array<char, 16384> out_buf;
+  size_t out_len = 0;
+  const uint32_t row_bytes = (static_cast<uint32_t>(run.cd.char_width) + 7) / 8;
+  const bool split_rows = run.options.split_rows;
+
+  // count: bytes of the current PCL data block so far; the first block starts with the
+  // 16-byte character descriptor, a continuation block with its 2-byte prefix.
+  int32_t count = 16;
+  int32_t block_end = kMaxBlock;
+  uint32_t row_left = 0;
+  uint32_t remaining = size;
+  bool intact = true;
+  while (remaining > 0) {
+    uint32_t want = std::min<uint32_t>(remaining, static_cast<uint32_t>(block_end - count));
+    want = std::min<uint32_t>(want, in_buf.size());
+    size_t got = fread(in_buf.data(), 1, want, run.in);
+    if (got != want) {
+      intact = false;
+      break;
+    }
+    for (size_t i = 0; i < got; ++i) {
+      ++count;
+      if (split_rows) {
+        if (row_left == 0) {
+          for (const char* p = "\n     "; *p; ++p) out_buf[out_len++] = *p;
+          row_left = row_bytes;
+        }
+        --row_left;
+      } else if (count % 32 == 0) {
+        for (const char* p = "\n    "; *p; ++p) out_buf[out_len++] = *p;
+      }
+      out_buf[out_len++] = kHex[in_buf[i] >> 4];
+      out_buf[out_len++] = kHex[in_buf[i] & 15];
+      if (out_len > out_buf.size() - 16) {
+        fwrite(out_buf.data(), 1, out_len, run.ps);
+        out_len = 0;
+      }
+    }
+    remaining -= static_cast<uint32_t>(got);
+    if (remaining > 0 && count >= block_end) {
+      // The block is full and the character goes on in the next, continuation block.
+      int32_t carried = read_continuation_header(run.in);
+      if (carried <= 0) {
+        intact = false;
+        break;
+      }
+      count = 2;
+      block_end = carried > kMaxBlock - 2 ? kMaxBlock : carried + 2;
+    }
+  }
+  fwrite(out_buf.data(), 1, out_len, run.ps);
+  return intact;
+}
+
+void write_char_data_end(Conversion& run) { fputs(">] def\n", run.ps); }
+
+void write_ps_tail(Conversion& run) {
+  FILE* ps = run.ps;
+  fprintf(ps, "   /space [%.0f 0 0 0 0 1 1 0 0 <> ]def\n", (run.header.pitch / 4) / run.unit_scale);
+  for (int code = 0; code < 256; ++code) {
+    if (run.code_marks[code] == kMarkPlaceholder)
+      fprintf(ps, "   /%s [240 0 0 0 0 1 1 0 0 <> ] def\n", glyph_name(code));
+  }
+  fputs("   /.notdef [240 0 0 0 0 1 1 0 0 <> ] def\n", ps);
+  fputs(" end\n", ps);
+  fputs("end\n", ps);
+  fprintf(ps, "/%s newfont definefont pop\n", run.options.ps_font_name.c_str());
+  fputs("\n", ps);
+  if (!wants_sample(run)) return;
+  fprintf(ps, "/%s findfont %d scalefont setfont\n", run.options.ps_font_name.c_str(),
+          run.options.sample_point_size);
+  int y = 600;
+  int step = run.header.height / 8;
+  for (const char* line : kSampleLines) {
+    fprintf(ps, "72 %d moveto", y);
+    fputs(line, ps);
+    y -= step;
+  }
+  fputs("showpage\n", ps);
+  putc(kEndOfJob, ps);
+}
+
+}  // namespace kormat
