@@ -21,17 +21,23 @@ void con_bell();
 
 constexpr int kEndOfInput = -1;
 // One key: its character code, or scan code * 256 for an extended key; kEndOfInput
-// when the input has ended. With echo the character is shown.
+// when the input has ended. With echo the character is shown. Enter is 13. From a
+// terminal, escape sequences become scan codes and UTF-8 characters code page 437
+// bytes; scripted input gives its next byte (a line end is 13; a 0 byte and the next
+// byte are an extended key).
 int get_key(bool echo);
-// True when a key is waiting.
+// True when a key is waiting, or when input has ended (get_key then answers at once).
 bool key_pressed();
 // One line without its line end, at most max_len characters kept (the rest of a longer
-// line is dropped). False at end of input with nothing read.
+// line is dropped). False at end of input with nothing read. A terminal echoes the line
+// as it is typed; scripted input is echoed with a line end, so output reads the same.
 bool read_line(std::string& line, size_t max_len);
 
 // Test seams: console output goes to `sink` (nullptr: standard output again); keys and
 // lines are read from `source` (nullptr: standard input again).
 void set_console_sink(FILE* sink);
 void set_console_source(FILE* source);
+// The error stream's output goes to `sink` (nullptr: standard error again).
+void set_console_error_sink(FILE* sink);
 
 }  // namespace dos

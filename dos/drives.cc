@@ -1,0 +1,311 @@
+#include "dos/drives.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+
+#include "dos/host.h"
+
+namespace dos {
+namespace host {
+
+static char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+bool name_less(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(lower(a[i]));
+    unsigned char y = static_cast<unsigned char>(lower(b[i]));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return names;
+  while (struct dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    names.push_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end(), name_less);
+  return names;
+}
+
+std::string find_entry(const std::string& folder, const std::string& name) {
+  if (name.empty()) return "";
+  struct stat st;
+  if (lstat(join(folder, name).c_str(), &st) == 0) return name;
+  for (const std::string& n : folder_names(folder))
+    if (same_name(n, name)) return n;
+  return "";
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string working_directory() {
+  std::vector<char> buf(PATH_MAX + 1);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return "";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+std::string normalize(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') full = join(working_directory(), full);
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= full.size()) {
+    size_t j = full.find('/', i);
+    if (j == std::string::npos) j = full.size();
+    std::string part = full.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+bool is_directory(const std::string& host_path) {
+  struct stat st;
+  return !host_path.empty() && stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_plain_file(const std::string& host_path) {
+  struct stat st;
+  return !host_path.empty() && stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_executable_file(const std::string& host_path) {
+  return is_plain_file(host_path) && access(host_path.c_str(), X_OK) == 0;
+}
+
+}  // namespace host
+
+namespace {
+
+struct DriveMap {
+  bool loaded = false;
+  std::array<std::string, 26> root;  // host folder per letter, "" when unmapped
+};
+
+// A host folder as a drive root: absolute, normal, and through its real path when it
+// exists, so that the working directory (always a real path) is found on it.
+std::string drive_folder(const std::string& path) {
+  std::string folder = host::normalize(path);
+  if (char* real = realpath(folder.c_str(), nullptr)) {
+    folder = real;
+    free(real);
+  }
+  return folder;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+void load(DriveMap& m) {
+  m.root.fill("");
+  const char* env = getenv("DOSDRIVES");
+  std::string spec = env ? trim(env) : "";
+  bool any = false;
+  size_t i = 0;
+  while (i < spec.size()) {
+    size_t j = spec.find(';', i);
+    if (j == std::string::npos) j = spec.size();
+    std::string entry = trim(spec.substr(i, j - i));
+    i = j + 1;
+    // "L=/folder"; entries of any other shape are ignored.
+    if (entry.size() < 3 || entry[1] != '=' || !std::isalpha(static_cast<unsigned char>(entry[0])))
+      continue;
+    std::string folder = trim(entry.substr(2));
+    if (folder.empty()) continue;
+    m.root[std::toupper(static_cast<unsigned char>(entry[0])) - 'A'] = drive_folder(folder);
+    any = true;
+  }
+  if (!any) m.root['C' - 'A'] = "/";
+  if (m.root['Z' - 'A'].empty()) m.root['Z' - 'A'] = "/";
+  m.loaded = true;
+}
+
+DriveMap& drives() {
+  static DriveMap m;
+  if (!m.loaded) load(m);
+  return m;
+}
+
+bool within(const std::string& root, const std::string& path) {
+  if (root == "/") return true;
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// The drive that shows an absolute normal host path (deepest mapping; the lowest letter
+// among equal ones) and the rest of the path below its root. False when none holds it.
+bool locate(const std::string& path, int& letter, std::string& rest) {
+  const DriveMap& m = drives();
+  int best = -1;
+  for (int l = 0; l < 26; ++l) {
+    const std::string& r = m.root[l];
+    if (r.empty() || !within(r, path)) continue;
+    if (best < 0 || r.size() > m.root[best].size()) best = l;
+  }
+  if (best < 0) return false;
+  letter = best;
+  const std::string& r = m.root[best];
+  rest = (r == "/") ? path.substr(1) : path.substr(std::min(path.size(), r.size() + 1));
+  return true;
+}
+
+std::vector<std::string> split_dos(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts.push_back(cur);
+  return parts;
+}
+
+// Host path of an absolute normal host path that exists in part: the real path of its
+// folder, so that symbolic links on the way do not hide the drive holding it.
+std::string real_folder_path(const std::string& path) {
+  if (path == "/") return path;
+  size_t slash = path.rfind('/');
+  std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  std::string name = path.substr(slash + 1);
+  if (char* real = realpath(folder.c_str(), nullptr)) {
+    folder = real;
+    free(real);
+  }
+  return host::join(folder, name);
+}
+
+}  // namespace
+
+void reload_drives() { load(drives()); }
+
+std::string drive_root(char letter) {
+  if (!std::isalpha(static_cast<unsigned char>(letter))) return "";
+  return drives().root[std::toupper(static_cast<unsigned char>(letter)) - 'A'];
+}
+
+bool drive_exists(char letter) { return host::is_directory(drive_root(letter)); }
+
+std::string to_dos(const std::string& host_path) {
+  std::string path = real_folder_path(host::normalize(host_path));
+  int letter;
+  std::string rest;
+  if (!locate(path, letter, rest)) return "";
+  std::string out = std::string(1, static_cast<char>('A' + letter)) + ":\\";
+  for (char c : rest) out += (c == '/') ? '\\' : c;
+  return out;
+}
+
+std::string current_directory() {
+  std::string cwd = host::working_directory();
+  std::string dos = cwd.empty() ? "" : to_dos(cwd);
+  return dos.empty() ? "Z:\\" : dos;
+}
+
+char current_drive() { return current_directory()[0]; }
+
+int change_directory(const std::string& dos_path) {
+  std::string host = to_host(dos_path);
+  if (!host::is_directory(host)) return -1;
+  return chdir(host.c_str()) == 0 ? 0 : -1;
+}
+
+std::string to_host(const std::string& dos_path) {
+  std::string rest = dos_path;
+  char letter = 0;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    rest = rest.substr(2);
+  }
+  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+
+  std::string base;                 // host folder the components start from
+  std::vector<std::string> parts;   // components below it
+  if (!absolute && (letter == 0 || letter == current_drive())) {
+    // Relative to the working directory, which lies on the current drive.
+    std::string cwd = host::working_directory();
+    int l;
+    std::string below;
+    if (!cwd.empty() && locate(cwd, l, below)) {
+      base = drives().root[l];
+      if (!below.empty())
+        for (const std::string& p : split_dos(below)) parts.push_back(p);
+    } else {
+      base = cwd;
+    }
+  } else {
+    if (letter == 0) letter = current_drive();
+    base = drive_root(letter);
+  }
+  if (base.empty()) return "";
+
+  for (std::string p : split_dos(rest)) {
+    if (p.empty() || p == ".") continue;
+    if (p == "..") {
+      if (!parts.empty()) parts.pop_back();  // never above the drive's root
+      continue;
+    }
+    // "NAME." is NAME without an extension, as in DOS.
+    if (p.back() == '.' && p.find_first_not_of('.') != std::string::npos)
+      p.erase(p.find_last_not_of('.') + 1);
+    parts.push_back(p);
+  }
+
+  std::string host = base;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string found = host::find_entry(host, parts[i]);
+    bool last = i + 1 == parts.size();
+    if (!last) {
+      if (found.empty() || !host::is_directory(host::join(host, found))) return "";
+      host = host::join(host, found);
+    } else {
+      host = host::join(host, found.empty() ? parts[i] : found);
+    }
+  }
+  return host;
+}
+
+}  // namespace dos

@@ -1,0 +1,213 @@
+#include "dos/files.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "dos/drives.h"
+#include "dos/host.h"
+
+namespace dos {
+
+namespace {
+
+int create_countdown = 0;  // the create that fails, counted from now; 0: none
+long write_limit = -1;     // bytes a new stream may write, -1: no limit
+
+bool has_extension(const std::string& path, const char* ext) {
+  size_t n = std::char_traits<char>::length(ext);
+  return path.size() > n && host::same_name(path.substr(path.size() - n), ext);
+}
+
+// Splits a DOS path into its folder part (with its final separator, or a drive's
+// colon) and its last component.
+void split_last(const std::string& path, std::string& folder, std::string& name) {
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos && path.size() >= 2 && path[1] == ':') cut = 1;
+  if (cut == std::string::npos) {
+    folder.clear();
+    name = path;
+  } else {
+    folder = path.substr(0, cut + 1);
+    name = path.substr(cut + 1);
+  }
+}
+
+// Host path of a program named with .EXE or .COM that the host keeps without the
+// extension; "" when there is none.
+std::string executable_without_extension(const std::string& path) {
+  if (!has_extension(path, ".EXE") && !has_extension(path, ".COM")) return "";
+  std::string host = to_host(path.substr(0, path.size() - 4));
+  return host::is_executable_file(host) ? host : "";
+}
+
+// Splits a file name into name and extension parts at its last dot.
+void name_parts(const std::string& name, std::string& base, std::string& ext) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) {
+    base = name;
+    ext.clear();
+  } else {
+    base = name.substr(0, dot);
+    ext = name.substr(dot + 1);
+  }
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// One part (name or extension) under DOS rules: `*` matches the rest, `?` one character
+// or nothing at the end of the part.
+bool part_match(const std::string& pattern, const std::string& part) {
+  size_t i = 0;
+  for (char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (i < part.size()) ++i;
+      continue;
+    }
+    if (i >= part.size() || upper(p) != upper(part[i])) return false;
+    ++i;
+  }
+  return i == part.size();
+}
+
+}  // namespace
+
+bool file_exists(const std::string& path) {
+  if (host::is_plain_file(to_host(path))) return true;
+  return !executable_without_extension(path).empty();
+}
+
+bool directory_exists(const std::string& path) { return host::is_directory(to_host(path)); }
+
+long file_length(const std::string& path) {
+  struct stat st;
+  std::string host = to_host(path);
+  if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+int remove_file(const std::string& path) {
+  std::string host = to_host(path);
+  if (!host::is_plain_file(host)) return -1;
+  return unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int rename_file(const std::string& old_path, const std::string& new_path) {
+  std::string from = to_host(old_path);
+  std::string to = to_host(new_path);
+  struct stat a, b;
+  if (from.empty() || to.empty() || lstat(from.c_str(), &a) != 0) return -1;
+  if (lstat(to.c_str(), &b) == 0) {
+    // The new name exists. Only a change of spelling of the same file goes ahead.
+    if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return -1;
+    std::string folder, name;
+    split_last(new_path, folder, name);
+    size_t slash = to.rfind('/');
+    std::string wanted = host::join(slash == 0 ? "/" : to.substr(0, slash), name);
+    if (wanted == from) return 0;
+    return rename(from.c_str(), wanted.c_str()) == 0 ? 0 : -1;
+  }
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+}
+
+int make_directory(const std::string& path) {
+  std::string host = to_host(path);
+  struct stat st;
+  if (host.empty() || lstat(host.c_str(), &st) == 0) return -1;
+  return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+}
+
+FILE* open_file(const std::string& path, const char* mode) {
+  host::OpenMode m;
+  if (!host::parse_mode(mode, m)) return nullptr;
+  if (m.kind != 'r' && create_countdown > 0 && --create_countdown == 0) {
+    errno = ENOSPC;
+    return nullptr;
+  }
+  return host::open_stream(to_host(path), m, write_limit);
+}
+
+int sync_file(FILE* stream) {
+  if (!stream || fflush(stream) != 0) return -1;
+  FILE* raw = host::underlying_stream(stream);
+  if (raw != stream && fflush(raw) != 0) return -1;
+  int fd = fileno(raw);
+  if (fd < 0) return -1;
+  return fsync(fd) == 0 ? 0 : -1;
+}
+
+bool wildcard_match(const std::string& pattern, const std::string& name) {
+  if (pattern == "." || pattern == "..") return name == pattern;
+  std::string pbase, pext, nbase, next;
+  name_parts(pattern, pbase, pext);
+  if (name == "." || name == "..") {
+    nbase = name;
+    next.clear();
+  } else {
+    name_parts(name, nbase, next);
+  }
+  return part_match(pbase, nbase) && part_match(pext, next);
+}
+
+bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, FindEntry& found) {
+  state = FindState();
+  std::string folder, name;
+  split_last(pattern, folder, name);
+  if (name.empty()) return false;
+  std::string host_folder = to_host(folder.empty() ? "." : folder);
+  if (!host::is_directory(host_folder)) return false;
+
+  bool want_dirs = (attrib & kAttrDirectory) != 0;
+  std::vector<std::string> names = host::folder_names(host_folder);
+  // A folder other than a drive's root holds "." and ".." as in DOS.
+  std::string dos_folder = to_dos(host_folder);
+  if (want_dirs && dos_folder.size() > 3) {
+    names.insert(names.begin(), "..");
+    names.insert(names.begin(), ".");
+  }
+  for (const std::string& n : names) {
+    // Host names beginning with a dot are hidden files.
+    if (n[0] == '.' && n != "." && n != "..") continue;
+    if (!wildcard_match(name, n)) continue;
+    struct stat st;
+    if (stat(host::join(host_folder, n).c_str(), &st) != 0) continue;
+    FindEntry e;
+    e.name = n;
+    if (S_ISDIR(st.st_mode)) {
+      if (!want_dirs) continue;
+      e.attrib = kAttrDirectory;
+    } else if (!S_ISREG(st.st_mode)) {
+      continue;
+    }
+    e.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    state.entries.push_back(e);
+  }
+  return find_next(state, found);
+}
+
+bool find_next(FindState& state, FindEntry& found) {
+  if (state.next >= state.entries.size()) return false;
+  found = state.entries[state.next++];
+  return true;
+}
+
+uint32_t disk_free(int drive) {
+  char letter = drive == 0 ? current_drive() : static_cast<char>('A' + drive - 1);
+  if (drive < 0 || drive > 26) return 0;
+  std::string root = drive_root(letter);
+  struct statvfs vfs;
+  if (root.empty() || statvfs(root.c_str(), &vfs) != 0) return 0;
+  unsigned long long bytes =
+      static_cast<unsigned long long>(vfs.f_bavail) * static_cast<unsigned long long>(vfs.f_frsize);
+  return bytes > 0x7FFFFFFFull ? 0x7FFFFFFFu : static_cast<uint32_t>(bytes);
+}
+
+void inject_create_failure(int nth) { create_countdown = nth > 0 ? nth : 0; }
+
+void inject_write_failure(long bytes) { write_limit = bytes >= 0 ? bytes : -1; }
+
+}  // namespace dos

@@ -1,0 +1,64 @@
+// Helpers shared inside the DOS layer (not for other modules): host path handling and
+// case-insensitive name lookup in host folders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dos {
+namespace host {
+
+// ASCII-only case-insensitive comparison, as DOS compares names.
+bool same_name(const std::string& a, const std::string& b);
+// Name order without case; names equal without case are ordered by their bytes.
+bool name_less(const std::string& a, const std::string& b);
+
+// The names in a host folder (without "." and ".."), in name order without case.
+// Empty when the folder cannot be read.
+std::vector<std::string> folder_names(const std::string& folder);
+
+// The entry of `folder` called `name`: the exact spelling when it exists, else the first
+// entry equal without case in name order; "" when there is none.
+std::string find_entry(const std::string& folder, const std::string& name);
+
+// folder + "/" + name, without doubling the slash of the root.
+std::string join(const std::string& folder, const std::string& name);
+
+// Absolute, lexically normal host path: relative paths are taken from the working
+// directory, "." and ".." and repeated slashes removed. Never ends in "/" except "/".
+std::string normalize(const std::string& path);
+
+// The host working directory, "" when it cannot be determined.
+std::string working_directory();
+
+bool is_directory(const std::string& host_path);
+bool is_plain_file(const std::string& host_path);
+bool is_executable_file(const std::string& host_path);
+
+}  // namespace host
+}  // namespace dos
+
+#include <cstdio>
+
+namespace dos {
+namespace host {
+
+// How a stream is opened: 'r', 'w' or 'a', with "+" and text or binary.
+struct OpenMode {
+  char kind = 'r';
+  bool update = false;
+  bool text = true;
+};
+// Parses a DOS C run-time mode string; false when it is not one.
+bool parse_mode(const char* mode, OpenMode& m);
+
+// Opens a host file as a stream of the given mode. Text streams translate line ends;
+// write_limit >= 0 makes writes fail once that many bytes reached the file.
+FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit);
+
+// The host stream under a stream made by open_stream (the stream itself when it is a
+// plain host stream).
+FILE* underlying_stream(FILE* stream);
+
+}  // namespace host
+}  // namespace dos

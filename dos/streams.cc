@@ -1,0 +1,294 @@
+// Streams of the DOS C run-time on host files. A text stream is a stdio cookie over a
+// binary host stream: "\n" goes out as CR LF, CR LF comes in as "\n", a lone CR stays,
+// Ctrl-Z ends reading. Positions of a text stream count the bytes as the program sees
+// them, so ftell and fseek agree with each other and rewind works; a seek finds the
+// host position by reading forward from the nearest known pair of positions.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+
+#include "dos/host.h"
+
+namespace dos {
+namespace host {
+
+namespace {
+
+constexpr int kCtrlZ = 0x1A;
+
+struct Stream {
+  FILE* raw = nullptr;      // the host stream, binary
+  FILE* self = nullptr;     // the stream the program holds
+  bool text = true;
+  bool append = false;
+  long limit = -1;          // bytes that may reach the file, -1 without limit
+  long written = 0;         // bytes that reached the file
+  off64_t logical = 0;      // position as the program sees it
+  off64_t logical_end = 0;  // end as the program sees it (text streams for appending)
+  bool at_ctrl_z = false;   // reading stopped at a Ctrl-Z
+  enum class Op { kNone, kRead, kWrite } last = Op::kNone;
+  std::map<off64_t, off64_t> known;  // program position -> host position (text)
+};
+
+std::map<FILE*, std::unique_ptr<Stream>>& registry() {
+  static std::map<FILE*, std::unique_ptr<Stream>> streams;
+  return streams;
+}
+
+// Switching between reading and writing needs a positioning call on the host stream.
+void switch_to(Stream& s, Stream::Op op) {
+  if (s.last != op && s.last != Stream::Op::kNone) {
+    off64_t here = ftello(s.raw);
+    if (here >= 0) fseeko(s.raw, here, SEEK_SET);
+  }
+  s.last = op;
+}
+
+void remember(Stream& s) {
+  if (!s.text || s.append) return;
+  off64_t raw = ftello(s.raw);
+  if (raw >= 0) s.known[s.logical] = raw;
+}
+
+ssize_t stream_read(void* cookie, char* buf, size_t size) {
+  Stream& s = *static_cast<Stream*>(cookie);
+  switch_to(s, Stream::Op::kRead);
+  if (!s.text) {
+    size_t n = fread(buf, 1, size, s.raw);
+    s.logical += static_cast<off64_t>(n);
+    return (n == 0 && ferror(s.raw)) ? -1 : static_cast<ssize_t>(n);
+  }
+  if (s.at_ctrl_z) return 0;
+  remember(s);
+  size_t out = 0;
+  while (out < size) {
+    int c = getc_unlocked(s.raw);
+    if (c == EOF) break;
+    if (c == kCtrlZ) {
+      ungetc(c, s.raw);
+      s.at_ctrl_z = true;
+      break;
+    }
+    if (c == '\r') {
+      int next = getc_unlocked(s.raw);
+      if (next == '\n') {
+        c = '\n';
+      } else if (next != EOF) {
+        ungetc(next, s.raw);
+      }
+    }
+    buf[out++] = static_cast<char>(c);
+  }
+  s.logical += static_cast<off64_t>(out);
+  return (out == 0 && ferror(s.raw)) ? -1 : static_cast<ssize_t>(out);
+}
+
+ssize_t stream_write(void* cookie, const char* buf, size_t size) {
+  Stream& s = *static_cast<Stream*>(cookie);
+  switch_to(s, Stream::Op::kWrite);
+  s.at_ctrl_z = false;
+  if (s.text && !s.append) {
+    // What follows the write point may change; later pairs no longer hold.
+    s.known.erase(s.known.upper_bound(s.logical), s.known.end());
+    remember(s);
+  }
+  long budget = s.limit < 0 ? -1 : s.limit - s.written;
+  std::string bytes;
+  size_t used = 0;
+  for (; used < size; ++used) {
+    size_t unit = (s.text && buf[used] == '\n') ? 2 : 1;
+    if (budget >= 0 && static_cast<long>(bytes.size() + unit) > budget) break;
+    if (unit == 2) bytes += '\r';
+    bytes += buf[used];
+  }
+  size_t put = fwrite(bytes.data(), 1, bytes.size(), s.raw);
+  s.written += static_cast<long>(put);
+  if (put < bytes.size()) {
+    // Count only the program bytes whose host bytes all went out.
+    size_t raw = 0, done = 0;
+    while (done < used) {
+      size_t unit = (s.text && buf[done] == '\n') ? 2 : 1;
+      if (raw + unit > put) break;
+      raw += unit;
+      ++done;
+    }
+    used = done;
+  }
+  if (!s.text) {
+    s.logical = ftello(s.raw);
+  } else if (s.append) {
+    // Appended bytes land at the end, and so does the position.
+    s.logical_end += static_cast<off64_t>(used);
+    s.logical = s.logical_end;
+  } else {
+    s.logical += static_cast<off64_t>(used);
+  }
+  if (used == 0 && size > 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return static_cast<ssize_t>(used);
+}
+
+// Reads forward from the host position that matches s.logical until the program
+// position `target` (or the end of the file); returns the position reached.
+off64_t scan_to(Stream& s, off64_t target) {
+  off64_t pos = s.logical;
+  while (pos < target) {
+    int c = getc_unlocked(s.raw);
+    if (c == EOF) break;
+    if (c == '\r') {
+      int next = getc_unlocked(s.raw);
+      if (next != '\n' && next != EOF) ungetc(next, s.raw);
+    }
+    ++pos;
+  }
+  s.logical = pos;
+  return pos;
+}
+
+int stream_seek(void* cookie, off64_t* offset, int whence) {
+  Stream& s = *static_cast<Stream*>(cookie);
+  if (!s.text) {
+    if (fseeko(s.raw, *offset, whence) != 0) return -1;
+    s.logical = *offset = ftello(s.raw);
+    s.last = Stream::Op::kNone;
+    return 0;
+  }
+  if (whence == SEEK_CUR && *offset == 0) {
+    *offset = s.logical;
+    return 0;
+  }
+  if (fflush(s.raw) != 0) return -1;
+  off64_t target;
+  if (whence == SEEK_SET) {
+    target = *offset;
+  } else if (whence == SEEK_CUR) {
+    target = s.logical + *offset;
+  } else {
+    // The end as the program sees it: read forward from the nearest known position.
+    auto it = s.known.upper_bound(s.logical);
+    off64_t from_logical = 0, from_raw = 0;
+    if (it != s.known.begin()) {
+      --it;
+      from_logical = it->first;
+      from_raw = it->second;
+    }
+    if (fseeko(s.raw, from_raw, SEEK_SET) != 0) return -1;
+    s.logical = from_logical;
+    target = scan_to(s, INT64_MAX) + *offset;
+  }
+  if (target < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  auto it = s.known.upper_bound(target);
+  off64_t from_logical = 0, from_raw = 0;
+  if (it != s.known.begin()) {
+    --it;
+    from_logical = it->first;
+    from_raw = it->second;
+  }
+  if (fseeko(s.raw, from_raw, SEEK_SET) != 0) return -1;
+  s.logical = from_logical;
+  off64_t reached = scan_to(s, target);
+  if (reached < target) {
+    // Beyond the end: as far past it as asked.
+    if (fseeko(s.raw, target - reached, SEEK_END) != 0) return -1;
+  } else {
+    // Settle the host stream on the position found (drops any byte pushed back).
+    off64_t here = ftello(s.raw);
+    fseeko(s.raw, here, SEEK_SET);
+  }
+  s.logical = target;
+  s.at_ctrl_z = false;
+  s.last = Stream::Op::kNone;
+  *offset = target;
+  return 0;
+}
+
+int stream_close(void* cookie) {
+  Stream* s = static_cast<Stream*>(cookie);
+  int rc = fclose(s->raw);
+  registry().erase(s->self);
+  return rc == 0 ? 0 : -1;
+}
+
+// The DOS run-time drops a Ctrl-Z that ends a file opened for appending and reading.
+void drop_final_ctrl_z(FILE* raw) {
+  if (fflush(raw) != 0) return;
+  struct stat st;
+  int fd = fileno(raw);
+  if (fstat(fd, &st) != 0 || st.st_size == 0) return;
+  unsigned char last = 0;
+  if (pread(fd, &last, 1, st.st_size - 1) == 1 && last == kCtrlZ) {
+    if (ftruncate(fd, st.st_size - 1) != 0) return;
+  }
+}
+
+}  // namespace
+
+bool parse_mode(const char* mode, OpenMode& m) {
+  if (!mode || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return false;
+  m = OpenMode();
+  m.kind = mode[0];
+  for (const char* p = mode + 1; *p; ++p) {
+    if (*p == '+') m.update = true;
+    else if (*p == 'b') m.text = false;
+    else if (*p == 't') m.text = true;
+    else return false;
+  }
+  return true;
+}
+
+FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit) {
+  if (host_path.empty() || is_directory(host_path)) return nullptr;
+  std::string raw_mode(1, m.kind);
+  if (m.update) raw_mode += '+';
+  raw_mode += 'b';
+  FILE* raw = fopen(host_path.c_str(), raw_mode.c_str());
+  if (!raw) return nullptr;
+  if (!m.text && write_limit < 0) return raw;
+
+  auto s = std::make_unique<Stream>();
+  s->raw = raw;
+  s->text = m.text;
+  s->append = m.kind == 'a';
+  s->limit = write_limit;
+  if (s->append) {
+    // Appending starts at the end; a text stream learns where that is for the program.
+    if (m.text && m.update) drop_final_ctrl_z(raw);
+    if (m.text) {
+      rewind(raw);
+      s->logical_end = scan_to(*s, INT64_MAX);
+    } else {
+      fseeko(raw, 0, SEEK_END);
+      s->logical = ftello(raw);
+    }
+  }
+  cookie_io_functions_t io;
+  io.read = stream_read;
+  io.write = stream_write;
+  io.seek = stream_seek;
+  io.close = stream_close;
+  FILE* f = fopencookie(s.get(), raw_mode.c_str(), io);
+  if (!f) {
+    fclose(raw);
+    return nullptr;
+  }
+  s->self = f;
+  registry()[f] = std::move(s);
+  return f;
+}
+
+FILE* underlying_stream(FILE* stream) {
+  auto it = registry().find(stream);
+  return it == registry().end() ? stream : it->second->raw;
+}
+
+}  // namespace host
+}  // namespace dos
