@@ -1,0 +1,373 @@
+// The PFM writer: measures the soft font (weights, first and last code, widths, the
+// extended text metrics), gathers its kerning pairs and writes the HP PCL layout or the
+// PostScript layout.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dos/console.h"
+#include "dos/files.h"
+#include "metrics/byte_order.h"
+#include "metrics/face_name.h"
+#include "metrics/pfm.h"
+#include "metrics/point_size.h"
+#include "metrics/text_input.h"
+#include "metrics/typeface_file.h"
+#include "softfont/soft_font.h"
+
+namespace {
+
+constexpr char kNotice[] = "Tamrix printer font metrics for an HP LaserJet soft font";
+static_assert(sizeof(kNotice) - 1 <= 60, "the notice fits its field");
+
+// Everything measured for one font, shared by the two layouts.
+struct PfmWork {
+  std::vector<int16_t> widths;  // LC - FC + 2 entries
+  KernPairs pairs{};
+  int kern_bytes = 0;           // K
+  PfmExtension extension;
+  ExtTextMetric etm;
+  PclDriverInfo driver;
+  std::string face;
+};
+
+int weight_of(int stroke_weight) {
+  switch (stroke_weight) {
+    case 1: return 500;
+    case 2: return 600;
+    case 3:
+    case 4: return 700;
+    case 5:
+    case 6: return 800;
+    case 7: return 900;
+    default: return 400;
+  }
+}
+
+char style_letter(const SoftFontHeader& h) {
+  const bool italic = h.style == 1;
+  const bool bold = h.stroke_weight >= 3;
+  if (italic && bold) return 'X';
+  if (italic) return 'I';
+  if (bold) return 'B';
+  return 'R';
+}
+
+int16_t clamp16(double v) {
+  if (v >= 32767.0) return 32767;
+  if (v <= -32768.0) return -32768;
+  return static_cast<int16_t>(v);
+}
+
+// The typeface is missing from the typeface file: ask for it on the console and append
+// it. At end of input the font gets "Unknown", the roman family and no kerning, and
+// nothing is appended.
+void ask_missing_typeface(int code, int& kernable, int& family) {
+  dos::con_printf("Shouldn't happen: Typeface code should be in zul.dat file.\n\n");
+  kernable = 0;
+  family = kFamilyRoman;
+  std::string face;
+  if (!ask_face_name("Enter the facename of the font: ", face)) {
+    set_current_face_name("Unknown");
+    return;
+  }
+  set_current_face_name(face);
+  std::string answer;
+  for (;;) {
+    dos::con_printf("Enter the Family of the font in Dec. (e.g. 16 = roman): ");
+    if (!metrics_input::read_answer(answer, kFaceNameMax)) return;
+    long number = 0;
+    if (!metrics_input::parse_decimal(answer, number) || number == 0) number = kFamilyRoman;
+    if (letter_of_family(static_cast<int>(number)) != 0) {
+      family = static_cast<int>(number);
+      break;
+    }
+    dos::con_printf("Illegal font family type!  Try again.\n");
+  }
+  dos::con_printf("Enter 1 if this font can be kerned otherwise enter 0: ");
+  if (!metrics_input::read_answer(answer, kFaceNameMax)) return;
+  long flag = 0;
+  metrics_input::parse_decimal(answer, flag);
+  kernable = flag != 0 ? 1 : 0;
+  dos::con_printf("adding %d %d %s %d to the .dat file\n", code, kernable, face.c_str(), family);
+  add_typeface(code, kernable, face, letter_of_family(family));
+}
+
+void fill_ext_text_metric(FILE* font, const SoftFontHeader& h, CharDescriptor& cd, int kern_bytes,
+                          ExtTextMetric& m) {
+  m = ExtTextMetric{};
+  m.etmSize = 52;
+  m.etmPointSize = clamp16(h.cell_height * 1440.0 / 300 + 0.5);
+  m.etmOrientation = static_cast<int16_t>(h.orientation + 1);
+  const int16_t cell = static_cast<int16_t>(h.cell_height);
+  m.etmMasterHeight = m.etmMinScale = m.etmMaxScale = m.etmMasterUnits = cell;
+
+  if (read_char_descriptor(font, 'H', h, cd) != 0) {
+    m.etmCapHeight = static_cast<int16_t>(cd.char_height);
+  } else {
+    m.etmCapHeight = static_cast<int16_t>(h.cell_height - h.cell_height / 4);
+  }
+  if (read_char_descriptor(font, 'x', h, cd) != 0) {
+    m.etmXHeight = static_cast<int16_t>(cd.char_height);
+    if (h.orientation != 0) m.etmXHeight = static_cast<int16_t>(-m.etmXHeight);
+  } else {
+    m.etmXHeight = static_cast<int16_t>(m.etmCapHeight * 2 / 3);
+    if (h.orientation == 1) m.etmXHeight = static_cast<int16_t>(-m.etmXHeight);
+  }
+  m.etmSuperScript = static_cast<int16_t>(m.etmCapHeight - m.etmXHeight);
+  m.etmSubScript = m.etmSuperScriptSize = m.etmSubScriptSize = cell;
+
+  if (read_char_descriptor(font, '_', h, cd) != 0) {
+    if (h.spacing != 0) {
+      m.etmUnderlineOffset = cd.top_offset;
+      m.etmUnderlineWidth = static_cast<int16_t>(cd.char_width);
+    } else {
+      m.etmUnderlineOffset = cd.left_offset;
+      m.etmUnderlineWidth = static_cast<int16_t>(cd.char_height);
+    }
+  }
+  m.etmDoubleUpperUnderlineOffset =
+      static_cast<int16_t>(2 * m.etmUnderlineWidth + m.etmUnderlineOffset);
+  m.etmDoubleLowerUnderlineOffset = m.etmUnderlineOffset;
+  m.etmDoubleUpperUnderlineWidth = m.etmDoubleLowerUnderlineWidth = m.etmUnderlineWidth;
+
+  if (read_char_descriptor(font, '-', h, cd) != 0) {
+    if (h.spacing != 0) {
+      m.etmStrikeOutWidth = static_cast<int16_t>(cd.char_width);
+      m.etmStrikeOutOffset = static_cast<int16_t>(cd.left_offset - m.etmStrikeOutWidth);
+    } else {
+      m.etmStrikeOutWidth = static_cast<int16_t>(cd.char_height);
+      m.etmStrikeOutOffset = static_cast<int16_t>(cd.top_offset - m.etmStrikeOutWidth);
+    }
+  }
+  m.etmKernPairs = static_cast<int16_t>(kern_bytes / 4);
+  m.etmKernTracks = 0;
+}
+
+uint16_t translation_table_code(const SoftFontHeader& h) {
+  switch (h.symbol_set) {
+    case 5: return 8;     // 0E Roman Extension
+    case 21: return 4;    // 0U ASCII
+    case 53: return 7;    // 1U Legal
+    case 277: return 1;   // 8U Roman-8
+    default: return h.font_type == 0 ? 16 : 17;
+  }
+}
+
+void append_name(std::vector<uint8_t>& out, const std::string& name) {
+  out.insert(out.end(), name.begin(), name.end());
+  out.push_back(0);
+}
+
+void append_pairs(std::vector<uint8_t>& out, const PfmWork& w) {
+  for (int i = 0; i < w.kern_bytes / 4; ++i) {
+    metrics_bytes::put8(out, w.pairs[i].first);
+    metrics_bytes::put8(out, w.pairs[i].second);
+    metrics_bytes::put16(out, static_cast<uint16_t>(w.pairs[i].adjustment));
+  }
+}
+
+std::vector<uint8_t> pcl_layout(const PfmHeader& pfm, const SoftFontHeader& h, const PfmWork& w) {
+  std::vector<uint8_t> out;
+  append_pfm_header(out, pfm);
+  if (h.spacing == 1) {
+    for (int16_t width : w.widths) metrics_bytes::put16(out, static_cast<uint16_t>(width));
+  }
+  append_pfm_extension(out, w.extension);
+  append_name(out, w.face);
+  append_name(out, kPclDeviceName);
+  append_ext_text_metric(out, w.etm);
+  append_pcl_driver_info(out, w.driver);
+  append_pairs(out, w);
+  return out;
+}
+
+// Rescales the metrics so that the widest character is 1000 units and lays out the
+// PostScript driver's file. Leaves the PostScript name in current_face_name.
+std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, int point_size) {
+  const size_t n = w.widths.size() - 1;
+  const std::string face = current_face_name() + " " + std::to_string(point_size);
+  std::string ps_name = face;
+  std::replace(ps_name.begin(), ps_name.end(), ' ', '-');
+
+  const double scale = pfm.dfMaxWidth != 0 ? 1000.0 / pfm.dfMaxWidth : 1.0;
+  auto scaled = [scale](double v) { return clamp16(v * scale + 0.5); };
+  auto scale_u = [&](uint16_t& v) { v = static_cast<uint16_t>(scaled(static_cast<int16_t>(v))); };
+  auto scale_s = [&](int16_t& v) { v = scaled(v); };
+
+  for (size_t i = 0; i < n; ++i) scale_s(w.widths[i]);
+  for (int i = 0; i < w.kern_bytes / 4; ++i) scale_s(w.pairs[i].adjustment);
+  scale_u(pfm.dfAscent);
+  scale_u(pfm.dfInternalLeading);
+  scale_u(pfm.dfExternalLeading);
+  scale_u(pfm.dfAvgWidth);
+  scale_u(pfm.dfMaxWidth);
+  ExtTextMetric& m = w.etm;
+  for (int16_t* v : {&m.etmCapHeight, &m.etmXHeight, &m.etmLowerCaseAscent,
+                     &m.etmLowerCaseDescent, &m.etmSuperScript, &m.etmSubScript,
+                     &m.etmSuperScriptSize, &m.etmSubScriptSize, &m.etmUnderlineOffset,
+                     &m.etmUnderlineWidth, &m.etmDoubleUpperUnderlineOffset,
+                     &m.etmDoubleLowerUnderlineOffset, &m.etmDoubleUpperUnderlineWidth,
+                     &m.etmDoubleLowerUnderlineWidth, &m.etmStrikeOutOffset,
+                     &m.etmStrikeOutWidth}) {
+    scale_s(*v);
+  }
+  m.etmMasterHeight = 300;
+  m.etmMinScale = 3;
+  m.etmMaxScale = 1000;
+  m.etmMasterUnits = 1000;
+
+  const std::string device = kPostScriptDeviceName;
+  pfm.dfDevice = 147;
+  pfm.dfFace = pfm.dfDevice + static_cast<uint32_t>(device.size()) + 1;
+  PfmExtension& e = w.extension;
+  e.dfDriverInfo = pfm.dfFace + static_cast<uint32_t>(face.size()) + 1;
+  e.dfExtMetricsOffset = e.dfDriverInfo + static_cast<uint32_t>(ps_name.size()) + 1;
+  e.dfExtentTable = e.dfExtMetricsOffset + 52;
+  e.dfPairKernTable =
+      w.kern_bytes > 0 ? e.dfExtentTable + 2 * static_cast<uint32_t>(n) : 0;
+
+  const size_t pairs_size = w.kern_bytes > 0 ? 2 + static_cast<size_t>(w.kern_bytes) : 0;
+  pfm.dfSize = static_cast<uint32_t>(e.dfExtentTable + 2 * n + pairs_size + 4);
+
+  std::vector<uint8_t> out;
+  append_pfm_header(out, pfm);
+  append_pfm_extension(out, e);
+  append_name(out, device);
+  append_name(out, face);
+  append_name(out, ps_name);
+  append_ext_text_metric(out, m);
+  for (size_t i = 0; i < n; ++i) metrics_bytes::put16(out, static_cast<uint16_t>(w.widths[i]));
+  if (w.kern_bytes > 0) {
+    metrics_bytes::put16(out, static_cast<uint16_t>(w.kern_bytes / 4));
+    append_pairs(out, w);
+  }
+  out.insert(out.end(), 4, 0);
+  set_current_face_name(ps_name);
+  return out;
+}
+
+}  // namespace
+
+int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
+              const std::string& pfm_path, const std::string& font_name,
+              const PfmOptions& options) {
+  FILE* out = dos::open_file(pfm_path, "wb");
+  if (!out) {
+    dos::con_printf("***\a Can't open new pfm file %s.", pfm_path.c_str());
+    return 0;
+  }
+  const SoftFontHeader& h = header;
+  const bool portrait = h.orientation != 1;
+  FILE* log = options.log;
+  PfmWork w;
+
+  const int weight = weight_of(h.stroke_weight);
+
+  int kernable = 1;
+  int family = kFamilyRoman;
+  std::string face;
+  if (find_typeface(h.typeface, &kernable, &face, &family) == 1) {
+    set_current_face_name(face);
+  } else {
+    ask_missing_typeface(h.typeface, kernable, family);
+  }
+  w.face = current_face_name();
+  if (portrait && log) std::fprintf(log, "  %-13.13s", w.face.c_str());
+
+  if (h.spacing == 1) family |= 1;
+  int kern_mode = kernable == 0 ? 0 : options.kern_mode;
+
+  const int point_size = pfm_point_size(h);
+  if (portrait && log) std::fprintf(log, "% 3d%c", point_size, style_letter(h));
+
+  int first = 32;
+  for (int c = 0; c <= 32; ++c) {
+    if (h.char_pos[c] != 0) {
+      first = c;
+      break;
+    }
+  }
+  int last = 32;
+  for (int c = 255; c >= 32; --c) {
+    if (h.char_pos[c] != 0) {
+      last = c;
+      break;
+    }
+  }
+  if (last - first + 1 < 111) last = 255;
+
+  if (kern_mode != 0) {
+    w.kern_bytes = load_kern_pairs(h, w.pairs, kern_mode, font_name, options.kern, log);
+  } else if (portrait && log) {
+    std::fputs("  off ", log);
+  }
+
+  w.widths.assign(static_cast<size_t>(last - first + 2), 0);
+  long sum = 0;
+  int counted = 0;
+  int widest = 0;
+  for (int c = first; c <= last; ++c) {
+    int16_t& entry = w.widths[static_cast<size_t>(c - first)];
+    if (c == 32) {
+      entry = static_cast<int16_t>(h.pitch / 4);
+    } else if (read_char_descriptor(font, c, h, descriptor) != 0) {
+      entry = static_cast<int16_t>(descriptor.delta_x / 4);
+      ++counted;
+      sum += entry;
+      widest = std::max(widest, static_cast<int>(entry));
+    }
+  }
+  w.widths.back() = static_cast<int16_t>(h.pitch / 4);
+
+  const uint32_t wt = h.spacing == 1 ? static_cast<uint32_t>((last - first + 1) * 2 + 2) : 0;
+  const uint32_t f = static_cast<uint32_t>(w.face.size()) + 1;
+  const uint32_t k = static_cast<uint32_t>(w.kern_bytes);
+
+  pfm = PfmHeader{};
+  pfm.dfVersion = 0x0100;
+  pfm.dfSize = k + wt + f + 239;
+  std::memset(pfm.dfCopyright, ' ', sizeof(pfm.dfCopyright));
+  std::memcpy(pfm.dfCopyright, kNotice, sizeof(kNotice) - 1);
+  pfm.dfType = 0x0080;
+  pfm.dfPoints = static_cast<uint16_t>(point_size);
+  pfm.dfVertRes = 300;
+  pfm.dfHorizRes = 300;
+  pfm.dfAscent = h.baseline;
+  pfm.dfItalic = h.style;
+  pfm.dfWeight = static_cast<uint16_t>(weight);
+  pfm.dfPixWidth =
+      h.spacing == 1 ? 0 : static_cast<uint16_t>(static_cast<int>(h.pitch / 4 + h.pitch_extended / 1024.0));
+  pfm.dfPixHeight = static_cast<uint16_t>(point_size * 300 / 72);
+  pfm.dfPitchAndFamily = static_cast<uint8_t>(family);
+  pfm.dfAvgWidth = static_cast<uint16_t>(counted > 0 ? sum / counted : 0);
+  pfm.dfMaxWidth = static_cast<uint16_t>(widest);
+  pfm.dfFirstChar = static_cast<uint8_t>(first);
+  pfm.dfLastChar = static_cast<uint8_t>(last);
+  pfm.dfDefaultChar = static_cast<uint8_t>(first < 127 ? std::min(127, last) - first : 0);
+  pfm.dfBreakChar = static_cast<uint8_t>(first <= 32 ? 32 - first : 0);
+  pfm.dfDevice = pfm.dfSize - k - 92;
+  pfm.dfFace = pfm.dfSize - k - f - 92;
+
+  w.extension = PfmExtension{};
+  w.extension.dfExtMetricsOffset = pfm.dfSize - k - 74;
+  w.extension.dfPairKernTable = k > 0 ? pfm.dfSize - k : 0;
+  w.extension.dfDriverInfo = pfm.dfSize - k - 22;
+
+  fill_ext_text_metric(font, h, descriptor, w.kern_bytes, w.etm);
+
+  w.driver = PclDriverInfo{};
+  w.driver.xtbl_sym_set = translation_table_code(h);
+
+  const std::vector<uint8_t> bytes = options.printer_type == 2
+                                         ? postscript_layout(pfm, w, point_size)
+                                         : pcl_layout(pfm, h, w);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) {
+    dos::con_printf("***\a Can't write the pfm file %s.", pfm_path.c_str());
+    dos::remove_file(pfm_path);
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,284 @@
+// The typeface file: lookup by code, appending, and the check of a run's fonts.
+#include "metrics/typeface_file.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "dos/console.h"
+#include "dos/files.h"
+#include "metrics/face_name.h"
+#include "metrics/text_input.h"
+
+namespace {
+
+struct TypefaceFile {
+  std::string path;
+  FILE* stream = nullptr;
+};
+
+TypefaceFile& typeface_file() {
+  static TypefaceFile file;
+  return file;
+}
+
+void default_stop(int status) {
+  dos::con_flush();
+  std::exit(status);
+}
+
+void (*fatal_stop_handler)(int) = default_stop;
+
+[[noreturn]] void stop_program(int status) {
+  fatal_stop_handler(status);
+  std::exit(status);  // a handler that returns must not let the run go on
+}
+
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+
+// Skips to the character after the next line end (or to the end of the file).
+void skip_line(FILE* in) {
+  int c;
+  do {
+    c = std::getc(in);
+  } while (c != EOF && c != '\n');
+}
+
+int skip_blanks(FILE* in) {
+  int c = std::getc(in);
+  while (is_blank(c)) c = std::getc(in);
+  return c;
+}
+
+// Reads the entry after its code: kernable flag, quoted face name, family letter.
+bool read_entry(FILE* in, int& kernable, std::string& face, int& family) {
+  int c = skip_blanks(in);
+  if (c == EOF) return false;
+  kernable = c == '0' ? 0 : 1;
+  do {
+    c = std::getc(in);
+  } while (c != EOF && c != '"');
+  if (c == EOF) return false;
+  face.clear();
+  for (c = std::getc(in); c != EOF && c != '"'; c = std::getc(in)) face.push_back(static_cast<char>(c));
+  if (c == EOF) return false;
+  c = skip_blanks(in);
+  if (c == EOF) return false;
+  family = family_of_letter(static_cast<char>(c));
+  return family != 0;
+}
+
+const std::vector<TypefaceAbbreviation> kAbbreviations = {
+    {"PC", 1},   {"TR", 5},   {"HV", 4},   {"SP", 7},   {"OA", 10},  {"HL", 148}, {"HC", 12},
+    {"PA", 15},  {"OP", 17},  {"CN", 23},  {"FU", 14},  {"FL", 181}, {"FB", 182}, {"CO", 3},
+    {"LG", 6},   {"PR", 8},   {"AG", 31},  {"SV", 16},  {"KR", 27},  {"GD", 30},  {"GA", 18},
+    {"CH", 136}, {"CB", 19},  {"UR", 24},  {"CL", 29},  {"BW", 21},  {"ST", 7},   {"HY", 37},
+    {"PG", 38},  {"BR", 32},  {"BL", 33},  {"HB", 34},  {"HX", 36},  {"WN", 35},  {"BS", 39},
+    {"CP", 46},  {"SR", 13},  {"GC", 40},  {"TG", 41},  {"ZC", 43},  {"GY", 42},  {"BK", 47},
+    {"RB", 20},  {"CD", 44},  {"GS", 51},  {"AM", 139}, {"UN", 52},  {"BD", 53},  {"RL", 54},
+    {"ML", 55},  {"TF", 56},  {"CF", 57},  {"PV", 59},  {"HG", 60},  {"DC", 61},  {"BG", 62},
+    {"CT", 63},  {"FG", 65},  {"TM", 69},  {"FK", 70},  {"AT", 71},  {"AN", 72},  {"LB", 78},
+    {"UC", 85},  {"BM", 87},  {"HM", 96},  {"SF", 153}, {"CC", 134}, {"SC", 185}, {"RM", 186},
+    {"OD", 147}, {"ST", 7},   {"RF", 188}, {"TW", 189}, {"AC", 190}, {"IT", 191}, {"TL", 192},
+    {"CS", 193}, {"MT", 194}, {"FM", 195}, {"CG", 196}, {"HW", 197}, {"HS", 198}, {"ES", 199},
+    {"CY", 200}, {"NV", 201}, {"MN", 202}, {"OT", 203}, {"SH", 204}, {"RS", 205}, {"CM", 206},
+    {"CW", 207}, {"SW", 208}, {"UL", 209}, {"CU", 152}, {"SN", 161}, {"SU", 168}, {"SS", 166},
+    {"SI", 156}, {"C3", 157}, {"OO", 217}, {"SO", 218}, {"CE", 219}, {"SY", 220}, {"GR", 221},
+    {"GK", 222}, {"SG", 223}, {"DT", 224}, {"VT", 225}, {"LD", 226}, {"OR", 227}, {"OI", 228},
+    {"KY", 229}, {"BD", 230}, {"MU", 231}, {"OH", 232}, {"CR", 233}, {"SA", 137},
+};
+
+// Asks the three questions for one missing typeface and appends the answers. False at
+// end of input (nothing appended).
+bool ask_and_add(int code, const std::string& name, size_t index, const FaceNamedHook& hook) {
+  dos::con_printf("%s is not in the ZUL.DAT typeface file.\n", name.c_str());
+  dos::con_printf("The facename of the font is the name that shows up in the\n");
+  dos::con_printf("Windows/PageMaker font selection menu.\n");
+  std::string face;
+  if (!ask_face_name("\nEnter the facename for " + name + ": ", face)) return false;
+  set_current_face_name(face);
+  if (hook) hook(index, face);
+
+  dos::con_printf("\nSome fonts should never be kerned. (e.g. Script)\n");
+  dos::con_printf("Can %s be kerned? (y or n) (default: y): ", name.c_str());
+  std::string answer;
+  if (!metrics_input::read_answer(answer, kFaceNameMax)) return false;
+  const int kernable = (!answer.empty() && answer[0] == 'n') ? 0 : 1;
+
+  char letter = 0;
+  while (letter == 0) {
+    dos::con_printf("\nEach font face belongs to one of the following families.\n");
+    dos::con_printf("Roman\nsWiss\nModern\nScript\nDecorative\n");
+    dos::con_printf("\nEnter the family of the font (R,W,M,S,D): ");
+    if (!metrics_input::read_answer(answer, kFaceNameMax)) return false;
+    if (answer.empty()) {
+      letter = 'R';
+    } else if (family_of_letter(answer[0]) != 0) {
+      letter = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    } else {
+      dos::con_printf("Illegal font family type!  Try again.\n");
+    }
+  }
+  dos::con_printf("adding %d %d %s %c to the .dat file\n", code, kernable, face.c_str(), letter);
+  add_typeface(code, kernable, face, letter);
+  return true;
+}
+
+}  // namespace
+
+int family_of_letter(char letter) {
+  switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'R': return kFamilyRoman;
+    case 'W': return kFamilySwiss;
+    case 'M': return kFamilyModern;
+    case 'S': return kFamilyScript;
+    case 'D': return kFamilyDecorative;
+    default: return 0;
+  }
+}
+
+char letter_of_family(int family) {
+  switch (family) {
+    case kFamilyRoman: return 'R';
+    case kFamilySwiss: return 'W';
+    case kFamilyModern: return 'M';
+    case kFamilyScript: return 'S';
+    case kFamilyDecorative: return 'D';
+    default: return 0;
+  }
+}
+
+bool open_typeface_file(const std::string& path) {
+  FILE* stream = dos::open_file(path, "r");
+  if (!stream) return false;
+  attach_typeface_file(path, stream);
+  return true;
+}
+
+void attach_typeface_file(const std::string& path, FILE* stream) {
+  close_typeface_file();
+  typeface_file().path = path;
+  typeface_file().stream = stream;
+}
+
+void close_typeface_file() {
+  TypefaceFile& file = typeface_file();
+  if (file.stream) std::fclose(file.stream);
+  file.stream = nullptr;
+  file.path.clear();
+}
+
+const std::string& typeface_file_path() { return typeface_file().path; }
+
+int find_typeface(int code, int* kernable, std::string* face_name, int* family) {
+  FILE* in = typeface_file().stream;
+  if (!in) return -1;
+  std::rewind(in);
+  for (;;) {
+    long line_code = 0;
+    int c = std::getc(in);
+    if (c == EOF) return -1;
+    while (c != EOF && std::isdigit(c)) {
+      if (line_code < 100000) line_code = line_code * 10 + (c - '0');
+      c = std::getc(in);
+    }
+    if (c == EOF) return -1;
+    std::ungetc(c, in);
+    if (line_code != code) {
+      skip_line(in);
+      continue;
+    }
+    int k = 0, f = 0;
+    std::string face;
+    if (!read_entry(in, k, face, f)) return -1;
+    if (kernable) *kernable = k;
+    if (face_name) *face_name = face;
+    if (family) *family = f;
+    return 1;
+  }
+}
+
+int add_typeface(int code, int kernable, const std::string& face_name, char family_letter) {
+  TypefaceFile& file = typeface_file();
+  if (file.stream) std::fclose(file.stream);
+  file.stream = nullptr;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(family_letter)));
+  FILE* out = dos::open_file(file.path, "a");
+  if (out) {
+    std::fprintf(out, "%d %d \"%s\" %c\n", code, kernable, face_name.c_str(), letter);
+    std::fclose(out);
+    file.stream = dos::open_file(file.path, "r");
+  }
+  if (!file.stream) {
+    static const char kMessage[] = "Shouldn't happen:  can't reopen zul.dat.\n";
+    dos::con_printf("%s", kMessage);
+    stop_program(static_cast<int>(std::strlen(kMessage)));
+  }
+  return 1;
+}
+
+int typeface_of_file(FILE* font) {
+  if (std::fseek(font, 0, SEEK_SET) != 0) return -1;
+  int c;
+  do {
+    c = std::getc(font);
+  } while (c != EOF && c != 's');
+  if (c == EOF) return -1;
+  long count = 0;
+  metrics_input::read_decimal(font, count);
+  if (std::getc(font) != 'W') return -1;
+  for (int i = 0; i < 25; ++i) {
+    if (std::getc(font) == EOF) return -1;
+  }
+  c = std::getc(font);
+  return c == EOF ? -1 : c;
+}
+
+int typeface_of_abbreviation(const std::string& abbreviation) {
+  for (const TypefaceAbbreviation& entry : kAbbreviations) {
+    if (abbreviation == entry.abbreviation) return entry.code;
+  }
+  int code = 0;
+  for (char ch : abbreviation.substr(0, 2)) code += static_cast<unsigned char>(ch);
+  return code;
+}
+
+const std::vector<TypefaceAbbreviation>& typeface_abbrev_codes() { return kAbbreviations; }
+
+bool ask_face_name(const std::string& prompt, std::string& face_name) {
+  for (;;) {
+    dos::con_printf("%s", prompt.c_str());
+    if (!metrics_input::read_answer(face_name, kFaceNameMax)) return false;
+    if (face_name.find('"') == std::string::npos) return true;
+    dos::con_printf("A face name can't hold a double quote.  Try again.\n");
+  }
+}
+
+int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
+                    const FaceNamedHook& on_face_named) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TypefaceCheckItem& item = items[i];
+    int code;
+    if (item.kind == 2) {
+      std::string path = font_dir;
+      if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
+      path += item.name;
+      FILE* font = dos::open_file(path, "rb");
+      if (!font) {
+        dos::con_printf("***\a Can't open font %s to check typeface. Exiting.\n", path.c_str());
+        stop_program(1);
+      }
+      code = typeface_of_file(font);
+      std::fclose(font);
+    } else {
+      code = typeface_of_abbreviation(item.abbreviation);
+    }
+    if (find_typeface(code, nullptr, nullptr, nullptr) == 1) continue;
+    if (!ask_and_add(code, item.name, i, on_face_named)) return -1;
+  }
+  return 1;
+}
+
+void set_typeface_fatal_stop(void (*stop)(int status)) {
+  fatal_stop_handler = stop ? stop : default_stop;
+}

@@ -1,0 +1,88 @@
+// The typeface file ZUL.DAT: face name, family and kernability per HP typeface code, one
+// line "%d %d \"%s\" %c" per typeface. The file stays open for the whole run and grows
+// when the user names a typeface it lacks. Also finds a font's typeface code, from its
+// soft-font header or from its two-letter abbreviation.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Families of the typeface file's letters, as they go into a PFM's pitch-and-family byte.
+constexpr int kFamilyRoman = 16;
+constexpr int kFamilySwiss = 32;
+constexpr int kFamilyModern = 48;
+constexpr int kFamilyScript = 64;
+constexpr int kFamilyDecorative = 80;
+
+// Family value of a letter (R W M S D, either case), or 0 for any other character.
+int family_of_letter(char letter);
+// Upper-case letter of a family value, or 0 when the value has no letter.
+char letter_of_family(int family);
+
+// Opens the typeface file at `path` (a DOS path) for reading as text and keeps the stream
+// and the path for the run, closing one kept before. False when it cannot be opened.
+bool open_typeface_file(const std::string& path);
+// Takes over a typeface file that start-up already opened for reading as text.
+void attach_typeface_file(const std::string& path, FILE* stream);
+// Closes the typeface file (end of the run).
+void close_typeface_file();
+// The kept path of the typeface file ("" when none is open).
+const std::string& typeface_file_path();
+
+// Looks `code` up from the start of the file. 1 with the values of the first line for
+// the code; -1 when no line has it or that line is malformed (later lines are not tried)
+// or no file is open. Any out-pointer may be null.
+int find_typeface(int code, int* kernable, std::string* face_name, int* family);
+
+// Appends "%d %d \"%s\" %c\n" and reopens the file for reading. 1. When the file cannot
+// be reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program
+// (see set_typeface_fatal_stop) with the length of that message as status.
+int add_typeface(int code, int kernable, const std::string& face_name, char family_letter);
+
+// Typeface code of the soft font open in `font` (byte 25 of its descriptor), or -1 when
+// the font header is not recognised. Reads from the start of the stream.
+int typeface_of_file(FILE* font);
+
+// Typeface code of a two-letter abbreviation (the one a font's file name gives): the
+// code of the first matching entry of the abbreviation table, else the sum of the two
+// characters' codes. Exact, case-sensitive comparison.
+int typeface_of_abbreviation(const std::string& abbreviation);
+
+// The abbreviation table, in search order (first match wins).
+struct TypefaceAbbreviation {
+  const char* abbreviation;
+  int code;
+};
+const std::vector<TypefaceAbbreviation>& typeface_abbrev_codes();
+
+// One font of the run whose typeface must be in the file before its PFM is written.
+struct TypefaceCheckItem {
+  std::string name;          // file name in the font directory
+  int kind = 2;              // 2 = HP soft font, 1 = translation-format font
+  std::string abbreviation;  // kind 1: the two-letter typeface code of its name
+};
+
+// Called with the item's index and the face name the user typed for it, so the caller
+// can show it in its font list.
+using FaceNamedHook = std::function<void(size_t index, const std::string& face_name)>;
+
+// Makes sure every item's typeface is in the file, asking the user on the console for
+// the face name, kernability and family of each missing one and appending them. The face
+// name typed also becomes current_face_name. 1 when done; -1 when the input ended during
+// the questions (nothing appended for that font, no further questions). A soft font that
+// cannot be opened prints "***\a Can't open font %s to check typeface. Exiting.\n" and
+// stops the program with status 1.
+int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
+                    const FaceNamedHook& on_face_named = nullptr);
+
+// Asks for a face name until one without a double quote is typed: prints `prompt`, reads
+// a line (at most kFaceNameMax characters kept). False at end of input.
+constexpr size_t kFaceNameMax = 79;
+bool ask_face_name(const std::string& prompt, std::string& face_name);
+
+// How the program is stopped when the typeface file is lost or a font cannot be read
+// for the check: by default the console is flushed and the process exits. The installer
+// passes its fatal stop, which closes the log first.
+void set_typeface_fatal_stop(void (*stop)(int status));
