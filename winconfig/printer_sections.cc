@@ -1,0 +1,443 @@
+#include "winconfig/printer_sections.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "common/file_helpers.h"
+#include "dos/console.h"
+#include "dos/files.h"
+
+namespace winconfig {
+
+namespace {
+
+constexpr int kLabelWidth = 20;
+constexpr int kPrinterHelpMessage = 32;
+
+struct PrinterState {
+  std::string path;                  // win_ini_path
+  std::unique_ptr<WinIniDoc> doc;    // the run's document
+  MenuTable hp{menu_end_entry()};
+  MenuTable ps{menu_end_entry()};
+  bool chose_ps = false;             // printer_list is the PostScript table
+  int index = 0;                     // the chosen printer's entry
+  int start = -1;                    // section_start
+  int end = -1;                      // section_end
+};
+
+PrinterState& state() {
+  static PrinterState s;
+  return s;
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_text(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+bool ends_with_nocase(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && same_text(text.substr(text.size() - tail.size()), tail);
+}
+
+[[noreturn]] void end_program(int status) {
+  dos::con_flush();
+  std::exit(status);
+}
+
+void reset_tables() {
+  PrinterState& s = state();
+  s.hp.assign(1, menu_end_entry());
+  s.ps.assign(1, menu_end_entry());
+  s.chose_ps = false;
+  s.start = -1;
+  s.end = -1;
+}
+
+// Puts the table's entries on the rows that end the printer menu at row 19.
+void place_rows(MenuTable& table) {
+  const int count = menu_table_length(table);
+  const int first_row = std::min(20 - count, 17);
+  for (int i = 0; i < count; ++i) {
+    MenuItem& m = table[i];
+    m.row = m.value_row = m.hit_bottom = static_cast<int16_t>(first_row + i);
+  }
+}
+
+// Adds one entry per header beginning with `key`; false when a header found no room.
+bool collect_printers(WinIniDoc& doc, const std::string& key, MenuTable& table) {
+  bool all_listed = true;
+  for (int p = find_line(key, doc, 0); p > 0; p = find_line(key, doc, p)) {
+    if (menu_table_length(table) >= kMaxPrinters) {
+      all_listed = false;
+      continue;
+    }
+    std::string label = common::get_nth(doc, p)->text.substr(0, kLabelWidth);
+    label.resize(kLabelWidth, ' ');
+    MenuItem m;
+    m.label = label;
+    m.help_message = kPrinterHelpMessage;
+    m.hot_letter = 0;
+    table.insert(table.end() - 1, m);
+  }
+  return all_listed;
+}
+
+// The number after the first "=", as a decimal (0 when there is none).
+int number_after_equals(const std::string& text) {
+  std::size_t eq = text.find('=');
+  if (eq == std::string::npos) return 0;
+  long n = std::strtol(text.c_str() + eq + 1, nullptr, 10);
+  return static_cast<int>(std::max(-32768L, std::min(32767L, n)));
+}
+
+// Position of the first line after the section header beginning with `key` and lying
+// inside the section, or -1.
+int find_in_section(const std::string& key) {
+  PrinterState& s = state();
+  if (!s.doc || s.start < 1) return -1;
+  int p = find_line(key, *s.doc, s.start);
+  return (p > 0 && p < s.end) ? p : -1;
+}
+
+// The section's current softfonts= value, 0 without a count line.
+int current_count() {
+  int p = find_in_section("softfonts=");
+  return p > 0 ? number_after_equals(common::get_nth(*state().doc, p)->text) : 0;
+}
+
+std::string keep_printable(const std::string& text, std::size_t from) {
+  std::string out;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c > ' ' && c < 0x7F) out += text[i];
+  }
+  return out;
+}
+
+std::string after_last_of(const std::string& text, const char* separators) {
+  std::size_t at = text.find_last_of(separators);
+  return keep_printable(text, at == std::string::npos ? 0 : at + 1);
+}
+
+// The landscape copy's name: the last character replaced by 'L', or, for a name
+// ending in ".HS!", the character before the dot.
+std::string landscape_name(const std::string& name) {
+  std::string out = name;
+  if (ends_with_nocase(out, ".HS!") && out.size() >= 5)
+    out[out.size() - 5] = 'L';
+  else if (!out.empty())
+    out.back() = 'L';
+  return out;
+}
+
+// Walks the section's soft-font lines and deletes the first one of each name, keeping
+// the softfonts= count no lower than a number still in use.
+void remove_named_entries(const std::vector<std::string>& names, bool landscape) {
+  PrinterState& s = state();
+  if (!s.doc || select_printer_section() != 1) return;
+  const int count = current_count();
+  int removed = 0;
+  for (const std::string& file_name : names) {
+    const std::string name = landscape ? landscape_name(file_name) : file_name;
+    for (int p = first_soft_font_line(); p > 0; p = next_soft_font_line(p)) {
+      if (same_text(soft_font_file_name(common::get_nth(*s.doc, p)->text), name)) {
+        common::del_nth(*s.doc, p);
+        --s.end;
+        ++removed;
+        break;
+      }
+    }
+  }
+  if (removed == 0) return;
+  // The driver reads SoftFont1 to SoftFont<count>: the count must not drop below a line
+  // that stays, or that font would vanish from the printer's list.
+  int new_count = std::max(count - removed, std::min(count, highest_softfont_number()));
+  set_softfonts_count(std::max(new_count, 0));
+}
+
+}  // namespace
+
+const std::string& win_ini_path() { return state().path; }
+
+WinIniDoc* win_ini_doc() { return state().doc.get(); }
+
+int win_ini_present(const std::string& directory) {
+  state().path = common::join_path(directory, "win.ini");
+  return dos::file_exists(state().path) ? 1 : 0;
+}
+
+int load_win_ini(const std::string& directory) {
+  PrinterState& s = state();
+  s.doc.reset();
+  reset_tables();
+  if (win_ini_present(directory) == 0) return 0;
+
+  s.doc = new_win_ini_doc();
+  if (!s.doc) {
+    dos::con_printf("Out of Memory: Can't read the win.ini file.\nExiting the program.\n");
+    end_program(1);
+  }
+  FILE* in = dos::open_file(s.path, "r");
+  if (!in) {
+    dos::con_printf("***\a Can't open %s, Exiting the program.\n", s.path.c_str());
+    end_program(1);
+  }
+  const int lines = read_win_ini_lines(*s.doc, in);
+  std::fclose(in);
+  if (lines < 0) {
+    dos::con_printf("Exiting the program.\n");
+    end_program(1);
+  }
+
+  bool all_listed = collect_printers(*s.doc, "[hppcl", s.hp);
+  all_listed = collect_printers(*s.doc, "[postscript,", s.ps) && all_listed;
+  place_rows(s.hp);
+  place_rows(s.ps);
+
+  if (!all_listed) {
+    dos::con_printf("***\a Too Many Printers in win.ini.\n");
+    dos::con_printf("Only the first %d printers will be available", kMaxPrinters);
+    return 1;
+  }
+  if (menu_table_length(s.hp) == 0 && menu_table_length(s.ps) == 0) {
+    dos::con_printf("***\aYou must have an HPPCL or PostScript printer installed in Windows.\n");
+    return -1;
+  }
+  return 1;
+}
+
+int save_win_ini() {
+  PrinterState& s = state();
+  if (!s.doc) return 0;
+  return write_win_ini(*s.doc, s.path);
+}
+
+void free_win_ini() {
+  state().doc.reset();
+  reset_tables();
+}
+
+const MenuTable& hp_printers() { return state().hp; }
+const MenuTable& ps_printers() { return state().ps; }
+
+int count_printers(int printer_type) {
+  return menu_table_length(printer_type == installer::kPrinterPostScript ? state().ps : state().hp);
+}
+
+int choose_printer_list(installer::Settings& settings) {
+  PrinterState& s = state();
+  if (settings.printer_type == installer::kPrinterPostScript) {
+    // Switch kinds only when the other kind has a printer to offer.
+    s.chose_ps = menu_table_length(s.ps) >= 1 || menu_table_length(s.hp) == 0;
+    if (!s.chose_ps) {
+      settings.printer_type = installer::kPrinterLaserJetPlus;
+      settings.printer_index = 0;
+    }
+  } else {
+    s.chose_ps = menu_table_length(s.hp) == 0 && menu_table_length(s.ps) >= 1;
+    if (s.chose_ps) {
+      settings.printer_type = installer::kPrinterPostScript;
+      settings.printer_index = 0;
+    }
+  }
+  // An index beyond the list falls back to the first printer, as start-up does with
+  // the settings after this call.
+  s.index = settings.printer_index;
+  if (s.index < 0 || s.index > printer_count() - 1) s.index = 0;
+  return printer_count();
+}
+
+const MenuTable& printer_list() { return state().chose_ps ? state().ps : state().hp; }
+
+int printer_count() { return menu_table_length(printer_list()); }
+
+int select_printer_section() {
+  PrinterState& s = state();
+  s.start = -1;
+  s.end = -1;
+  if (!s.doc || s.index < 0 || s.index >= printer_count()) return -1;
+  std::string label = printer_list()[s.index].label;
+  label.erase(label.find_last_not_of(' ') + 1);
+  const int header = find_line(label, *s.doc, 0);
+  if (header < 0) return -1;
+  s.start = header;
+  const int next = next_section_header(header + 1, *s.doc);
+  s.end = next < 0 ? kNoSectionEnd : next;
+  return 1;
+}
+
+int section_start() { return state().start; }
+int section_end() { return state().end; }
+
+int next_softfont_number() {
+  select_printer_section();
+  return current_count() + 1;
+}
+
+int softfont_number_used(int number) {
+  return find_in_section("SoftFont" + std::to_string(number)) > 0 ? 1 : 0;
+}
+
+void set_softfonts_count(int number) {
+  PrinterState& s = state();
+  if (!s.doc || select_printer_section() != 1) return;
+  int p = find_in_section("softfonts=");
+  if (p > 0) {
+    common::del_nth(*s.doc, p);
+    --s.end;
+  } else {
+    p = s.start + 1;
+  }
+  if (number == 0) return;
+  if (insert_line("softfonts=" + std::to_string(number), *s.doc, p) != 1) {
+    dos::con_printf("Out of Memory: Can't allocate for softfonts= line.\n");
+    return;
+  }
+  ++s.end;
+}
+
+void delete_font_summary() {
+  PrinterState& s = state();
+  if (!s.doc || select_printer_section() != 1) return;
+  int p = find_in_section("FontSummary=");
+  if (p > 0) {
+    common::del_nth(*s.doc, p);
+    --s.end;
+  }
+}
+
+int highest_softfont_number() {
+  PrinterState& s = state();
+  int highest = 0;
+  for (int p = first_soft_font_line(); p > 0; p = next_soft_font_line(p)) {
+    const std::string& text = common::get_nth(*s.doc, p)->text;
+    highest = std::max(highest, static_cast<int>(std::min(32767L, std::strtol(text.c_str() + 8, nullptr, 10))));
+  }
+  return highest;
+}
+
+bool is_soft_font_line(const std::string& text) {
+  if (text.size() < 11 || !same_text(text.substr(0, 8), "SoftFont")) return false;
+  std::size_t i = 8;
+  if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  if (i >= text.size() || text[i] != '=') return false;
+  ++i;
+  return i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]));
+}
+
+std::string soft_font_file_name(const std::string& text) { return after_last_of(text, ",:=\\"); }
+std::string soft_font_path(const std::string& text) { return after_last_of(text, "=,"); }
+std::string soft_font_value(const std::string& text) { return after_last_of(text, "="); }
+
+int first_soft_font_line() {
+  PrinterState& s = state();
+  if (!s.doc || s.start < 1) return -1;
+  return next_soft_font_line(s.start);
+}
+
+int next_soft_font_line(int p) {
+  PrinterState& s = state();
+  if (!s.doc || s.start < 1) return -1;
+  if (p < s.start) p = s.start;
+  for (p = find_line("SoftFont", *s.doc, p); p > 0; p = find_line("SoftFont", *s.doc, p)) {
+    if (p >= s.end) return -1;
+    if (is_soft_font_line(common::get_nth(*s.doc, p)->text)) return p;
+  }
+  return -1;
+}
+
+void remove_landscape_entries(const std::vector<std::string>& selected_file_names,
+                              bool landscape) {
+  remove_named_entries(selected_file_names, landscape);
+}
+
+void remove_item_entries(const std::vector<FontToRegister>& fonts, bool landscape) {
+  std::vector<std::string> names;
+  names.reserve(fonts.size());
+  for (const FontToRegister& f : fonts) names.push_back(f.file_name);
+  remove_named_entries(names, landscape);
+}
+
+int register_fonts(std::string& font_dir, const std::vector<FontToRegister>& fonts,
+                   bool landscape, bool screen_fonts, int vector_above) {
+  PrinterState& s = state();
+  std::unique_ptr<WinIniDoc> font_lines = new_win_ini_doc();
+  std::unique_ptr<WinIniDoc> softfont_lines = new_win_ini_doc();
+  if (!font_lines || !softfont_lines) {
+    dos::con_printf("Out of Memory: Can't make font lists.\nExiting the program.\n");
+    return 0;
+  }
+  dos::con_printf("Updating the WIN.INI file...\n");
+  // Everything is checked before the first edit, so a refused run changes nothing.
+  if (!s.doc || select_printer_section() != 1) {
+    dos::con_printf("***\a Can't find the printer's section in %s.\n",
+                    s.path.empty() ? "win.ini" : s.path.c_str());
+    return 0;
+  }
+  if (screen_fonts && find_line("[fonts]", *s.doc, 0) < 0) {
+    dos::con_printf("***\a No [fonts] header in the win.ini file. Exiting.\n");
+    end_program(1);
+  }
+
+  if (screen_fonts) {
+    for (const FontToRegister& f : fonts) {
+      if (!f.make_screen_font) continue;
+      const std::string base = common::base_name(f.file_name);
+      std::string screen = base;
+      if (!screen.empty()) screen.back() = 'S';
+      add_line("Tamrix " + base + "=" + screen, *font_lines);
+    }
+    merge_fonts_section(*font_lines, *s.doc);
+  }
+
+  remove_item_entries(fonts, false);
+  if (landscape) remove_item_entries(fonts, true);
+
+  int n = next_softfont_number();
+  auto add_softfont = [&](const std::string& pfm, const std::string& font) {
+    while (softfont_number_used(n)) ++n;
+    if (!font_dir.empty() && font_dir.back() == '\\') font_dir.pop_back();
+    const std::string line = "SoftFont" + std::to_string(n) + "=" + font_dir + "\\" + pfm + "," +
+                             font_dir + "\\" + font;
+    if (add_line(line, *softfont_lines) != 1) return false;
+    ++n;
+    return true;
+  };
+  bool adding = true;
+  for (const FontToRegister& f : fonts) {
+    if (!(adding = add_softfont(f.pfm_name, f.file_name))) break;
+  }
+  if (landscape && adding) {
+    for (const FontToRegister& f : fonts) {
+      std::string pfm = f.pfm_name;
+      if (pfm.size() >= 5) pfm[pfm.size() - 5] = 'L';
+      if (!add_softfont(pfm, landscape_name(f.file_name))) break;
+    }
+  }
+
+  select_printer_section();
+  int p = next_section_header(s.start + 1, *s.doc);
+  for (std::unique_ptr<common::ListNode<WinIniLine>> node = std::move(softfont_lines->head);
+       node; node = std::move(node->next)) {
+    if (p < 0) {
+      common::list_insert(*s.doc, std::move(node->item));
+    } else {
+      common::ins_nth(*s.doc, std::move(node->item), p++);
+    }
+  }
+  softfont_lines->tail = nullptr;
+  softfont_lines->cursor = nullptr;
+
+  set_softfonts_count(n - 1);
+  set_vector_above(*s.doc, vector_above);
+  delete_font_summary();
+  return 1;
+}
+
+}  // namespace winconfig
