@@ -60,6 +60,10 @@ int rename_in_dir(const std::string& directory, const std::string& old_name,
                   const std::string& new_name) {
   std::string from = join_path(directory, old_name);
   std::string to = join_path(directory, new_name);
+  // Without the old file the one of the new name is kept: nothing would replace it.
+  if (!dos::file_exists(from)) return -1;
+  // Names that differ only in case are one file: deleting the "new" one would lose it.
+  if (same_name(old_name, new_name)) return 0;
   dos::remove_file(to);
   return dos::rename_file(from, to) == 0 ? 0 : -1;
 }
@@ -148,6 +152,7 @@ int is_directory(const std::string& path) {
 long largest_free_memory() { return static_cast<long>(dos::largest_free_block()); }
 
 int32_t disk_free_space(int drive) {
+  if (drive < 0 || drive > 26) return 0;
   uint32_t free_bytes = dos::disk_free(drive);
   if (free_bytes > 0x7FFFFFFFu) free_bytes = 0x7FFFFFFFu;
   return static_cast<int32_t>(free_bytes);

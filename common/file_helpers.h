@@ -24,7 +24,8 @@ std::string file_part(const std::string& path);
 int char_index(char c, const std::string& text);
 
 // Deletes directory\new_name, then renames directory\old_name to directory\new_name.
-// 0, or -1 when the rename fails.
+// 0, or -1 when the rename fails; when directory\old_name does not exist nothing is
+// deleted.
 int rename_in_dir(const std::string& directory, const std::string& old_name,
                   const std::string& new_name);
 

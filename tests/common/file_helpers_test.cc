@@ -1,0 +1,293 @@
+#include "common/file_helpers.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "dos/console.h"
+#include "dos/drives.h"
+#include "dos/files.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::file_present;
+using testing_support::make_dirs;
+using testing_support::read_file;
+using testing_support::ScratchDir;
+using testing_support::write_file;
+
+TEST(JoinPath, Cases) {
+  const struct {
+    const char* dir;
+    const char* name;
+    const char* joined;
+  } cases[] = {
+      {"", "X.PFM", "X.PFM"},
+      {"C:", "X.PFM", "C:\\X.PFM"},
+      {"C:\\", "X.PFM", "C:\\X.PFM"},
+      {"C:\\FONTS", "X.PFM", "C:\\FONTS\\X.PFM"},
+      {"C:\\FONTS\\", "X.PFM", "C:\\FONTS\\X.PFM"},
+      {"FONTS", "win.ini", "FONTS\\win.ini"},
+      {"C:\\FONTS/", "X", "C:\\FONTS/\\X"},  // only a backslash counts as the end
+      {"C:\\FONTS", "", "C:\\FONTS\\"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(common::join_path(c.dir, c.name), c.joined) << c.dir << " + " << c.name;
+  }
+}
+
+TEST(BaseName, Cases) {
+  const struct {
+    const char* name;
+    const char* base;
+  } cases[] = {
+      {"TR100RPN.USP", "TR100RPN"}, {"TR100RPN", "TR100RPN"}, {"A.B.C", "A"},
+      {".PFM", ""},                 {"", ""},                 {"X.", "X"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(common::base_name(c.name), c.base) << c.name;
+}
+
+TEST(FilePart, Cases) {
+  const struct {
+    std::string path;
+    std::string part;
+  } cases[] = {
+      {"C:\\FONTS\\TR100RPN.USS", "TR100RPN.USS"},
+      {"A:X.FON", "X.FON"},
+      {"X.FON", "X.FON"},
+      {"C:\\FONTS\\", ""},
+      {"C:\\FONTS\\ TR 100.USP \r\n", "TR100.USP"},  // blanks and control characters go
+      {"C:\\A:B\\C:D.PFM", "D.PFM"},
+      {std::string("C:\\\x82T\xC9.USP\t"), std::string("\x82T\xC9.USP")},  // CP437 letters stay
+      {std::string("C:\\A\x7F" "B"), "AB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(common::file_part(c.path), c.part) << c.path;
+}
+
+TEST(CharIndex, Cases) {
+  EXPECT_EQ(common::char_index('.', "TR100RPN.USP"), 8);
+  EXPECT_EQ(common::char_index('T', "TR100RPN.USP"), 0);
+  EXPECT_EQ(common::char_index('P', "TR100RPN.USP"), 6);
+  EXPECT_EQ(common::char_index('x', "TR100RPN.USP"), -1);
+  EXPECT_EQ(common::char_index('x', ""), -1);
+}
+
+// A scratch folder mapped as drive C: and made the current directory.
+class DriveC : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
+    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
+    dos::reload_drives();
+    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(saved_cwd_), 0);
+    unsetenv("DOSDRIVES");
+    dos::reload_drives();
+  }
+  std::string host(const std::string& relative) { return scratch_ / relative; }
+
+  ScratchDir scratch_;
+  char saved_cwd_[4096];
+};
+
+// Captures the console during a test.
+class Console {
+ public:
+  Console() : file_(std::tmpfile()) { dos::set_console_sink(file_); }
+  ~Console() {
+    dos::set_console_sink(nullptr);
+    std::fclose(file_);
+  }
+  std::string text() {
+    std::fflush(file_);
+    std::rewind(file_);
+    std::string out;
+    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
+    return out;
+  }
+
+ private:
+  FILE* file_;
+};
+
+TEST_F(DriveC, RenameInDirReplacesExistingFile) {
+  make_dirs(host("FONTS"));
+  write_file(host("FONTS/OLD.TMP"), "fresh");
+  write_file(host("FONTS/NEW.PFM"), "stale");
+  EXPECT_EQ(common::rename_in_dir("C:\\FONTS", "OLD.TMP", "NEW.PFM"), 0);
+  EXPECT_EQ(read_file(host("FONTS/NEW.PFM")), "fresh");
+  EXPECT_FALSE(file_present(host("FONTS/OLD.TMP")));
+}
+
+TEST_F(DriveC, RenameInDirReplacesFileOfOtherCase) {
+  write_file(host("old.tmp"), "fresh");
+  write_file(host("new.pfm"), "stale");
+  EXPECT_EQ(common::rename_in_dir("C:", "OLD.TMP", "NEW.PFM"), 0);
+  EXPECT_FALSE(file_present(host("old.tmp")));
+  // One file of that name, whatever its spelling, holding the new bytes.
+  const std::string a = read_file(host("new.pfm")), b = read_file(host("NEW.PFM"));
+  EXPECT_TRUE(a == "fresh" || b == "fresh");
+  EXPECT_FALSE(file_present(host("new.pfm")) && file_present(host("NEW.PFM")));
+}
+
+TEST_F(DriveC, RenameInDirWithoutOldFileKeepsTheOther) {
+  write_file(host("NEW.PFM"), "keep me");
+  EXPECT_EQ(common::rename_in_dir("C:\\", "MISSING.TMP", "NEW.PFM"), -1);
+  EXPECT_EQ(read_file(host("NEW.PFM")), "keep me");
+}
+
+TEST_F(DriveC, RenameInDirToItsOwnNameInOtherCaseKeepsTheFile) {
+  write_file(host("FONT.TMP"), "data");
+  EXPECT_EQ(common::rename_in_dir("C:\\", "FONT.TMP", "font.tmp"), 0);
+  EXPECT_EQ(read_file(host("FONT.TMP")), "data");
+}
+
+TEST_F(DriveC, CopyFileCopiesBytes) {
+  std::string bytes("line\r\nlone\rcr\n\x1A tail\0zero", 26);
+  for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i * 7);
+  write_file(host("SRC.USP"), bytes);
+  Console console;
+  EXPECT_EQ(common::copy_file("C:\\SRC.USP", "C:\\DST.USP"), 0);
+  EXPECT_EQ(read_file(host("DST.USP")), bytes);
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(DriveC, CopyFileOverwritesDestination) {
+  write_file(host("SRC.USP"), "ab");
+  write_file(host("DST.USP"), "a much longer old content");
+  EXPECT_EQ(common::copy_file("C:\\SRC.USP", "C:\\DST.USP"), 0);
+  EXPECT_EQ(read_file(host("DST.USP")), "ab");
+}
+
+TEST_F(DriveC, CopyFileMessages) {
+  write_file(host("SRC.USP"), "x");
+  const struct {
+    const char* source;
+    const char* destination;
+    const char* message;
+  } cases[] = {
+      {"C:\\NONE.USP", "C:\\DST.USP", "***\a Can't open C:\\NONE.USP to copy.\n"},
+      {"C:\\SRC.USP", "C:\\NODIR\\DST.USP", "***\a Can't open temporary font file.\n"},
+  };
+  for (const auto& c : cases) {
+    Console console;
+    EXPECT_EQ(common::copy_file(c.source, c.destination), -1) << c.source;
+    EXPECT_EQ(console.text(), c.message);
+  }
+  EXPECT_FALSE(file_present(host("DST.USP")));
+}
+
+TEST_F(DriveC, CopyFileWriteFailureLeavesNoPartialCopy) {
+  write_file(host("SRC.USP"), std::string(100000, 'x'));
+  dos::inject_write_failure(5000);
+  int result;
+  std::string text;
+  {
+    Console console;
+    result = common::copy_file("C:\\SRC.USP", "C:\\DST.USP");
+    text = console.text();
+  }
+  dos::inject_write_failure(-1);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(text, "***\a Can't write C:\\DST.USP.\n");
+  EXPECT_FALSE(file_present(host("DST.USP")));
+}
+
+TEST_F(DriveC, PrefixCurrentDrive) {
+  EXPECT_EQ(common::prefix_current_drive("\\FONTS"), "C:\\FONTS");
+  EXPECT_EQ(common::prefix_current_drive(""), "C:");
+}
+
+class Listing : public DriveC {
+ protected:
+  void SetUp() override {
+    DriveC::SetUp();
+    make_dirs(host("F"));
+    for (const char* name : {"C.USP", "A.USP", "B.USP", "D.TXT"}) write_file(host(std::string("F/") + name), "x");
+    make_dirs(host("F/E.USP"));  // directories are not listed
+  }
+};
+
+TEST_F(Listing, Sizes) {
+  EXPECT_EQ(common::directory_listing_size("C:\\F\\*.USP"), 18);
+  EXPECT_EQ(common::directory_listing_size("C:\\F\\*.*"), 24);
+  EXPECT_EQ(common::directory_listing_size("C:\\F\\*.NONE"), 0);
+  EXPECT_EQ(common::directory_listing_size("C:\\NODIR\\*.*"), 0);
+}
+
+TEST_F(Listing, ListDirectory) {
+  const struct {
+    const char* pattern;
+    std::size_t size;
+    const char* resume_in;
+    int result;
+    const char* buffer;
+    const char* resume_out;
+  } cases[] = {
+      {"C:\\F\\*.USP", 100, "", 3, "A.USP\nB.USP\nC.USP\n", ""},
+      {"C:\\F\\*.USP", 19, "", 3, "A.USP\nB.USP\nC.USP\n", ""},  // listing size + 1
+      {"C:\\F\\*.USP", 18, "", -2, "A.USP\nB.USP\n", ""},        // the last would reach it
+      {"C:\\F\\*.USP", 13, "", -2, "A.USP\nB.USP\n", ""},
+      {"C:\\F\\*.USP", 12, "", -1, "A.USP\n", ""},
+      {"C:\\F\\*.USP", 6, "", 0, "", ""},                          // not even one fits
+      {"C:\\F\\*.USP", 100, "B.USP", 1, "C.USP\n", ""},          // resume after B
+      {"C:\\F\\*.USP", 100, "b.usp", 1, "C.USP\n", ""},
+      {"C:\\F\\*.USP", 100, "C.USP", 0, "", ""},
+      {"C:\\F\\*.USP", 100, "Q.USP", 0, "", "Q.USP"},             // never seen: all skipped
+      {"C:\\F\\*.NONE", 100, "", 0, "", ""},
+      {"C:\\F\\?.TXT", 100, "", 1, "D.TXT\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::string buffer = c.pattern;
+    std::string resume = c.resume_in;
+    EXPECT_EQ(common::list_directory(buffer, c.size, resume), c.result)
+        << c.pattern << " size " << c.size << " resume " << c.resume_in;
+    EXPECT_EQ(buffer, c.buffer) << c.pattern << " size " << c.size << " resume " << c.resume_in;
+    EXPECT_EQ(resume, c.resume_out) << c.pattern << " size " << c.size;
+  }
+}
+
+TEST_F(Listing, ShortBufferThenResume) {
+  std::string all;
+  std::string resume;
+  int rounds = 0;
+  for (;;) {
+    std::string buffer = "C:\\F\\*.USP";
+    int n = common::list_directory(buffer, 8, resume);  // room for one name at a time
+    ASSERT_LT(++rounds, 10) << "the listing does not advance";
+    all += buffer;
+    if (n >= 0) break;
+    ASSERT_EQ(n, -1);
+    resume = buffer.substr(0, buffer.size() - 1);
+  }
+  EXPECT_EQ(all, "A.USP\nB.USP\nC.USP\n");
+}
+
+TEST_F(Listing, IsDirectory) {
+  const struct {
+    const char* path;
+    int result;
+  } cases[] = {
+      {"C:\\F", 1},        {"C:\\f", 1},        {"C:\\F\\", 1},  {"C:\\F\\E.USP", 1},
+      {"C:\\F\\A.USP", 0}, {"C:\\F\\*", 0},     {"C:\\*", 0},    {"C:\\NONE", 0},
+      {"C:\\", 1},         {"C:\\F\\*.USP", 0}, {"F", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(common::is_directory(c.path), c.result) << c.path;
+}
+
+TEST_F(DriveC, DiskFreeSpace) {
+  EXPECT_GT(common::disk_free_space(3), 0);  // C:
+  EXPECT_GT(common::disk_free_space(0), 0);  // the current drive, C:
+  EXPECT_EQ(common::disk_free_space(17), 0);  // Q: is not mapped
+  EXPECT_EQ(common::disk_free_space(40), 0);  // no such drive letter
+}
+
+TEST(Memory, LargestFreeBlockIsPositive) { EXPECT_GT(common::largest_free_memory(), 16384); }
+
+}  // namespace
