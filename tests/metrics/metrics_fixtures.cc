@@ -1,0 +1,132 @@
+#include "metrics_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/console.h"
+#include "dos/drives.h"
+
+namespace metrics_test {
+
+ScriptedConsole::ScriptedConsole(const std::string& input) : in_(std::tmpfile()), out_(std::tmpfile()) {
+  std::fwrite(input.data(), 1, input.size(), in_);
+  std::rewind(in_);
+  dos::set_console_sink(out_);
+  dos::set_console_source(in_);
+}
+
+ScriptedConsole::~ScriptedConsole() {
+  dos::set_console_sink(nullptr);
+  dos::set_console_source(nullptr);
+  std::fclose(in_);
+  std::fclose(out_);
+}
+
+std::string ScriptedConsole::output() {
+  dos::con_flush();
+  std::fflush(out_);
+  std::string text;
+  std::rewind(out_);
+  int c;
+  while ((c = std::getc(out_)) != EOF) text.push_back(static_cast<char>(c));
+  return text;
+}
+
+namespace {
+void be16(std::string& out, uint16_t v) {
+  out.push_back(static_cast<char>(v >> 8));
+  out.push_back(static_cast<char>(v & 0xFF));
+}
+}  // namespace
+
+std::string build_soft_font(const TestFont& f) {
+  std::string d;
+  be16(d, 64);
+  d.push_back(0);  // header format
+  d.push_back(static_cast<char>(f.font_type));
+  be16(d, 0);
+  be16(d, f.baseline);
+  be16(d, f.cell_width);
+  be16(d, f.cell_height);
+  d.push_back(static_cast<char>(f.orientation));
+  d.push_back(static_cast<char>(f.spacing));
+  be16(d, f.symbol_set);
+  be16(d, static_cast<uint16_t>(f.pitch));
+  be16(d, static_cast<uint16_t>(f.height));
+  be16(d, f.x_height);
+  d.push_back(0);  // width type
+  d.push_back(static_cast<char>(f.style));
+  d.push_back(static_cast<char>(f.stroke_weight));
+  d.push_back(static_cast<char>(f.typeface));
+  d.append(14, '\0');  // offsets 26-39
+  d.push_back(static_cast<char>(f.pitch_extended));
+  d.push_back(static_cast<char>(f.height_extended));
+  d.append(6, '\0');  // offsets 42-47
+  d.append("TEST FONT       ", 16);
+  EXPECT_EQ(d.size(), 64u);
+
+  std::string out = "\x1b)s64W" + d;
+  for (const TestChar& c : f.chars) {
+    const size_t raster = static_cast<size_t>((c.char_width + 7) / 8) * c.char_height;
+    out += "\x1b*c" + std::to_string(c.code) + "E";
+    out += "\x1b(s" + std::to_string(raster + 16) + "W";
+    out.push_back(4);  // format
+    out.push_back(0);  // continuation
+    out.push_back(14);
+    out.push_back(1);  // bitmap
+    out.push_back(static_cast<char>(f.orientation));
+    out.push_back(0);
+    be16(out, static_cast<uint16_t>(c.left_offset));
+    be16(out, static_cast<uint16_t>(c.top_offset));
+    be16(out, c.char_width);
+    be16(out, c.char_height);
+    be16(out, static_cast<uint16_t>(c.delta_x));
+    out.append(raster, static_cast<char>(c.fill));
+  }
+  return out;
+}
+
+TestFont ascii_font(int16_t advance) {
+  TestFont f;
+  for (int code = 33; code <= 126; ++code) {
+    TestChar c;
+    c.code = code;
+    c.left_offset = 1;
+    c.top_offset = 30;
+    c.char_width = 10;
+    c.char_height = 30;
+    c.delta_x = advance;
+    f.chars.push_back(c);
+  }
+  return f;
+}
+
+std::string dos_name(const std::string& host_path) { return dos::to_dos(host_path); }
+
+uint16_t le16(const std::string& b, size_t at) {
+  if (at + 2 > b.size()) {
+    ADD_FAILURE() << "16-bit read at " << at << " past the end (" << b.size() << ")";
+    return 0;
+  }
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+int16_t sle16(const std::string& b, size_t at) { return static_cast<int16_t>(le16(b, at)); }
+
+uint32_t le32(const std::string& b, size_t at) {
+  if (at + 4 > b.size()) {
+    ADD_FAILURE() << "32-bit read at " << at << " past the end (" << b.size() << ")";
+    return 0;
+  }
+  return static_cast<uint32_t>(le16(b, at)) | (static_cast<uint32_t>(le16(b, at + 2)) << 16);
+}
+
+bool c_string_at(const std::string& b, size_t at, std::string& text) {
+  text.clear();
+  if (at >= b.size()) return false;
+  const size_t end = b.find('\0', at);
+  if (end == std::string::npos) return false;
+  text = b.substr(at, end - at);
+  return true;
+}
+
+}  // namespace metrics_test

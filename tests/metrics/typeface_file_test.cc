@@ -1,0 +1,328 @@
+// The typeface file: lookups, appending, typeface codes of fonts and names, and the
+// console dialogue for missing typefaces.
+#include "metrics/typeface_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "dos/files.h"
+#include "metrics/face_name.h"
+#include "metrics_fixtures.h"
+#include "test_support.h"
+
+using metrics_test::dos_name;
+using metrics_test::ScriptedConsole;
+using testing_support::read_file;
+using testing_support::ScratchDir;
+using testing_support::write_file;
+
+namespace {
+
+// A typeface file with the given bytes, open as the run's typeface file.
+class TypefaceFileTest : public ::testing::Test {
+ protected:
+  void use_file(const std::string& bytes) {
+    write_file(dir_ / "ZUL.DAT", bytes);
+    ASSERT_TRUE(open_typeface_file(dos_name(dir_ / "ZUL.DAT")));
+  }
+  void TearDown() override {
+    close_typeface_file();
+    dos::inject_create_failure(0);
+  }
+  ScratchDir dir_;
+};
+
+struct LookupCase {
+  const char* what;
+  const char* file;
+  int code;
+  int result;
+  int kernable;
+  const char* face;
+  int family;
+};
+
+TEST_F(TypefaceFileTest, LookupTable) {
+  const LookupCase cases[] = {
+      {"plain line", "12 0 \"Courier\" M\r\n", 12, 1, 0, "Courier", 48},
+      {"lower-case family letter", "12 0 \"Courier\" m\r\n", 12, 1, 0, "Courier", 48},
+      {"first of two lines", "5 1 \"Times\" R\r\n5 0 \"Other\" W\r\n", 5, 1, 1, "Times", 16},
+      {"later line", "4 1 \"Helv\" W\r\n5 1 \"Times\" R\r\n", 5, 1, 1, "Times", 16},
+      {"bad letter hides a good later line", "12 0 \"Courier\" X\r\n12 1 \"Courier\" M\r\n", 12,
+       -1, 0, "", 0},
+      {"code missing", "4 1 \"Helv\" W\r\n", 5, -1, 0, "", 0},
+      {"prefix of a longer code", "120 1 \"Big\" R\r\n", 12, -1, 0, "", 0},
+      {"last line without line end", "7 0 \"Script\" S", 7, 1, 0, "Script", 64},
+      {"file ends inside the face", "7 0 \"Scr", 7, -1, 0, "", 0},
+      {"file ends before the family", "7 0 \"Script\"", 7, -1, 0, "", 0},
+      {"flag other than 0 means kernable", "9 x \"Nine\" D\r\n", 9, 1, 1, "Nine", 80},
+      {"blanks inside the face kept", "3 0 \"  Wide Face \" s\r\n", 3, 1, 0, "  Wide Face ", 64},
+      {"empty file", "", 3, -1, 0, "", 0},
+      {"file ending in digits", "3", 3, -1, 0, "", 0},
+  };
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_file(c.file);
+    int kernable = -7, family = -7;
+    std::string face = "unchanged";
+    EXPECT_EQ(find_typeface(c.code, &kernable, &face, &family), c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(kernable, c.kernable);
+      EXPECT_EQ(face, c.face);
+      EXPECT_EQ(family, c.family);
+    } else {
+      EXPECT_EQ(face, "unchanged");  // nothing reported for a missing code
+    }
+    EXPECT_EQ(find_typeface(c.code, nullptr, nullptr, nullptr), c.result);
+  }
+}
+
+TEST_F(TypefaceFileTest, NoFileOpenFindsNothing) {
+  close_typeface_file();
+  EXPECT_EQ(find_typeface(5, nullptr, nullptr, nullptr), -1);
+}
+
+TEST_F(TypefaceFileTest, AppendedLineIsFoundAndWrittenAsDosText) {
+  const std::string original = "5 1 \"Times Roman\" R\r\n";
+  use_file(original);
+  EXPECT_EQ(find_typeface(200, nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(add_typeface(200, 0, "Tamrix Sans", 'w'), 1);
+  EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), original + "200 0 \"Tamrix Sans\" W\r\n");
+  int kernable = -1, family = 0;
+  std::string face;
+  EXPECT_EQ(find_typeface(200, &kernable, &face, &family), 1);
+  EXPECT_EQ(face, "Tamrix Sans");
+  EXPECT_EQ(kernable, 0);
+  EXPECT_EQ(family, 32);
+  EXPECT_EQ(find_typeface(5, nullptr, &face, nullptr), 1);  // earlier lines still read
+  EXPECT_EQ(face, "Times Roman");
+}
+
+TEST_F(TypefaceFileTest, LostTypefaceFileStopsWithTheMessageLength) {
+  use_file("5 1 \"Times Roman\" R\r\n");
+  const std::string message = "Shouldn't happen:  can't reopen zul.dat.\n";
+  EXPECT_EXIT(
+      {
+        ScriptedConsole console;
+        dos::inject_create_failure(1);
+        add_typeface(6, 1, "X", 'R');
+        std::fprintf(stderr, "[%s]", console.output().c_str());
+      },
+      ::testing::ExitedWithCode(static_cast<int>(message.size())), "");
+  EXPECT_EQ(message.size(), 41u);
+}
+
+TEST(TypefaceCodes, Abbreviations) {
+  const struct {
+    const char* abbreviation;
+    int code;
+  } cases[] = {{"TR", 5}, {"QQ", 162}, {"PC", 1}, {"ST", 7}, {"BD", 53}, {"SA", 137},
+               {"CR", 233}, {"C3", 157}, {"tr", 't' + 'r'}, {"HL", 148}, {"BO", 145}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.abbreviation);
+    EXPECT_EQ(typeface_of_abbreviation(c.abbreviation), c.code);
+  }
+  EXPECT_EQ(typeface_abbrev_codes().size(), 118u);
+}
+
+TEST(TypefaceCodes, OfSoftFontFiles) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int code;
+  } cases[] = {
+      {"test font with code 5", metrics_test::build_soft_font(metrics_test::TestFont{}), 5},
+      {"leading bytes before the header", "\x1b" "E\x1b)s64W" + std::string(25, 'a') + "\x2a" + std::string(38, 'b'), 0x2a},
+      {"no s at all", "hello world", -1},
+      {"no W after the number", "\x1b)s64X" + std::string(64, '\0'), -1},
+      {"header cut short", "\x1b)s64W" + std::string(10, '\0'), -1},
+      {"empty", "", -1},
+  };
+  ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(dir / "F.USP", c.bytes);
+    FILE* f = dos::open_file(dos_name(dir / "F.USP"), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(typeface_of_file(f), c.code);
+    std::fclose(f);
+  }
+  const struct {
+    const char* file;
+    int code;
+  } real[] = {{"TR100RPN.USP", 5}, {"CO100RPN.USP", 3}, {"HV120RPN.USP", 4}};
+  for (const auto& r : real) {
+    SCOPED_TRACE(r.file);
+    FILE* f = dos::open_file(dos_name(testing_support::test_data(r.file)), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(typeface_of_file(f), r.code);
+    std::fclose(f);
+  }
+}
+
+// The questions for one missing typeface, as the console shows them with the answers
+// echoed.
+std::string questions(const std::string& name, const std::string& face_answers,
+                      const std::string& kern_answer, const std::string& family_part) {
+  return name + " is not in the ZUL.DAT typeface file.\n"
+                "The facename of the font is the name that shows up in the\n"
+                "Windows/PageMaker font selection menu.\n" +
+         face_answers + "\nSome fonts should never be kerned. (e.g. Script)\nCan " + name +
+         " be kerned? (y or n) (default: y): " + kern_answer + family_part;
+}
+
+std::string family_question(const std::string& answer) {
+  return "\nEach font face belongs to one of the following families.\n"
+         "Roman\nsWiss\nModern\nScript\nDecorative\n"
+         "\nEnter the family of the font (R,W,M,S,D): " + answer;
+}
+
+std::string face_question(const std::string& name, const std::string& answer) {
+  return "\nEnter the facename for " + name + ": " + answer;
+}
+
+struct DialogueCase {
+  const char* what;
+  std::vector<TypefaceCheckItem> items;
+  std::string input;
+  int result;
+  std::string console;
+  std::string appended;     // lines added to the file
+  std::string named_face;   // face reported to the hook ("" = none)
+};
+
+TEST_F(TypefaceFileTest, CheckDialogueTable) {
+  ScratchDir fonts;
+  write_file(fonts / "TR100RPN.USP", metrics_test::build_soft_font(metrics_test::TestFont{}));
+  metrics_test::TestFont odd;
+  odd.typeface = 200;
+  write_file(fonts / "OD100RPN.USP", metrics_test::build_soft_font(odd));
+  const std::string base = "5 1 \"Times Roman\" R\r\n";
+  const std::string illegal = "Illegal font family type!  Try again.\n";
+  const std::string quote = "A face name can't hold a double quote.  Try again.\n";
+
+  const DialogueCase cases[] = {
+      {"known typeface asks nothing", {{"TR100RPN.USP", 2, ""}}, "", 1, "", "", ""},
+      {"missing typeface named",
+       {{"TR100RPN.USP", 2, ""}, {"OD100RPN.USP", 2, ""}},
+       "Tamrix Sans\ny\nw\n",
+       1,
+       questions("OD100RPN.USP", face_question("OD100RPN.USP", "Tamrix Sans\n"), "y\n",
+                 family_question("w\n")) +
+           "adding 200 1 Tamrix Sans W to the .dat file\n",
+       "200 1 \"Tamrix Sans\" W\r\n",
+       "Tamrix Sans"},
+      {"quote refused, lower-case n, empty family is roman",
+       {{"OD100RPN.USP", 2, ""}},
+       "Bad \"Name\"\nGood\nn\n\n",
+       1,
+       questions("OD100RPN.USP",
+                 face_question("OD100RPN.USP", "Bad \"Name\"\n") + quote +
+                     face_question("OD100RPN.USP", "Good\n"),
+                 "n\n", family_question("\n")) +
+           "adding 200 0 Good R to the .dat file\n",
+       "200 0 \"Good\" R\r\n",
+       "Good"},
+      {"upper-case N still kernable, illegal family asked again",
+       {{"OD100RPN.USP", 2, ""}},
+       "Deco\nN\nx\nd\n",
+       1,
+       questions("OD100RPN.USP", face_question("OD100RPN.USP", "Deco\n"), "N\n",
+                 family_question("x\n") + illegal + family_question("d\n")) +
+           "adding 200 1 Deco D to the .dat file\n",
+       "200 1 \"Deco\" D\r\n",
+       "Deco"},
+      {"translation font by its abbreviation",
+       {{"QQ12.FON", 1, "QQ"}},
+       "Queue\n\nm\n",
+       1,
+       questions("QQ12.FON", face_question("QQ12.FON", "Queue\n"), "\n", family_question("m\n")) +
+           "adding 162 1 Queue M to the .dat file\n",
+       "162 1 \"Queue\" M\r\n",
+       "Queue"},
+      {"input ends at the face name",
+       {{"OD100RPN.USP", 2, ""}},
+       "",
+       -1,
+       "OD100RPN.USP is not in the ZUL.DAT typeface file.\n"
+       "The facename of the font is the name that shows up in the\n"
+       "Windows/PageMaker font selection menu.\n" +
+           face_question("OD100RPN.USP", ""),
+       "",
+       ""},
+      {"input ends after refused quotes",
+       {{"OD100RPN.USP", 2, ""}},
+       "\"\n\"\"",
+       -1,
+       "OD100RPN.USP is not in the ZUL.DAT typeface file.\n"
+       "The facename of the font is the name that shows up in the\n"
+       "Windows/PageMaker font selection menu.\n" +
+           face_question("OD100RPN.USP", "\"\n") + quote +
+           face_question("OD100RPN.USP", "\"\"\n") + quote + face_question("OD100RPN.USP", ""),
+       "",
+       ""},
+      {"input ends at the family after an illegal one",
+       {{"OD100RPN.USP", 2, ""}},
+       "Face\ny\nq\n",
+       -1,
+       questions("OD100RPN.USP", face_question("OD100RPN.USP", "Face\n"), "y\n",
+                 family_question("q\n") + illegal + family_question("")),
+       "",
+       "Face"},
+  };
+  for (const DialogueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_file(base);
+    std::string named;
+    int result;
+    std::string console_text;
+    {
+      ScriptedConsole console(c.input);
+      result = check_typefaces(c.items, dos_name(fonts.path()),
+                               [&named](size_t, const std::string& face) { named = face; });
+      console_text = console.output();
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(console_text, c.console);
+    EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), base + c.appended);
+    EXPECT_EQ(named, c.named_face);
+    if (!c.named_face.empty()) {
+      EXPECT_EQ(current_face_name(), c.named_face);
+    }
+    close_typeface_file();
+  }
+}
+
+TEST_F(TypefaceFileTest, UnreadableFontStopsTheCheckWithStatusOne) {
+  use_file("5 1 \"Times Roman\" R\r\n");
+  ScratchDir fonts;
+  const std::string dir = dos_name(fonts.path());
+  EXPECT_EXIT(
+      {
+        ScriptedConsole console;
+        check_typefaces({{"GONE.USP", 2, ""}}, dir);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(TypefaceFileTest, UnreadableFontMessage) {
+  use_file("5 1 \"Times Roman\" R\r\n");
+  ScratchDir fonts;
+  const std::string dir = dos_name(fonts.path());
+  static std::string seen;
+  set_typeface_fatal_stop([](int status) {
+    seen += "stop " + std::to_string(status);
+    throw status;  // leaves the check without ending the test program
+  });
+  ScriptedConsole console;
+  try {
+    check_typefaces({{"GONE.USP", 2, ""}}, dir);
+  } catch (int) {
+  }
+  set_typeface_fatal_stop(nullptr);
+  EXPECT_EQ(console.output(), "***\a Can't open font " + dir + "\\GONE.USP to check typeface. Exiting.\n");
+  EXPECT_EQ(seen, "stop 1");
+}
+
+}  // namespace
