@@ -1,12 +1,8 @@
 #include "installer/install_log.h"
 
-#include "dos/files.h"
-
 namespace installer {
 
 namespace {
-
-FILE* g_log = nullptr;
 
 const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -40,22 +36,6 @@ const char* kern_text(int16_t mode) {
 }
 
 }  // namespace
-
-bool open_log() {
-  close_log();
-  g_log = dos::open_file(kLogName, "w");
-  return g_log != nullptr;
-}
-
-FILE* log_file() { return g_log; }
-
-int close_log() {
-  if (!g_log) return 0;
-  bool failed = ferror(g_log) != 0;
-  if (fclose(g_log) != 0) failed = true;
-  g_log = nullptr;
-  return failed ? -1 : 0;
-}
 
 std::string time_stamp(const dos::LocalTime& now) {
   if (now.month == 7 && now.day == 2) return kGreeting;

@@ -1,6 +1,7 @@
-// The installation log ZUL.LOG: the run's one open log, its header with the settings the
-// run works with, the row pieces the run itself writes, the closing lines, and the time
-// stamp of "Last usage". Every writer takes the log stream and does nothing without one.
+// What the installation log ZUL.LOG says: its header with the settings the run works
+// with, the row pieces the run itself writes, the closing lines, and the time stamp of
+// "Last usage". Every writer takes the log stream (log_file.h) and does nothing without
+// one.
 #pragma once
 
 #include <cstdio>
@@ -10,17 +11,6 @@
 #include "installer/settings.h"
 
 namespace installer {
-
-// Name of the log, always in the current directory.
-constexpr const char* kLogName = "zul.log";
-
-// Creates or truncates zul.log in the current directory for text output and keeps it as
-// the run's log (a log still open is closed first). False when it cannot be created.
-bool open_log();
-// The run's open log, or nullptr when none is open.
-FILE* log_file();
-// Closes the run's log when one is open. 0, or -1 when its bytes could not be written.
-int close_log();
 
 // The stamp: the date text "Tue Jan 01 00:00:00" with the hour 13-23 shown as 1-11,
 // then " AM" (hour below 12) or " PM"; on 2 July the 16-character birthday greeting.
