@@ -215,8 +215,11 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
   if (got == static_cast<size_t>(extra_len))
     fread(header.trailing_data.data(), 1, trailing_len, in);
 
+  // The converter indexes only the first of consecutive blocks with the same code;
+  // before the first block there is no previous code, so a font starting at code 0
+  // keeps that character.
   int count = 0;
-  int previous = 0;
+  int previous = -1;
   for (;;) {
     if (!skip_past(in, 'c')) break;
     int code = 0;
