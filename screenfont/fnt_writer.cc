@@ -1,0 +1,310 @@
+#include "screenfont/fnt_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "dos/console.h"
+#include "metrics/pfm.h"
+
+namespace {
+
+constexpr const char* kStrikeNotice = "ZUL screen font (Windows 1 strike), made from a soft font";
+constexpr const char* kTableNotice = "ZUL screen font (Windows 2 and 3), made from a soft font";
+
+void put8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+void put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v & 0xFF));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// What both layouts derive from the font: the code range, each code's cell width and
+// whether it has a character, and the cell's height.
+struct FntPlan {
+  int first = 32, last = 32;
+  int count() const { return last - first + 1; }
+  std::array<int, 256> width{};
+  std::array<bool, 256> has_char{};
+  int space_width = 0;
+  int height = 0;            // H
+  int internal_leading = 0;
+  int max_width = 0;
+  long sum_chars = 0;        // cell widths of the codes with a character
+  int chars = 0;
+};
+
+FntPlan plan_font(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& cd,
+                  FILE* font, int v_resolution) {
+  FntPlan p;
+  int lowest = -1, highest = -1;
+  for (int code = 0; code < 256; ++code) {
+    if (header.char_pos[code] == 0) continue;
+    if (lowest < 0) lowest = code;
+    highest = code;
+  }
+  if (lowest >= 0) {
+    p.first = std::min(lowest, 32);
+    p.last = highest;
+  }
+  p.space_width = std::max(0, static_cast<int>(header.pitch / 4.0 + header.pitch_extended / 1024.0));
+  for (int code = p.first; code <= p.last; ++code) {
+    if (header.char_pos[code] != 0) {
+      read_char_descriptor(font, code, header, cd);
+      const int adv = cd.delta_x / 4;
+      const int lo = cd.left_offset;
+      const int w = std::max(lo, 0) + cd.char_width + std::max(adv - lo - cd.char_width, 0);
+      p.width[code] = w;
+      p.has_char[code] = true;
+      p.sum_chars += w;
+      ++p.chars;
+      p.max_width = std::max(p.max_width, w);
+    } else {
+      p.width[code] = code == 32 ? p.space_width : 1;
+    }
+  }
+  const int em = static_cast<int>(pfm.dfPoints * v_resolution / 72.0);
+  p.height = header.cell_height;
+  if (em >= p.height) {
+    p.height = em;
+    p.internal_leading = 0;
+  } else {
+    p.internal_leading = p.height - em;
+  }
+  return p;
+}
+
+FntHeader common_header(const SoftFontHeader& header, const PfmHeader& pfm, const FntPlan& p,
+                        int h_resolution, int v_resolution) {
+  FntHeader h;
+  h.dfType = 0;
+  h.dfPoints = pfm.dfPoints;
+  h.dfVertRes = static_cast<uint16_t>(v_resolution);
+  h.dfHorizRes = static_cast<uint16_t>(h_resolution);
+  h.dfAscent = header.baseline;
+  h.dfInternalLeading = static_cast<uint16_t>(p.internal_leading);
+  h.dfExternalLeading = 0;
+  h.dfItalic = pfm.dfItalic;
+  h.dfUnderline = pfm.dfUnderline;
+  h.dfStrikeOut = pfm.dfStrikeOut;
+  h.dfWeight = pfm.dfWeight;
+  h.dfCharSet = 0;
+  h.dfPixHeight = static_cast<uint16_t>(p.height);
+  h.dfPitchAndFamily = pfm.dfPitchAndFamily;
+  h.dfMaxWidth = static_cast<uint16_t>(p.max_width);
+  h.dfFirstChar = static_cast<uint8_t>(p.first);
+  h.dfLastChar = static_cast<uint8_t>(p.last);
+  h.dfDefaultChar = static_cast<uint8_t>(p.first < 127 ? std::min(127, p.last) - p.first : 0);
+  h.dfBreakChar = static_cast<uint8_t>(p.first <= 32 ? 32 - p.first : 0);
+  h.dfDevice = 0;
+  h.dfBitsPointer = 0;
+  return h;
+}
+
+bool too_large(uint64_t size, FILE* fnt_stream) {
+  if (size <= kMaxFntSize) return false;
+  dos::con_printf("***\a Screen font is too large!\nScreen fonts cannot be larger than 64K.\n");
+  fclose(fnt_stream);
+  return true;
+}
+
+void finish(FILE* fnt_stream, const std::string& face_name) {
+  fwrite(face_name.c_str(), 1, face_name.size() + 1, fnt_stream);
+  fclose(fnt_stream);
+}
+
+// Reads the bitmap rows of the character just loaded into `cd` and calls put(row, bytes)
+// for each; `row` must hold (char_width + 7) / 8 bytes.
+template <typename Put>
+void for_each_bitmap_row(FILE* font, const CharDescriptor& cd, std::vector<uint8_t>& row,
+                         Put put) {
+  const size_t bytes = static_cast<size_t>(cd.char_width + 7) / 8;
+  if (row.size() < bytes) row.resize(bytes);
+  for (int r = 0; r < cd.char_height; ++r) {
+    size_t got = fread(row.data(), 1, bytes, font);
+    std::fill(row.begin() + static_cast<long>(got), row.begin() + static_cast<long>(bytes), 0);
+    put(r, row.data());
+  }
+}
+
+inline bool bit_at(const uint8_t* bits, int x) { return bits[x >> 3] & (0x80 >> (x & 7)); }
+
+}  // namespace
+
+void append_fnt_header(std::vector<uint8_t>& out, const FntHeader& h) {
+  put16(out, h.dfVersion);
+  put32(out, h.dfSize);
+  std::string notice = h.dfCopyright.substr(0, kFntNoticeLength);
+  notice.resize(kFntNoticeLength, ' ');
+  out.insert(out.end(), notice.begin(), notice.end());
+  put8(out, 0);
+  put16(out, h.dfType);
+  put16(out, h.dfPoints);
+  put16(out, h.dfVertRes);
+  put16(out, h.dfHorizRes);
+  put16(out, h.dfAscent);
+  put16(out, h.dfInternalLeading);
+  put16(out, h.dfExternalLeading);
+  put8(out, h.dfItalic);
+  put8(out, h.dfUnderline);
+  put8(out, h.dfStrikeOut);
+  put16(out, h.dfWeight);
+  put8(out, h.dfCharSet);
+  put16(out, h.dfPixWidth);
+  put16(out, h.dfPixHeight);
+  put8(out, h.dfPitchAndFamily);
+  put16(out, h.dfAvgWidth);
+  put16(out, h.dfMaxWidth);
+  put8(out, h.dfFirstChar);
+  put8(out, h.dfLastChar);
+  put8(out, h.dfDefaultChar);
+  put8(out, h.dfBreakChar);
+  put16(out, h.dfWidthBytes);
+  put32(out, h.dfDevice);
+  put32(out, h.dfFace);
+  put32(out, h.dfBitsPointer);
+  put32(out, h.dfBitsOffset);
+}
+
+int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& cd,
+                     FILE* fnt_stream, FILE* font_stream, int h_resolution, int v_resolution,
+                     const std::string& face_name) {
+  const FntPlan p = plan_font(header, pfm, cd, font_stream, v_resolution);
+  const int n = p.count();
+  std::vector<uint32_t> offsets(static_cast<size_t>(n) + 1, 0);
+  for (int k = 0; k < n; ++k) offsets[k + 1] = offsets[k] + static_cast<uint32_t>(p.width[p.first + k]);
+  const uint32_t total = offsets[n];
+  const uint32_t width_bytes = ((total + 7) / 8 + 1) & ~1u;
+  const uint32_t face_size = static_cast<uint32_t>(face_name.size() + 1);
+  const uint64_t size = 118 + 2ull * (n + 1) + uint64_t{width_bytes} * p.height + face_size;
+  if (too_large(size, fnt_stream)) return 0;
+
+  // The space counts toward the average when the font has no space character.
+  long sum = p.sum_chars;
+  int counted = p.chars;
+  if (p.first <= 32 && 32 <= p.last && !p.has_char[32]) {
+    sum += p.width[32];
+    ++counted;
+  }
+  FntHeader h = common_header(header, pfm, p, h_resolution, v_resolution);
+  h.dfVersion = 0x0100;
+  h.dfSize = static_cast<uint32_t>(size);
+  h.dfCopyright = kStrikeNotice;
+  h.dfPixWidth = 0;
+  h.dfAvgWidth = static_cast<uint16_t>(counted ? sum / counted : 0);
+  h.dfWidthBytes = static_cast<uint16_t>(width_bytes);
+  h.dfFace = static_cast<uint32_t>(size) - face_size;
+  h.dfBitsOffset = 118 + 2u * static_cast<uint32_t>(n + 1);
+
+  std::vector<uint8_t> bytes;
+  append_fnt_header(bytes, h);
+  for (uint32_t o : offsets) put16(bytes, static_cast<uint16_t>(o));
+  put8(bytes, 0x6C);
+  fwrite(bytes.data(), 1, bytes.size(), fnt_stream);
+
+  // The whole strike is at most 64K, so it is drawn in memory and written row by row.
+  std::vector<uint8_t> strike(static_cast<size_t>(width_bytes) * p.height, 0);
+  std::vector<uint8_t> row;
+  for (int k = 0; k < n; ++k) {
+    const int code = p.first + k;
+    if (!p.has_char[code]) continue;
+    if (read_char_descriptor(font_stream, code, header, cd) == 0) continue;
+    const int top = header.baseline - cd.top_offset;
+    const uint32_t left = offsets[k] + static_cast<uint32_t>(std::max<int>(cd.left_offset, 0));
+    for_each_bitmap_row(font_stream, cd, row, [&](int r, const uint8_t* bits) {
+      const int y = top + r;
+      if (y < 0 || y >= p.height) return;
+      uint8_t* out = strike.data() + static_cast<size_t>(y) * width_bytes;
+      for (int x = 0; x < cd.char_width; ++x) {
+        if (!bit_at(bits, x)) continue;
+        const uint32_t px = left + static_cast<uint32_t>(x);
+        if (px / 8 < width_bytes) out[px / 8] = static_cast<uint8_t>(out[px / 8] | (0x80 >> (px % 8)));
+      }
+    });
+  }
+  for (int y = 0; y < p.height; ++y) {
+    if (fwrite(strike.data() + static_cast<size_t>(y) * width_bytes, 1, width_bytes, fnt_stream) !=
+        width_bytes) {
+      dos::con_printf("***\a Cannot write out .fnt file.\n");
+      break;
+    }
+  }
+  finish(fnt_stream, face_name);
+  return 1;
+}
+
+int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& cd,
+                    FILE* fnt_stream, FILE* font_stream, int h_resolution, int v_resolution,
+                    const std::string& face_name) {
+  const FntPlan p = plan_font(header, pfm, cd, font_stream, v_resolution);
+  const int n = p.count();
+  const uint32_t table_start = 118 + 4u * static_cast<uint32_t>(n + 1);
+  std::vector<uint32_t> offsets(static_cast<size_t>(n) + 1, 0);
+  uint64_t at = table_start;
+  uint32_t columns_sum = 0;
+  size_t largest_cell = 0;
+  for (int k = 0; k < n; ++k) {
+    const uint32_t columns = (static_cast<uint32_t>(p.width[p.first + k]) + 7) / 8;
+    offsets[k] = static_cast<uint32_t>(at);
+    at += uint64_t{columns} * p.height;
+    columns_sum += columns;
+    largest_cell = std::max(largest_cell, static_cast<size_t>(columns) * p.height);
+  }
+  offsets[n] = static_cast<uint32_t>(at);
+  const uint32_t face_size = static_cast<uint32_t>(face_name.size() + 1);
+  const uint64_t size = at + static_cast<uint64_t>(p.height) + face_size;
+  if (too_large(size, fnt_stream)) return 0;
+
+  FntHeader h = common_header(header, pfm, p, h_resolution, v_resolution);
+  h.dfVersion = 0x0200;
+  h.dfSize = static_cast<uint32_t>(size);
+  h.dfCopyright = kTableNotice;
+  h.dfPixWidth = header.spacing == 1
+                     ? 0
+                     : static_cast<uint16_t>(static_cast<int>(header.pitch / 4 + header.pitch_extended / 1024.0));
+  h.dfAvgWidth = static_cast<uint16_t>(p.chars ? p.sum_chars / p.chars : 0);
+  h.dfWidthBytes = static_cast<uint16_t>(columns_sum + 1);
+  h.dfFace = static_cast<uint32_t>(size) - face_size;
+  h.dfBitsOffset = table_start;
+
+  std::vector<uint8_t> bytes;
+  append_fnt_header(bytes, h);
+  put8(bytes, 0);
+  for (int k = 0; k <= n; ++k) {
+    put16(bytes, static_cast<uint16_t>(k < n ? p.width[p.first + k] : 8));
+    put16(bytes, static_cast<uint16_t>(offsets[k]));
+  }
+  fwrite(bytes.data(), 1, bytes.size(), fnt_stream);
+
+  // One cell buffer for the widest character, reused for every code.
+  std::vector<uint8_t> cell(std::max<size_t>(largest_cell, 1), 0);
+  std::vector<uint8_t> row;
+  for (int k = 0; k < n; ++k) {
+    const int code = p.first + k;
+    const int columns = (p.width[code] + 7) / 8;
+    const size_t cell_bytes = static_cast<size_t>(columns) * p.height;
+    std::fill(cell.begin(), cell.begin() + static_cast<long>(cell_bytes), 0);
+    if (p.has_char[code] && read_char_descriptor(font_stream, code, header, cd) != 0) {
+      const int top = header.baseline - cd.top_offset;
+      const int shift = std::max<int>(cd.left_offset, 0);
+      for_each_bitmap_row(font_stream, cd, row, [&](int r, const uint8_t* bits) {
+        const int y = top + r;
+        if (y < 0 || y >= p.height) return;
+        for (int x = 0; x < cd.char_width; ++x) {
+          if (!bit_at(bits, x)) continue;
+          const int px = x + shift;
+          if (px / 8 >= columns) continue;
+          uint8_t& b = cell[static_cast<size_t>(px / 8) * p.height + y];
+          b = static_cast<uint8_t>(b | (0x80 >> (px % 8)));
+        }
+      });
+    }
+    fwrite(cell.data(), 1, cell_bytes, fnt_stream);
+  }
+  std::vector<uint8_t> blank(static_cast<size_t>(p.height), 0);
+  fwrite(blank.data(), 1, blank.size(), fnt_stream);
+  finish(fnt_stream, face_name);
+  return 1;
+}
