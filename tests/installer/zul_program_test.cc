@@ -1,0 +1,159 @@
+// Runs the built zul in a scratch drive C: with its support files on PATH and compares
+// what it prints, its exit status and the files it leaves.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::file_present;
+using testing_support::make_dirs;
+using testing_support::product_program;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+using testing_support::write_file;
+
+const std::string kBanner = "Tamrix Font Installation Program For Windows.  Version 3.00\n\n";
+
+const std::string kUsage =
+    "Usage:  ZUL [font names] [/w /f /k /a /l /s /rh /rv /p /zm /zx /n /xs]\n"
+    "Glyphora! command line options: \n"
+    "  Default values are the values set in ZUL.PRO.\n"
+    "  /w    sets the Windows directory. ( e.g. /wc:\\windows )\n"
+    "  /f    specifies the Font directory. ( e.g. /f\\SFDIR )\n"
+    "  /k    specifies kerning mode as x. (/kA = AUTO, /kO = OFF, /kN = Named)\n"
+    "  /a    specifies the action. (/aI = install, /aX = Remove, /aR = ReInstall)\n"
+    "  /l    landscape on or off.  (/l+ = ON, /l- = OFF)\n"
+    "  /s    specifies whether to make screen fonts (/s+ = Yes, /s- = No)\n"
+    "  /rh   sets the horizontal resolution of the display. (e.g. /rh96)\n"
+    "  /rv   sets the vertical resolution of the display. (e.g. /rv72)\n"
+    "  /p    sets the printer type. (/p+ LaserJet+, /p2 Series II, /pp PostScript)\n"
+    "  /zm   sets the minimum font point size to make screen fonts for.\n"
+    "        (e.g.  zm6  says to make screen fonts for point sizes 6 and above)\n"
+    "  /zx   sets the maximum font point size to make corresponding screen fonts.\n"
+    "        (e.g. zx72 will make screen fonts for point sizes 72 and below)\n"
+    "  /n    turns the mouse OFF.\n"
+    "  /xs   save the intermediate screen font files.\n";
+
+// A scratch drive C: (the current directory) with a font folder, a Windows folder with
+// win.ini and a profile naming both; a folder on PATH holds stand-ins of the support
+// files and of the converter.
+class Zul : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_dirs(scratch_ / "c/FONTS");
+    make_dirs(scratch_ / "c/WINDOWS");
+    make_dirs(scratch_ / "bin");
+    write_file(scratch_ / "bin/ZUL.DAT", "5,Tms Rmn,Y,Roman\r\n");
+    write_file(scratch_ / "bin/ZULFON.HDR", std::string(1024, '\0'));
+    write_file(scratch_ / "bin/kormat", "#!/bin/sh\nexit 0\n");
+    chmod((scratch_ / "bin/kormat").c_str(), 0755);
+    write_file(scratch_ / "c/WINDOWS/WIN.INI", "[windows]\r\n");
+    write_file(scratch_ / "c/ZUL.PRO",
+               "Action: Install\r\nFont Directory: C:\\FONTS\r\nWindows Directory: C:\\WINDOWS\r\n"
+               "Kern Tables: AUTO\r\nLandscape: OFF\r\nScreen Fonts: ON\r\nMin point size: 10\r\n"
+               "Max point size: 36\r\nHorizontal Resolution: 96\r\nVertical Resolution: 72\r\n"
+               "Printer: HP+\r\nWindows Version: 2\r\nPrinter Index: 0\r\n");
+  }
+
+  RunResult run(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.cwd = scratch_ / "c";
+    options.stdin_closed = true;
+    options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
+    options.env["PATH"] = scratch_ / "bin";
+    return testing_support::run_program(product_program("zul"), args, options);
+  }
+
+  ScratchDir scratch_;
+};
+
+TEST_F(Zul, UsageAndOptionErrors) {
+  const std::string long_dir(200, 'D');
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"?"}, kBanner + kUsage},
+      {{"?x"}, kBanner + kUsage},
+      {{"/rh301"}, kBanner + "***\a Illegal horizontal resolution: 301\n" + kUsage},
+      {{"/rv0"}, kBanner + "***\a Illegal vertical resolution: 0\n" + kUsage},
+      {{"/zx-5"}, kBanner + "***\a Illegal maximum point size: -5\n" + kUsage},
+      {{"/pP"}, kBanner + "***\a Illegal printer type: P\n" + kUsage},
+      {{"/xq"}, kBanner + "***\a Illegal Option: /xq\n\n\r" + kUsage},
+      {{"TR100RPN.USP", "/a"}, kBanner + "***\a Illegal Option: /a\n\n\r" + kUsage},
+      {{"/fC:\\NONE"}, kBanner + "***\a Can't access Fonts directory: C:\\NONE\n" + kUsage},
+      {{"/f" + long_dir}, kBanner + "***\a Can't access Fonts directory: " + long_dir + "\n" + kUsage},
+      {{"/w" + long_dir}, kBanner + "***\a Can't access Windows directory: " + long_dir + ".\n" + kUsage},
+      // /w before /* is left to the second pass, which refuses a folder without win.ini.
+      {{"/wC:\\FONTS", "/*C:\\FONTS"},
+       kBanner + "***\a Can't access Windows directory: C:\\FONTS.\n" + kUsage},
+      // Bytes of code page 437 in an argument come back as the console shows them.
+      {{"/f\x82T\xC9"}, kBanner + "***\a Can't access Fonts directory: \xC3\xA9T\xE2\x95\x94\n" + kUsage},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const auto& a : c.args) label += a + " ";
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.out, c.out) << label;
+    EXPECT_EQ(r.err, "") << label;
+    EXPECT_FALSE(file_present(scratch_ / "c/zul.log")) << label;
+  }
+}
+
+TEST_F(Zul, PlusAloneRunsAsWithoutArguments) {
+  RunResult plain = run({});
+  RunResult plus = run({"+"});
+  ASSERT_EQ(plain.out.compare(0, kBanner.size(), kBanner), 0) << plain.out;
+  EXPECT_EQ(plus.out, kBanner + "Not implemented yet...\n" + plain.out.substr(kBanner.size()));
+  EXPECT_EQ(plus.status, plain.status);
+  EXPECT_EQ(plus.out.find("Usage:"), std::string::npos);
+}
+
+TEST_F(Zul, PlusWithMoreArgumentsIsAFontName) {
+  RunResult r = run({"+", "/ko"});
+  EXPECT_EQ(r.out.find("Not implemented yet"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+}
+
+TEST_F(Zul, QuestionMarkWithAnotherArgumentIsAFontName) {
+  // /n is consumed by the first pass; the ? left over is a font name pattern.
+  RunResult r = run({"?", "/n"});
+  ASSERT_EQ(r.out.compare(0, kBanner.size(), kBanner), 0) << r.out;
+  EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+}
+
+TEST_F(Zul, MenuModeWritesNoLog) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"/n"}, std::vector<std::string>{"/xs"}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+  }
+}
+
+TEST_F(Zul, CommandLineModeCreatesTheLogInTheCurrentDirectory) {
+  RunResult r = run({"/k0"});
+  ASSERT_EQ(r.out.compare(0, kBanner.size(), kBanner), 0) << r.out;
+  EXPECT_TRUE(file_present(scratch_ / "c/zul.log"));
+  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/zul.log"));
+  EXPECT_FALSE(file_present(scratch_ / "c/WINDOWS/zul.log"));
+}
+
+TEST_F(Zul, LogThatCannotBeOpenedEndsWithStatusOne) {
+  make_dirs(scratch_ / "c/zul.log");  // a folder where the log would go
+  RunResult r = run({"/k0"});
+  const std::string message = "***\a Can't open ZUL.LOG\n";
+  ASSERT_GE(r.out.size(), message.size()) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - message.size()), message);
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
