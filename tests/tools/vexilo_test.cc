@@ -6,6 +6,7 @@
 #include "tools/vexilo/landscape.h"
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/drives.h"
+#include "dos/process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -418,6 +421,24 @@ TEST(Vexilo, EveryTestFontTurnsBackToItsPortraitOriginal) {
     ParsedFont landscape = parse_strict(read_file(drive.dir / f.landscape));
     ASSERT_EQ(landscape.error, "");
     ASSERT_EQ(landscape.chars.size(), portrait.size());
+    // The installer's reader takes the copy as a landscape font with every character.
+    SoftFontHeader lheader;
+    EXPECT_EQ(read_portrait(drive.dir / f.landscape, lheader).size(), portrait.size());
+    EXPECT_EQ(lheader.orientation, 1);
+    // The cell measured the landscape way (above: -left, below: width + left) is the
+    // portrait cell (above: top, below: height - top).
+    int above = 0, below = 0, labove = 0, lbelow = 0;
+    for (size_t i = 0; i < portrait.size(); ++i) {
+      const CharDescriptor& p = portrait[i].second.cd;
+      above = std::max(above, static_cast<int>(p.top_offset));
+      below = std::max(below, p.char_height - p.top_offset);
+      const Descriptor& l = landscape.chars[i].desc;
+      labove = std::max(labove, -l.left);
+      lbelow = std::max(lbelow, l.width + l.left);
+    }
+    EXPECT_GT(above + below, 0);
+    EXPECT_EQ(labove, above);
+    EXPECT_EQ(lbelow, below);
     for (size_t i = 0; i < portrait.size(); ++i) {
       const PortraitChar& p = portrait[i].second;
       const ParsedChar& l = landscape.chars[i];
@@ -638,6 +659,32 @@ TEST(Vexilo, AnEarlierLandscapeCopyIsReplaced) {
                                   fresh.dir / "CO100RPN.USP");
   ASSERT_EQ(fresh.run({"C:\\CO100RPN.USP", "/q"}).status, 0);
   EXPECT_EQ(replaced, read_file(fresh.dir / "CO100RPN.USL"));
+}
+
+// The command lines the installation run gives, through the DOS layer's program start:
+// "vexilo %s /q %s" with "" (a blank at the end) or "/5".
+TEST(Vexilo, StartedWithTheInstallersCommandLines) {
+  const char* lines[] = {"vexilo C:\\FONTS\\TR100RPN.USP /q ",
+                         "vexilo C:\\FONTS\\TR100RPN.USP /q /5"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    Drive drive;
+    testing_support::make_dirs(drive.dir / "FONTS");
+    testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"),
+                                    drive.dir / "FONTS/TR100RPN.USP");
+    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("DOSDRIVES", ("C=" + drive.dir.path()).c_str(), 1);
+    setenv("PATH", (std::string(PRODUCT_DIR) + ":" + old_path).c_str(), 1);
+    dos::reload_drives();
+    int status = dos::run_command(line);
+    setenv("PATH", old_path.c_str(), 1);
+    unsetenv("DOSDRIVES");
+    dos::reload_drives();
+    EXPECT_EQ(status, 0);
+    SoftFontHeader header;
+    EXPECT_EQ(read_portrait(drive.dir / "FONTS/TR100RPN.USL", header).size(), 128u);
+    EXPECT_EQ(header.orientation, 1);
+  }
 }
 
 struct CommandCase {
