@@ -11,14 +11,19 @@
 namespace common {
 
 int find_on_path(const std::string& name, std::string& found) {
+  std::string path;
+  bool have_path = dos::path_variable(path);
+  return find_on_path_in(name, have_path ? &path : nullptr, found);
+}
+
+int find_on_path_in(const std::string& name, const std::string* path, std::string& found) {
   found = name;
   if (dos::file_exists(name)) return 1;
-  std::string path;
-  if (!dos::path_variable(path)) return -1;
+  if (path == nullptr) return -1;
   size_t start = 0;
   for (;;) {
-    size_t end = path.find(';', start);
-    std::string element = path.substr(start, end == std::string::npos ? end : end - start);
+    size_t end = path->find(';', start);
+    std::string element = path->substr(start, end == std::string::npos ? end : end - start);
     if (!element.empty() && element.back() == '\\') element.pop_back();
     std::string candidate = join_path(element, name);
     if (dos::file_exists(candidate)) {

@@ -15,6 +15,10 @@ namespace common {
 // directory). 1 with the path found in `found`; -1 with the bare name in `found`.
 int find_on_path(const std::string& name, std::string& found);
 
+// The same search along `path`, a PATH value in DOS form such as C:\TOOLS;D:\BIN, given
+// by the caller; a null `path` stands for an unset PATH.
+int find_on_path_in(const std::string& name, const std::string* path, std::string& found);
+
 // What start-up keeps of the support files.
 struct SupportFiles {
   std::string typeface_path;      // where ZUL.DAT was found ("" when it was not)

@@ -346,13 +346,14 @@ int point_size_from_name(const std::string& name) {
 }
 
 char style_from_name(const std::string& name) {
-  size_t d = dot_index(name);
-  if (d == 0) return 'R';
-  size_t i = d - 1;
-  while (i > 3 && is_digit(name[i])) --i;
-  char c = name[i];
-  char u = upper(c);
-  return (u == 'B' || u == 'I' || u == 'X') ? c : 'R';
+  // Backwards from the character before the dot, down to index 3: the first character
+  // that is not a digit decides.
+  for (size_t i = dot_index(name); i-- > 3;) {
+    if (is_digit(name[i])) continue;
+    char u = upper(name[i]);
+    return (u == 'B' || u == 'I' || u == 'X') ? name[i] : 'R';
+  }
+  return 'R';
 }
 
 std::string converted_name(const std::string& name) {

@@ -1,0 +1,473 @@
+#include "installer/font_lists.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "dos/console.h"
+#include "dos/drives.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using installer::FontEntry;
+using installer::FontList;
+using testing_support::copy_host_file;
+using testing_support::make_dirs;
+using testing_support::ScratchDir;
+using testing_support::test_data;
+using testing_support::write_file;
+
+// A scratch folder mapped as drive C: and made the current directory.
+class DriveC : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
+    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
+    dos::reload_drives();
+    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    installer::set_typeface_lookup({});
+    ASSERT_EQ(chdir(saved_cwd_), 0);
+    unsetenv("DOSDRIVES");
+    dos::reload_drives();
+  }
+  std::string host(const std::string& relative) { return scratch_ / relative; }
+
+  ScratchDir scratch_;
+  char saved_cwd_[4096];
+};
+
+// Captures the console during a test.
+class Console {
+ public:
+  Console() : file_(std::tmpfile()) { dos::set_console_sink(file_); }
+  ~Console() {
+    dos::set_console_sink(nullptr);
+    std::fclose(file_);
+  }
+  std::string text() {
+    dos::con_flush();
+    std::fflush(file_);
+    std::rewind(file_);
+    std::string out;
+    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
+    return out;
+  }
+
+ private:
+  FILE* file_;
+};
+
+// A soft font: the header escape, a 64-byte descriptor with the given height (quarter-
+// dots), style, stroke weight, typeface and height extension, and one character.
+std::string soft_font(int height, int style, int weight, int typeface, int height_ext = 0) {
+  std::string d(64, '\0');
+  d[1] = 64;  // descriptor size 64, big-endian
+  d[18] = static_cast<char>((height >> 8) & 0xFF);
+  d[19] = static_cast<char>(height & 0xFF);
+  d[23] = static_cast<char>(style);
+  d[24] = static_cast<char>(weight);
+  d[25] = static_cast<char>(typeface);
+  d[41] = static_cast<char>(height_ext);
+  std::string glyph(16, '\0');
+  glyph[0] = 4;
+  glyph[2] = 14;
+  glyph[3] = 1;
+  glyph[11] = 1;  // width 1
+  glyph[13] = 1;  // height 1
+  glyph[15] = 8;  // advance
+  return "\x1b)s64W" + d + "\x1b*c65E\x1b(s17W" + glyph + "\x80";
+}
+
+const std::string kSignature = "Translation" + std::string(19, ' ');
+
+// Opens a host file for reading bytes; closes it when done.
+struct HostFile {
+  explicit HostFile(const std::string& path) : f(std::fopen(path.c_str(), "rb")) {}
+  ~HostFile() {
+    if (f) std::fclose(f);
+  }
+  FILE* f;
+};
+
+TEST(FontNames, NamingRules) {
+  const struct {
+    const char* name;
+    const char* base;  // nullptr: no base
+    const char* code;
+    int size;
+    char style;
+    const char* converted;
+  } cases[] = {
+      {"SANSC12.USP", "SANSC", "SC", 12, 'R', "SC120RPP.HS!"},
+      {"ROMNB12.USP", "ROMN", "RM", 12, 'B', "RM120BPP.HS!"},
+      {"CR10.USP", "CR", "CR", 10, 'R', "CR100RPP.HS!"},
+      {"GREEKB10.FON", "GREEK", "GR", 10, 'B', "GR100BPP.HS!"},
+      {"ABR89.FON", "ABR", "AB", 9, 'R', "AB090RPP.HS!"},  // R8 is a symbol-set mark
+      {"abr89.fon", "abr", "ab", 9, 'R', "ab090RPP.HS!"},
+      {"ABC89.FON", "ABC", "AB", 89, 'R', "AB890RPP.HS!"},
+      {"TIMES.FON", nullptr, "TI", 10, 'R', "TI100RPP.HS!"},
+      {"XYZB12.FON", "XYZ", "XY", 12, 'B', "XY120BPP.HS!"},
+      {"HEB12.FON", "HEB", "HW", 12, 'R', "HW120RPP.HS!"},
+      {"heb12.fon", "heb", "HW", 12, 'R', "HW120RPP.HS!"},  // the table ignores case
+      {"ROMNI8.FON", "ROMN", "RM", 8, 'I', "RM080IPP.HS!"},
+      {"romnx10.fon", "romn", "RM", 10, 'x', "RM100xPP.HS!"},  // style as written
+      {"C3US12.USP", "C3US", "C3", 12, 'R', "C3120RPP.HS!"},
+      {"OPTL14.FON", "OPTL", "OI", 14, 'R', "OI140RPP.HS!"},
+      {"VERTICAL.FON", nullptr, "VE", 10, 'R', "VE100RPP.HS!"},  // no digit, no base
+      {"VERTICA9.FON", "VERTICA", "VE", 9, 'R', "VE090RPP.HS!"},
+      {"TR100RPN.USP", "TR10", "TR", 10, 'R', "TR100RPP.HS!"},
+      {"X.FON", nullptr, "X.", 10, 'R', "X.100RPP.HS!"},
+      {"Q", nullptr, "Qx", 10, 'R', "Qx100RPP.HS!"},
+  };
+  for (const auto& c : cases) {
+    std::string base = "junk";
+    bool has_base = installer::font_base_name(c.name, base);
+    EXPECT_EQ(has_base, c.base != nullptr) << c.name;
+    if (c.base) {
+      EXPECT_EQ(base, c.base) << c.name;
+    }
+    EXPECT_EQ(installer::typeface_code_of(c.name), c.code) << c.name;
+    EXPECT_EQ(installer::point_size_from_name(c.name), c.size) << c.name;
+    EXPECT_EQ(installer::style_from_name(c.name), c.style) << c.name;
+    EXPECT_EQ(installer::converted_name(c.name), c.converted) << c.name;
+  }
+}
+
+TEST(FontNames, FonNameAndLandscapeName) {
+  const struct {
+    const char* name;
+    int fon;
+    const char* landscape;
+  } cases[] = {
+      {"TR100RPN.USP", 0, "TR100RPN.USL"},
+      {"RM120RPP.HS!", 0, "RM120RPL.HS!"},
+      {"rm120rpp.hs!", 0, "rm120rpL.hs!"},
+      {"C:\\FONTS\\RM120RPP.HS!", 0, "C:\\FONTS\\RM120RPL.HS!"},
+      {"C:\\FONTS\\TR100RPN.USP", 0, "C:\\FONTS\\TR100RPN.USL"},
+      {"HEB12.FON", 1, "HEB12.FOL"},
+      {"heb12.fon", 1, "heb12.foL"},
+      {"A.FONT", 0, "A.FONL"},
+      {"FON", 0, "FOL"},
+      {"A.B.FON", 0, "A.B.FOL"},  // the extension starts at the first dot
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(installer::is_fon_name(c.name), c.fon) << c.name;
+    std::string name = c.name;
+    installer::landscape_name(name);
+    EXPECT_EQ(name, c.landscape) << c.name;
+  }
+  EXPECT_EQ(installer::screen_companion_name("TR100RPN.USP"), "TR100RPN.USS");
+  EXPECT_EQ(installer::screen_companion_name("X.FON"), "X.FOS");
+}
+
+TEST(SoftFontHeader, SizeAndStyle) {
+  const struct {
+    int height, style, weight, height_ext;
+    int size;
+    char letter;
+  } cases[] = {
+      {48, 0, 0, 0, 3, 'R'},     // 2.88 + 0.5, truncated
+      {200, 0, 0, 0, 12, 'R'},
+      {167, 0, 0, 0, 10, 'R'},
+      {166, 0, 0, 128, 10, 'R'},  // 9.96 + 0.03 + 0.5
+      {166, 0, 0, 0, 10, 'R'},
+      {158, 0, 0, 0, 9, 'R'},     // 9.48
+      {200, 0, -3, 0, 12, 'L'},  // light
+      {200, 0, -2, 0, 12, 'L'},
+      {200, 0, -1, 0, 12, 'R'},
+      {200, 0, 2, 0, 12, 'R'},
+      {200, 0, 3, 0, 12, 'B'},
+      {200, 1, 3, 0, 12, 'X'},   // bold italic
+      {200, 1, 0, 0, 12, 'I'},
+      {200, 1, -3, 0, 12, 'I'},
+      {200, 2, 7, 0, 12, 'X'},
+  };
+  ScratchDir scratch;
+  for (const auto& c : cases) {
+    write_file(scratch / "F.USP", soft_font(c.height, c.style, c.weight, 5, c.height_ext));
+    HostFile file(scratch / "F.USP");
+    int16_t size = -1, letter = 0;
+    ASSERT_TRUE(installer::read_size_and_style(file.f, size, letter));
+    EXPECT_EQ(size, c.size) << c.height << " " << c.height_ext;
+    EXPECT_EQ(letter, c.letter) << c.style << " " << c.weight;
+  }
+}
+
+TEST(SoftFontHeader, Recognition) {
+  const struct {
+    std::string bytes;
+    int soft_font;
+    bool size_read;
+    int translation;
+  } cases[] = {
+      {soft_font(200, 0, 0, 5), 1, true, 0},
+      {"junk before \x1b)s64W" + std::string(64, '\0'), 1, true, 0},
+      {"\x1b)s 64W" + std::string(64, '\0'), 1, true, 0},   // white space before the count
+      {"\x1b)s64W" + std::string(41, '\0'), 1, false, 0},  // descriptor cut short
+      {"\x1b)sW" + std::string(64, '\0'), 0, false, 0},     // no count
+      {"\x1b)s64X" + std::string(64, '\0'), 0, false, 0},
+      {"no escape here", 0, false, 0},                       // first 's' has no number
+      {"", 0, false, 0},
+      {kSignature + "\x02rest", 0, false, 1},
+      {"Translation" + std::string(18, ' ') + "x", 0, false, 0},
+      {"translation" + std::string(19, ' '), 0, false, 0},
+      {"Translation", 0, false, 0},  // shorter than the signature
+  };
+  ScratchDir scratch;
+  for (const auto& c : cases) {
+    write_file(scratch / "F.BIN", c.bytes);
+    HostFile file(scratch / "F.BIN");
+    EXPECT_EQ(installer::is_soft_font(file.f), c.soft_font) << c.bytes;
+    EXPECT_EQ(std::ftell(file.f), 0) << c.bytes;  // left at its start
+    int16_t size = 0, letter = 0;
+    EXPECT_EQ(installer::read_size_and_style(file.f, size, letter), c.size_read) << c.bytes;
+    EXPECT_EQ(installer::is_translation_font(file.f), c.translation) << c.bytes;
+    EXPECT_EQ(std::ftell(file.f), 0) << c.bytes;
+  }
+}
+
+// A typeface file stand-in: Times Roman (5), Courier (3), a code without a family (4).
+installer::TypefaceLookup test_lookup() {
+  installer::TypefaceLookup lookup;
+  lookup.find = [](int code, std::string& face, int& family) {
+    static const std::map<int, std::pair<std::string, int>> faces = {
+        {5, {"Times Roman", 16}}, {3, {"Courier", 48}}, {4, {"Helv", 0}},
+        {0, {"Line Printer", 32}}, {162, {"QQ Face", 80}}, {197, {"Hebrew", 64}}};
+    auto it = faces.find(code);
+    if (it == faces.end()) return false;
+    face = it->second.first;
+    family = it->second.second;
+    return true;
+  };
+  lookup.code_of_name = [](const std::string& name) {
+    std::string code = installer::typeface_code_of(name);
+    return code == "HW" ? 197 : code[0] + code[1];
+  };
+  return lookup;
+}
+
+TEST(FontEntries, FaceAndFamily) {
+  installer::set_typeface_lookup(test_lookup());
+  const struct {
+    int code;
+    const char* face;
+    const char* family;
+  } cases[] = {
+      {5, "Times Roman", "Roman"}, {3, "Courier", "Modern"}, {0, "Line Printer", "Swiss"},
+      {162, "QQ Face", "Decor"},   {197, "Hebrew", "Script"}, {4, "Helv", "     "},
+      {77, "Unknown", "     "},    {-1, "Unknown", "     "},
+  };
+  for (const auto& c : cases) {
+    std::string face, family;
+    installer::face_and_family(c.code, face, family);
+    EXPECT_EQ(face, c.face) << c.code;
+    EXPECT_EQ(family, c.family) << c.code;
+  }
+  installer::set_typeface_lookup({});
+  std::string face, family;
+  installer::face_and_family(5, face, family);
+  EXPECT_EQ(face, "Unknown");
+}
+
+std::string describe(const FontEntry& e) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s sel=%d face=%s family='%s' pt=%d screen=%d style=%c kind=%d",
+                e.file_name.c_str(), e.selected, e.face_name.c_str(), e.family_name.c_str(),
+                e.point_size, e.has_screen_font, static_cast<char>(e.style_letter), e.kind);
+  return text;
+}
+
+std::string describe(const FontList& list) {
+  std::string text;
+  for (const FontEntry& e : list) text += describe(e) + "\n";
+  return text;
+}
+
+TEST_F(DriveC, ScanOfTheTestFonts) {
+  installer::set_typeface_lookup(test_lookup());
+  make_dirs(host("FONTS"));
+  for (const char* name :
+       {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"})
+    copy_host_file(test_data(name), host(std::string("FONTS/") + name));
+  write_file(host("FONTS/TR100RPN.USS"), "screen companion");
+  write_file(host("FONTS/NOTES.TXP"), "Notes about the fonts, not a soft font.\r\n");
+  write_file(host("FONTS/WINLIB.FON"), "MZ" + std::string(200, '\0'));  // a Windows library
+  write_file(host("FONTS/AAA10.FON"), kSignature + "\x04");  // sorts before every soft font
+  write_file(host("FONTS/heb12.fon"), kSignature + "\x04");
+  write_file(host("FONTS/HEB12.FOS"), "screen companion");
+  write_file(host("FONTS/GREEKB10.FON"), kSignature);
+  write_file(host("FONTS/BAD.USP"), "\x1b)s64W" + std::string(20, '\0'));  // cut short
+  write_file(host("FONTS/longfontname.usp"), soft_font(200, 0, 0, 5));
+  make_dirs(host("FONTS/SUB.USP"));  // directories are not listed
+
+  Console console;
+  testing::internal::CaptureStderr();
+  FontList list = installer::scan_font_directory("C:\\FONTS");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Not a proper Soft font file\n");
+  EXPECT_EQ(console.text(), "***\a Not a DOS file name, font left out: longfontname.usp\n");
+  EXPECT_EQ(describe(list),
+            "4X6.SFP sel=1 face=Line Printer family='Swiss' pt=1 screen=0 style=R kind=2\n"
+            "CO100RPN.USP sel=1 face=Courier family='Modern' pt=10 screen=0 style=R kind=2\n"
+            "HV120RPN.USP sel=1 face=Helv family='     ' pt=12 screen=0 style=R kind=2\n"
+            "TR100BPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=0 style=B kind=2\n"
+            "TR100RPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=1 style=R kind=2\n"
+            "AAA10.FON sel=1 face=Unknown family='     ' pt=10 screen=0 style=R kind=1\n"
+            "GREEKB10.FON sel=1 face=Unknown family='     ' pt=10 screen=0 style=B kind=1\n"
+            "heb12.fon sel=1 face=Hebrew family='Script' pt=12 screen=1 style=R kind=1\n");
+}
+
+TEST_F(DriveC, ScanFindsOnlyOneKindOrNothing) {
+  make_dirs(host("EMPTY"));
+  make_dirs(host("TRANS"));
+  make_dirs(host("SOFT"));
+  write_file(host("TRANS/B12.FON"), kSignature);
+  write_file(host("TRANS/A12.FON"), kSignature);
+  copy_host_file(test_data("TR100RPN.USP"), host("SOFT/TR100RPN.USP"));
+  Console console;
+  EXPECT_EQ(describe(installer::scan_font_directory("C:\\EMPTY")), "");
+  EXPECT_EQ(describe(installer::scan_font_directory("C:\\TRANS")),
+            "A12.FON sel=1 face=Unknown family='     ' pt=12 screen=0 style=R kind=1\n"
+            "B12.FON sel=1 face=Unknown family='     ' pt=12 screen=0 style=R kind=1\n");
+  EXPECT_EQ(describe(installer::scan_font_directory("C:\\SOFT\\")),
+            "TR100RPN.USP sel=1 face=Unknown family='     ' pt=10 screen=0 style=R kind=2\n");
+  // The current directory when the font directory is empty text.
+  write_file(host("HERE.USP"), soft_font(48, 1, 3, 5));
+  EXPECT_EQ(describe(installer::scan_font_directory("")),
+            "HERE.USP sel=1 face=Unknown family='     ' pt=3 screen=0 style=X kind=2\n");
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(DriveC, NewFontsLeaveOutInstalledFonts) {
+  installer::set_typeface_lookup(test_lookup());
+  make_dirs(host("FONTS"));
+  copy_host_file(test_data("TR100RPN.USP"), host("FONTS/TR100RPN.USP"));
+  copy_host_file(test_data("CO100RPN.USP"), host("FONTS/CO100RPN.USP"));
+  write_file(host("FONTS/HEB12.FON"), kSignature);
+  write_file(host("FONTS/ABR89.FON"), kSignature);
+
+  installer::FontLists lists;
+  FontEntry installed;
+  installed.file_name = "tr100rpn.usp";  // names compare without case
+  lists.installed_fonts.push_back(installed);
+  installed.file_name = "HW120RPP.HS!";  // HEB12.FON after conversion
+  lists.installed_fonts.push_back(installed);
+  installed.file_name = "HEB12.FON";     // the unconverted name does not count
+  lists.installed_fonts.push_back(installed);
+
+  installer::init_font_lists(lists, true, "C:\\FONTS");
+  EXPECT_EQ(describe(lists.all_fonts),
+            "CO100RPN.USP sel=1 face=Courier family='Modern' pt=10 screen=0 style=R kind=2\n"
+            "TR100RPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=0 style=R kind=2\n"
+            "ABR89.FON sel=1 face=Unknown family='     ' pt=9 screen=0 style=R kind=1\n"
+            "HEB12.FON sel=1 face=Hebrew family='Script' pt=12 screen=0 style=R kind=1\n");
+  EXPECT_EQ(describe(lists.new_fonts),
+            "CO100RPN.USP sel=1 face=Courier family='Modern' pt=10 screen=0 style=R kind=2\n"
+            "ABR89.FON sel=1 face=Unknown family='     ' pt=9 screen=0 style=R kind=1\n");
+
+  // Without a rescan AllFonts stays as it is, even when the directory changed.
+  remove(host("FONTS/CO100RPN.USP").c_str());
+  lists.all_fonts[0].selected = 0;
+  lists.installed_fonts.clear();
+  installer::init_font_lists(lists, false, "C:\\FONTS");
+  EXPECT_EQ(lists.all_fonts.size(), 4u);
+  EXPECT_EQ(lists.new_fonts.size(), 4u);
+  EXPECT_EQ(lists.new_fonts[0].file_name, "CO100RPN.USP");
+  EXPECT_EQ(lists.new_fonts[0].selected, 0);
+
+  // A rescan of an empty directory empties both.
+  make_dirs(host("EMPTY"));
+  installer::init_font_lists(lists, true, "C:\\EMPTY");
+  EXPECT_TRUE(lists.all_fonts.empty());
+  EXPECT_TRUE(lists.new_fonts.empty());
+}
+
+TEST_F(DriveC, FillHpEntryForInstalledFonts) {
+  installer::set_typeface_lookup(test_lookup());
+  make_dirs(host("FONTS"));
+  copy_host_file(test_data("HV120RPN.USP"), host("FONTS/HV120RPN.USP"));
+  write_file(host("FONTS/HV120RPN.USS"), "screen companion");
+  write_file(host("FONTS/PLAIN.USP"), "no header in here");
+  HostFile font(host("FONTS/HV120RPN.USP"));
+  HostFile plain(host("FONTS/PLAIN.USP"));
+  const struct {
+    FILE* file;
+    bool skip_header;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {font.f, false, "HV120RPN.USP",
+       "HV120RPN.USP sel=0 face=Helv family='     ' pt=12 screen=1 style=R kind=2"},
+      {font.f, true, "HV120RPN.USP",  // a PostScript printer's font is not read
+       "HV120RPN.USP sel=0 face=Unknown family='     ' pt=0 screen=1 style=r kind=2"},
+      {nullptr, false, "HV120RPN.USP",  // the file did not open
+       "HV120RPN.USP sel=0 face=Unknown family='     ' pt=0 screen=1 style=r kind=2"},
+      {plain.f, false, "PLAIN.USP",
+       "PLAIN.USP sel=0 face=Unknown family='     ' pt=0 screen=0 style=r kind=2"},
+  };
+  for (const auto& c : cases) {
+    FontEntry entry;
+    entry.face_name = "stale";
+    entry.selected = 1;
+    installer::fill_hp_entry(entry, c.name, std::string("C:\\FONTS\\") + c.name, c.file, 0,
+                             c.skip_header);
+    EXPECT_EQ(describe(entry), c.expected);
+  }
+}
+
+TEST_F(DriveC, CompanionAndKernFiles) {
+  make_dirs(host("FONTS"));
+  write_file(host("FONTS/A.USS"), "");
+  write_file(host("FONTS/B.USS"), "");
+  write_file(host("B.USS"), "");        // also in the current directory
+  write_file(host("FONTS/TR100RPN.KRN"), "");
+  write_file(host("FONTS/CO100RPN.KRN"), "");
+  write_file(host("co100rpn.krn"), "");  // the current directory comes first
+  const struct {
+    const char* path;
+    const char* companion;
+  } companions[] = {
+      {"C:\\FONTS\\A.USP", "C:\\FONTS\\A.USS"},
+      {"C:\\FONTS\\B.USP", "B.USS"},
+      {"C:\\FONTS\\C.USP", ""},
+      {"C:\\FONTS\\a.usp", "C:\\FONTS\\a.usS"},  // found without regard to case
+  };
+  for (const auto& c : companions)
+    EXPECT_EQ(installer::find_screen_companion(c.path), c.companion) << c.path;
+
+  EXPECT_EQ(installer::has_screen_companion("A.USP", "C:\\FONTS\\A.USP"), 1);
+  EXPECT_EQ(installer::has_screen_companion("B.USP", "C:\\ELSEWHERE\\B.USP"), 1);
+  EXPECT_EQ(installer::has_screen_companion("C.USP", "C:\\FONTS\\C.USP"), 0);
+
+  const struct {
+    const char* name;
+    const char* dir;
+    const char* kern;
+  } kerns[] = {
+      {"TR100RPN.USP", "C:\\FONTS", "C:\\FONTS\\TR100RPN.KRN"},
+      {"TR100RPN.USP", "C:\\FONTS\\", "C:\\FONTS\\TR100RPN.KRN"},
+      {"CO100RPN.USP", "C:\\FONTS", "CO100RPN.KRN"},
+      {"HV120RPN.USP", "C:\\FONTS", ""},
+      {"TR100RPN", "C:\\FONTS", "C:\\FONTS\\TR100RPN.KRN"},
+      {"TR100RPN.USP", "C:\\NONE", ""},
+  };
+  for (const auto& c : kerns)
+    EXPECT_EQ(installer::find_kern_file(c.name, c.dir), c.kern) << c.name << " in " << c.dir;
+}
+
+TEST(FontLists, ActionList) {
+  installer::FontLists lists;
+  EXPECT_EQ(&installer::action_font_list(lists, 0), &lists.new_fonts);
+  EXPECT_EQ(&installer::action_font_list(lists, 1), &lists.installed_fonts);
+  EXPECT_EQ(&installer::action_font_list(lists, 2), &lists.all_fonts);
+}
+
+}  // namespace
