@@ -1,0 +1,76 @@
+#include "installer/fatal_stop.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "dos/drives.h"
+#include "installer/log_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::read_file;
+using testing_support::ScratchDir;
+using testing_support::write_file;
+
+class LogFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
+    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
+    dos::reload_drives();
+    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    installer::close_log_file();
+    ASSERT_EQ(chdir(saved_cwd_), 0);
+    unsetenv("DOSDRIVES");
+    dos::reload_drives();
+  }
+  ScratchDir scratch_;
+  char saved_cwd_[4096];
+};
+
+TEST_F(LogFile, OpenTruncatesAndWritesDosText) {
+  write_file(scratch_ / "ZUL.LOG", "an older run\r\nwith two lines\r\n");
+  ASSERT_TRUE(installer::open_log_file());
+  ASSERT_NE(installer::log_file(), nullptr);
+  std::fputs("Fonts\n", installer::log_file());
+  installer::close_log_file();
+  EXPECT_EQ(installer::log_file(), nullptr);
+  // The file of the older run is reused whatever the case of its name.
+  EXPECT_EQ(read_file(scratch_ / "ZUL.LOG") + read_file(scratch_ / "zul.log"), "Fonts\r\n");
+  installer::close_log_file();  // closing twice does nothing
+}
+
+TEST_F(LogFile, OpenFailsWhereNoFileCanBeMade) {
+  testing_support::make_dirs(scratch_ / "zul.log");
+  EXPECT_FALSE(installer::open_log_file());
+  EXPECT_EQ(installer::log_file(), nullptr);
+}
+
+TEST_F(LogFile, FatalStopClosesTheLogAndEndsWithTheStatus) {
+  const struct {
+    int status;
+  } cases[] = {{0}, {1}, {53}};
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          if (!installer::open_log_file()) std::_Exit(99);
+          std::fputs("last words\n", installer::log_file());  // still in the stream's buffer
+          installer::fatal_stop(c.status);
+        },
+        ::testing::ExitedWithCode(c.status), "");
+    EXPECT_EQ(read_file(scratch_ / "zul.log"), "last words\r\n") << c.status;
+  }
+}
+
+TEST(FatalStop, WithoutLogEndsWithTheStatus) {
+  EXPECT_EXIT(installer::fatal_stop(3), ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
