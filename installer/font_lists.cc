@@ -10,6 +10,7 @@
 #include "dos/console.h"
 #include "dos/files.h"
 #include "installer/fatal_stop.h"
+#include "metrics/typeface_file.h"
 #include "softfont/soft_font.h"
 
 namespace installer {
@@ -207,6 +208,17 @@ FontList& action_font_list(FontLists& lists, int action) {
 }
 
 void set_typeface_lookup(TypefaceLookup lookup) { typeface_lookup() = std::move(lookup); }
+
+void use_typeface_file() {
+  TypefaceLookup lookup;
+  lookup.find = [](int code, std::string& face_name, int& family) {
+    return find_typeface(code, nullptr, &face_name, &family) == 1;
+  };
+  lookup.code_of_name = [](const std::string& file_name) {
+    return typeface_of_abbreviation(typeface_code_of(file_name));
+  };
+  set_typeface_lookup(std::move(lookup));
+}
 
 void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir) {
   lists.new_fonts.clear();

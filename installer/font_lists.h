@@ -57,6 +57,10 @@ struct TypefaceLookup {
 // Sets the typeface lookup that the entry fillers use from now on.
 void set_typeface_lookup(TypefaceLookup lookup);
 
+// Makes the entry fillers look codes up in the run's open typeface file (ZUL.DAT), and
+// take a translation font's code from its two-letter abbreviation.
+void use_typeface_file();
+
 // Empties NewFonts; when `rescan` is set AllFonts becomes scan_font_directory(font_dir).
 // Then NewFonts gets, in order, every entry of AllFonts whose name (its converted name
 // for a *.FON font) no entry of InstalledFonts has.

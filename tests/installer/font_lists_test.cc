@@ -11,6 +11,7 @@
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "metrics/typeface_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -461,6 +462,34 @@ TEST_F(DriveC, CompanionAndKernFiles) {
   };
   for (const auto& c : kerns)
     EXPECT_EQ(installer::find_kern_file(c.name, c.dir), c.kern) << c.name << " in " << c.dir;
+}
+
+TEST_F(DriveC, ScanWithTheTypefaceFile) {
+  // Code 4's first line has a bad family letter, which hides the good line after it.
+  write_file(host("ZUL.DAT"),
+             "5 1 \"Tms Rmn\" r\r\n3 0 \"Courier\" M\r\n4 1 \"Helv\" X\r\n"
+             "4 1 \"Helv\" W\r\n197 1 \"Hebrew\" S\r\n130 1 \"Aaa\" D\r\n");
+  ASSERT_TRUE(open_typeface_file("C:\\ZUL.DAT"));
+  installer::use_typeface_file();
+  make_dirs(host("FONTS"));
+  for (const char* name : {"TR100RPN.USP", "CO100RPN.USP", "HV120RPN.USP"})
+    copy_host_file(test_data(name), host(std::string("FONTS/") + name));
+  write_file(host("FONTS/HEB12.FON"), kSignature);  // HW: 197 from the abbreviation table
+  write_file(host("FONTS/TR12.FON"), kSignature);   // TR: 5
+  write_file(host("FONTS/AAA10.FON"), kSignature);  // AA: not in the table, 65 + 65
+  write_file(host("FONTS/QQ10.FON"), kSignature);   // QQ: 162, not in the file
+  Console console;
+  FontList list = installer::scan_font_directory("C:\\FONTS");
+  close_typeface_file();
+  EXPECT_EQ(console.text(), "");
+  EXPECT_EQ(describe(list),
+            "CO100RPN.USP sel=1 face=Courier family='Modern' pt=10 screen=0 style=R kind=2\n"
+            "HV120RPN.USP sel=1 face=Unknown family='     ' pt=12 screen=0 style=R kind=2\n"
+            "TR100RPN.USP sel=1 face=Tms Rmn family='Roman' pt=10 screen=0 style=R kind=2\n"
+            "AAA10.FON sel=1 face=Aaa family='Decor' pt=10 screen=0 style=R kind=1\n"
+            "HEB12.FON sel=1 face=Hebrew family='Script' pt=12 screen=0 style=R kind=1\n"
+            "QQ10.FON sel=1 face=Unknown family='     ' pt=10 screen=0 style=R kind=1\n"
+            "TR12.FON sel=1 face=Tms Rmn family='Roman' pt=12 screen=0 style=R kind=1\n");
 }
 
 TEST(FontLists, ActionList) {
