@@ -139,6 +139,20 @@ TEST_F(Zul, MenuModeWritesNoLog) {
   }
 }
 
+TEST_F(Zul, ConfigurationModeBuildsNoFontListsAndInstallsNothing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/*C:\\FONTS"},
+        std::vector<std::string>{"/*C:\\FONTS", "TR100RPN.USP", "/ko"},
+        std::vector<std::string>{"/*C:\\FONTS", "/wC:\\WINDOWS"}}) {
+    RunResult r = run(args);
+    ASSERT_EQ(r.out.compare(0, kBanner.size(), kBanner), 0) << r.out;
+    EXPECT_EQ(r.out.find("Initializing Font lists"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+  }
+}
+
 TEST_F(Zul, CommandLineModeCreatesTheLogInTheCurrentDirectory) {
   RunResult r = run({"/k0"});
   ASSERT_EQ(r.out.compare(0, kBanner.size(), kBanner), 0) << r.out;
