@@ -183,7 +183,8 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
     } else if (!S_ISREG(st.st_mode)) {
       continue;
     }
-    e.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    if (e.attrib == 0)
+      e.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     state.entries.push_back(e);
   }
   return find_next(state, found);

@@ -1,0 +1,208 @@
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+
+#include "tests/dos/dos_fixture.h"
+
+namespace {
+
+using testing_support::make_dirs;
+using testing_support::read_file;
+using testing_support::write_file;
+
+class FilesTest : public DosTest {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    make_dirs(at("c/fonts"));
+    map_drives("C=" + at("c"));
+    enter("c/fonts");
+  }
+  // The names in a host folder, sorted by bytes.
+  std::vector<std::string> names(const std::string& relative) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(at(relative).c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  void make_executable(const std::string& relative) {
+    write_file(at(relative), "#!/bin/true\n");
+    chmod(at(relative).c_str(), 0755);
+  }
+  std::vector<std::string> found(const std::string& pattern, uint8_t attrib) {
+    std::vector<std::string> out;
+    dos::FindState state;
+    dos::FindEntry e;
+    for (bool ok = dos::find_first(pattern, attrib, state, e); ok; ok = dos::find_next(state, e))
+      out.push_back(e.name + (e.attrib == dos::kAttrDirectory ? "/" : "") + ":" + std::to_string(e.size));
+    return out;
+  }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(FilesTest, ExistenceAndLength) {
+  write_file(at("c/fonts/TR100RPN.USP"), "12345");
+  make_executable("c/fonts/kormat");
+  write_file(at("c/fonts/plain"), "x");
+  make_dirs(at("c/fonts/sub"));
+  struct Case {
+    const char* path;
+    bool file;
+    bool directory;
+    long length;
+  };
+  const Case cases[] = {
+      {"TR100RPN.USP", true, false, 5},
+      {"tr100rpn.usp", true, false, 5},
+      {"C:\\FONTS\\TR100RPN.USP", true, false, 5},
+      {"MISSING.USP", false, false, -1},
+      {"SUB", false, true, -1},
+      {"C:\\", false, true, -1},
+      {"C:", false, true, -1},
+      {"C:\\FONTS", false, true, -1},
+      {"KORMAT", true, false, 12},
+      // A program named with its DOS extension finds the host executable without it.
+      {"KORMAT.EXE", true, false, -1},
+      {"kormat.com", true, false, -1},
+      {"KORMAT.BAT", false, false, -1},
+      // ...but only an executable one.
+      {"PLAIN.EXE", false, false, -1},
+      {"X:\\FILE", false, false, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dos::file_exists(c.path), c.file) << c.path;
+    EXPECT_EQ(dos::directory_exists(c.path), c.directory) << c.path;
+    EXPECT_EQ(dos::file_length(c.path), c.length) << c.path;
+  }
+}
+
+TEST_F(FilesTest, CreatingReusesAFileOfAnotherCase) {
+  write_file(at("c/Win.Ini"), "old\r\n");
+  FILE* f = dos::open_file("C:\\WIN.INI", "w");
+  ASSERT_NE(f, nullptr);
+  fputs("new\n", f);
+  fclose(f);
+  EXPECT_EQ(names("c"), (Names{"Win.Ini", "fonts"}));
+  EXPECT_EQ(read_file(at("c/Win.Ini")), "new\r\n");
+  // A new name keeps the spelling it was created with.
+  f = dos::open_file("C:\\fonts\\Tr100RPP.pfm", "wb");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(names("c/fonts"), (Names{"Tr100RPP.pfm"}));
+  EXPECT_EQ(dos::make_directory("C:\\FONTS"), -1);
+  EXPECT_EQ(dos::make_directory("C:\\NEWDIR"), 0);
+  EXPECT_EQ(names("c"), (Names{"NEWDIR", "Win.Ini", "fonts"}));
+}
+
+TEST_F(FilesTest, RenameNeverMakesTwins) {
+  write_file(at("c/fonts/a.txt"), "a");
+  write_file(at("c/fonts/Other.TXT"), "o");
+  // Onto another file in another case: refused, as DOS refuses an existing name.
+  EXPECT_EQ(dos::rename_file("A.TXT", "OTHER.txt"), -1);
+  EXPECT_EQ(names("c/fonts"), (Names{"Other.TXT", "a.txt"}));
+  EXPECT_EQ(read_file(at("c/fonts/Other.TXT")), "o");
+  // Onto itself in another case: the new spelling.
+  EXPECT_EQ(dos::rename_file("a.txt", "A.TXT"), 0);
+  EXPECT_EQ(names("c/fonts"), (Names{"A.TXT", "Other.TXT"}));
+  EXPECT_EQ(dos::rename_file("A.TXT", "C:\\Moved.txt"), 0);
+  EXPECT_EQ(names("c/fonts"), (Names{"Other.TXT"}));
+  EXPECT_EQ(read_file(at("c/Moved.txt")), "a");
+  EXPECT_EQ(dos::rename_file("MISSING", "X"), -1);
+  EXPECT_EQ(dos::rename_file("OTHER.TXT", "C:\\NODIR\\X"), -1);
+}
+
+TEST_F(FilesTest, RemoveOnlyPlainFiles) {
+  write_file(at("c/fonts/Gone.PFM"), "x");
+  make_dirs(at("c/fonts/dir"));
+  EXPECT_EQ(dos::remove_file("GONE.pfm"), 0);
+  EXPECT_EQ(dos::remove_file("GONE.pfm"), -1);
+  EXPECT_EQ(dos::remove_file("DIR"), -1);
+  EXPECT_EQ(names("c/fonts"), (Names{"dir"}));
+}
+
+TEST_F(FilesTest, FindInNameOrderWithoutCase) {
+  write_file(at("c/fonts/b.usp"), "bb");
+  write_file(at("c/fonts/A.USP"), "a");
+  write_file(at("c/fonts/c.USP"), "ccc");
+  write_file(at("c/fonts/TR100RPN.SFP"), "");
+  write_file(at("c/fonts/.hidden.usp"), "");
+  make_dirs(at("c/fonts/D.USP"));
+  make_dirs(at("c/fonts/sub"));
+  mkfifo(at("c/fonts/pipe.usp").c_str(), 0600);
+  EXPECT_EQ(found("*.USP", 0), (Names{"A.USP:1", "b.usp:2", "c.USP:3"}));
+  EXPECT_EQ(found("C:\\FONTS\\*.usp", 0), (Names{"A.USP:1", "b.usp:2", "c.USP:3"}));
+  EXPECT_EQ(found("*.??P", 0), (Names{"A.USP:1", "b.usp:2", "c.USP:3", "TR100RPN.SFP:0"}));
+  EXPECT_EQ(found("*.USP", dos::kAttrDirectory),
+            (Names{"A.USP:1", "b.usp:2", "c.USP:3", "D.USP/:0"}));
+  EXPECT_EQ(found("*.*", dos::kAttrDirectory),
+            (Names{"./:0", "../:0", "A.USP:1", "b.usp:2", "c.USP:3", "D.USP/:0", "sub/:0",
+                   "TR100RPN.SFP:0"}));
+  EXPECT_EQ(found("B.USP", 0), (Names{"b.usp:2"}));
+  EXPECT_EQ(found("*.X", 0), Names{});
+  EXPECT_EQ(found("NODIR\\*.*", 0), Names{});
+  EXPECT_EQ(found("C:\\FONTS\\", 0), Names{});
+  // A drive's root has no "." and "..".
+  EXPECT_EQ(found("C:\\*.*", dos::kAttrDirectory), (Names{"fonts/:0"}));
+  // The search runs again in the same order.
+  EXPECT_EQ(found("*.USP", 0), (Names{"A.USP:1", "b.usp:2", "c.USP:3"}));
+}
+
+TEST_F(FilesTest, FindNextAfterTheLast) {
+  write_file(at("c/fonts/ONE.USP"), "1");
+  dos::FindState state;
+  dos::FindEntry e;
+  ASSERT_TRUE(dos::find_first("*.USP", 0, state, e));
+  EXPECT_EQ(e.name, "ONE.USP");
+  EXPECT_FALSE(dos::find_next(state, e));
+  EXPECT_FALSE(dos::find_next(state, e));
+}
+
+TEST_F(FilesTest, DiskFree) {
+  struct statvfs vfs;
+  ASSERT_EQ(statvfs(at("c").c_str(), &vfs), 0);
+  unsigned long long bytes = static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
+  uint32_t expected = bytes > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<uint32_t>(bytes);
+  EXPECT_EQ(dos::disk_free(3), expected);
+  EXPECT_EQ(dos::disk_free(0), expected);
+  EXPECT_EQ(dos::disk_free(4), 0u);
+  EXPECT_EQ(dos::disk_free(27), 0u);
+  EXPECT_EQ(dos::disk_free(-1), 0u);
+}
+
+TEST_F(FilesTest, InjectedCreateFailure) {
+  write_file(at("c/fonts/IN.TXT"), "x");
+  dos::inject_create_failure(2);
+  FILE* a = dos::open_file("A.TXT", "w");
+  FILE* r = dos::open_file("IN.TXT", "r");  // reading is no create
+  FILE* b = dos::open_file("B.TXT", "ab");
+  FILE* c = dos::open_file("C.TXT", "w");
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(r, nullptr);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_NE(c, nullptr);
+  for (FILE* f : {a, r, c})
+    if (f) fclose(f);
+  EXPECT_EQ(names("c/fonts"), (Names{"A.TXT", "C.TXT", "IN.TXT"}));
+}
+
+TEST_F(FilesTest, OpenRefusesBadModesAndFolders) {
+  make_dirs(at("c/fonts/dir"));
+  EXPECT_EQ(dos::open_file("X.TXT", "x"), nullptr);
+  EXPECT_EQ(dos::open_file("X.TXT", "rq"), nullptr);
+  EXPECT_EQ(dos::open_file("X.TXT", ""), nullptr);
+  EXPECT_EQ(dos::open_file("MISSING.TXT", "r"), nullptr);
+  EXPECT_EQ(dos::open_file("DIR", "r"), nullptr);
+  EXPECT_EQ(dos::open_file("DIR", "w"), nullptr);
+  EXPECT_EQ(dos::open_file("Q:\\X.TXT", "w"), nullptr);
+  EXPECT_EQ(dos::open_file("NODIR\\X.TXT", "w"), nullptr);
+  EXPECT_EQ(names("c/fonts"), (Names{"dir"}));
+}
+
+}  // namespace

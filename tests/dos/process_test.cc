@@ -1,0 +1,147 @@
+#include <sys/stat.h>
+
+#include "dos/environment.h"
+#include "dos/process.h"
+#include "tests/dos/dos_fixture.h"
+
+namespace {
+
+using testing_support::copy_host_file;
+using testing_support::make_dirs;
+using testing_support::read_file;
+using testing_support::write_file;
+using Words = std::vector<std::string>;
+
+TEST(SplitCommandLine, BlanksAndQuotes) {
+  struct Case {
+    const char* line;
+    Words words;
+  };
+  const Case cases[] = {
+      {"KORMAT /z /fTimes C:\\FONTS\\TR100RPN.USP", {"KORMAT", "/z", "/fTimes", "C:\\FONTS\\TR100RPN.USP"}},
+      {"  a \t b  ", {"a", "b"}},
+      {"vexilo \"C:\\MY FONTS\\A.USP\" out", {"vexilo", "C:\\MY FONTS\\A.USP", "out"}},
+      {"a \"b c\"d e", {"a", "b cd", "e"}},
+      {"x/f\"Times Roman\"", {"x/fTimes Roman"}},
+      {"a \"\" b", {"a", "", "b"}},
+      {"a \"open to the end", {"a", "open to the end"}},
+      {"", {}},
+      {"   ", {}},
+      {"one;rm -rf $HOME|x", {"one;rm", "-rf", "$HOME|x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::split_command_line(c.line), c.words) << c.line;
+}
+
+class ProcessTest : public DosTest {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    make_dirs(at("c/bin"));
+    make_dirs(at("c/work"));
+    map_drives("C=" + at("c"));
+    enter("c/work");
+    setenv("PATH", at("c/bin").c_str(), 1);
+  }
+  // A copy of the reporting program under a host name.
+  void install(const std::string& relative) { install_at(at(relative)); }
+  static void install_at(const std::string& host) {
+    copy_host_file(REPORT_ARGS, host);
+    chmod(host.c_str(), 0755);
+  }
+};
+
+TEST_F(ProcessTest, FindProgramAsTheCommandInterpreter) {
+  install("c/bin/kormat");
+  install("c/bin/TOOL.COM");
+  install("c/bin/tool.exe");
+  install("c/bin/both.exe");
+  install("c/bin/both");
+  install("c/bin/here");
+  install("c/work/here");
+  write_file(at("c/bin/plain.exe"), "not a program");
+  make_dirs(at("c/bin/folder.exe"));
+  struct Case {
+    const char* name;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"KORMAT", at("c/bin/kormat")},
+      {"kormat", at("c/bin/kormat")},
+      {"KORMAT.EXE", at("c/bin/kormat")},
+      {"kormat.com", at("c/bin/kormat")},
+      {"KORMAT.BAT", ""},
+      {"TOOL", at("c/bin/TOOL.COM")},
+      {"tool.exe", at("c/bin/tool.exe")},
+      {"BOTH.EXE", at("c/bin/both.exe")},
+      {"BOTH", at("c/bin/both")},
+      {"HERE", at("c/work/here")},
+      {"C:\\BIN\\HERE", at("c/bin/here")},
+      {"..\\BIN\\KORMAT.EXE", at("c/bin/kormat")},
+      {"C:\\WORK\\KORMAT", ""},
+      {"PLAIN", ""},
+      {"PLAIN.EXE", ""},
+      {"FOLDER", ""},
+      {"MISSING", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::find_program(c.name), c.host) << c.name;
+}
+
+TEST_F(ProcessTest, PathOrderAndNoShell) {
+  make_dirs(at("c/first"));
+  install("c/first/prog");
+  install("c/bin/prog");
+  setenv("PATH", (at("c/missing") + "::" + at("c/first") + ":" + at("c/bin")).c_str(), 1);
+  EXPECT_EQ(dos::find_program("PROG"), at("c/first/prog"));
+  // Nothing runs through a shell: "sh" is not found as a DOS command unless on PATH.
+  setenv("PATH", at("c/bin").c_str(), 1);
+  EXPECT_EQ(dos::run_command("sh -c true"), -1);
+  EXPECT_EQ(dos::run_command(""), -1);
+}
+
+TEST_F(ProcessTest, RunCommandPassesArgumentsAndReturnsTheStatus) {
+  install("c/bin/kormat");
+  const std::string report = at("c/work/report.txt");
+  struct Case {
+    std::string line;
+    int status;
+    std::string recorded;  // the arguments after the status, one a line
+  };
+  const Case cases[] = {
+      {"KORMAT.EXE " + report + " 0 /z /f\"Times Roman\" C:\\FONTS\\TR.USP", 0,
+       "/z\n/fTimes Roman\nC:\\FONTS\\TR.USP\n"},
+      {"kormat " + report + " 7", 7, ""},
+      {"KORMAT " + report + " 3 ;echo $HOME `x` *", 3, ";echo\n$HOME\n`x`\n*\n"},
+  };
+  for (const Case& c : cases) {
+    remove(report.c_str());
+    EXPECT_EQ(dos::run_command(c.line), c.status) << c.line;
+    EXPECT_EQ(read_file(report),
+              c.recorded + "cwd=" + at("c/work") + "\nDOSDRIVES=C=" + at("c") + "\n")
+        << c.line;
+  }
+  EXPECT_EQ(dos::run_command("NOSUCH " + report + " 0"), -1);
+}
+
+TEST_F(ProcessTest, ChildSeesTheWorkingDirectoryAfterChdir) {
+  install("c/bin/kormat");
+  make_dirs(at("c/fonts"));
+  ASSERT_EQ(dos::change_directory("C:\\FONTS"), 0);
+  EXPECT_EQ(dos::run_command("KORMAT R.TXT 0"), 0);
+  EXPECT_EQ(read_file(at("c/fonts/R.TXT")), "cwd=" + at("c/fonts") + "\nDOSDRIVES=C=" + at("c") + "\n");
+}
+
+TEST_F(ProcessTest, PathInDosForm) {
+  make_dirs(at("c/win/sys"));
+  std::string value;
+  setenv("PATH", (at("c/bin") + ":/usr/bin::" + at("c/win/sys/") + ":rel").c_str(), 1);
+  ASSERT_TRUE(dos::path_variable(value));
+  EXPECT_EQ(value, "C:\\bin;Z:\\usr\\bin;C:\\win\\sys;C:\\work\\rel");
+  setenv("PATH", "", 1);
+  ASSERT_TRUE(dos::path_variable(value));
+  EXPECT_EQ(value, "");
+  unsetenv("PATH");
+  EXPECT_FALSE(dos::path_variable(value));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <string>
+#include <vector>
+
+#include "tests/dos/dos_fixture.h"
+
+namespace {
+
+using testing_support::read_file;
+using testing_support::write_file;
+
+class StreamsTest : public DosTest {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    map_drives("C=" + root());
+    enter(".");
+  }
+  // Everything a stream gives, read with fgetc.
+  static std::string drain(FILE* f) {
+    std::string out;
+    int c;
+    while ((c = fgetc(f)) != EOF) out += static_cast<char>(c);
+    return out;
+  }
+  std::string read_as(const std::string& bytes, const char* mode) {
+    write_file(at("in.txt"), bytes);
+    FILE* f = dos::open_file("IN.TXT", mode);
+    if (!f) return "(no stream)";
+    std::string out = drain(f);
+    fclose(f);
+    return out;
+  }
+  std::string write_as(const std::string& text, const char* mode) {
+    FILE* f = dos::open_file("OUT.TXT", mode);
+    if (!f) return "(no stream)";
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    return read_file(at("OUT.TXT"));
+  }
+};
+
+struct Translation {
+  std::string file;  // bytes on the disk
+  std::string text;  // bytes the program sees
+};
+
+TEST_F(StreamsTest, TextReadTranslation) {
+  const Translation cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"lone\rcr\r", "lone\rcr\r"},
+      {"\r\r\n", "\r\n"},
+      {"\n\n", "\n\n"},
+      {"end\x1a after", "end"},
+      {"\x1a", ""},
+      {"cr\r\x1a\r\n", "cr\r"},
+      {"", ""},
+      {std::string("nul\0byte\r\n", 10), std::string("nul\0byte\n", 9)},
+      {"\x82\xc4\xff\r\n", "\x82\xc4\xff\n"},
+  };
+  for (const Translation& c : cases) EXPECT_EQ(read_as(c.file, "r"), c.text) << c.file;
+  for (const Translation& c : cases) EXPECT_EQ(read_as(c.file, "rt"), c.text) << c.file;
+  // Binary streams give the bytes untouched.
+  for (const Translation& c : cases) EXPECT_EQ(read_as(c.file, "rb"), c.file) << c.file;
+}
+
+TEST_F(StreamsTest, TextWriteTranslation) {
+  const Translation cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\r\r\n", "a\r\n"},
+      {"\r\n\r\n", "\n\n"},
+      {"lone\r", "lone\r"},
+      {"\x1a\r\n", "\x1a\n"},
+      {"", ""},
+  };
+  for (const Translation& c : cases) EXPECT_EQ(write_as(c.text, "w"), c.file) << c.text;
+  for (const Translation& c : cases) EXPECT_EQ(write_as(c.text, "wb"), c.text) << c.text;
+}
+
+TEST_F(StreamsTest, PrintfAndLongLines) {
+  FILE* f = dos::open_file("OUT.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    fprintf(f, "SoftFont%d=C:\\FONTS\\TR%03d.PFM\n", i, i);
+    expected += "SoftFont" + std::to_string(i) + "=C:\\FONTS\\TR" + (i < 10 ? "00" : i < 100 ? "0" : "") +
+                std::to_string(i) + ".PFM\r\n";
+  }
+  fclose(f);
+  EXPECT_EQ(read_file(at("OUT.TXT")), expected);
+}
+
+TEST_F(StreamsTest, CrLfAcrossBufferBoundaries) {
+  // Pairs at every offset against the stream's buffers.
+  std::string file, text;
+  for (int i = 0; i < 20000; ++i) {
+    std::string word(static_cast<size_t>(i % 7), 'x');
+    file += word + "\r\n";
+    text += word + "\n";
+  }
+  EXPECT_EQ(read_as(file, "r"), text);
+  write_file(at("in.txt"), file);
+  FILE* f = dos::open_file("IN.TXT", "r");
+  ASSERT_NE(f, nullptr);
+  std::string got(text.size() + 10, '\0');
+  size_t n = fread(&got[0], 1, got.size(), f);
+  fclose(f);
+  got.resize(n);
+  EXPECT_EQ(got, text);
+}
+
+TEST_F(StreamsTest, TellAndSeekBackToLines) {
+  std::string file;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2000; ++i) {
+    std::string line = "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+    if (i % 5 == 0) line = "cr\r" + line;
+    file += line;
+    lines.push_back(line);
+  }
+  write_file(at("in.txt"), file);
+  FILE* f = dos::open_file("IN.TXT", "r");
+  ASSERT_NE(f, nullptr);
+  std::vector<long> starts;
+  std::vector<std::string> read;
+  std::vector<char> buf(200);
+  for (;;) {
+    long at_line = ftell(f);
+    if (!fgets(buf.data(), static_cast<int>(buf.size()), f)) break;
+    starts.push_back(at_line);
+    read.push_back(buf.data());
+  }
+  ASSERT_EQ(read.size(), lines.size());
+  // Back to every position ftell gave, in a scattered order.
+  for (size_t k = 0; k < starts.size(); ++k) {
+    size_t i = (k * 7919) % starts.size();
+    ASSERT_EQ(fseek(f, starts[i], SEEK_SET), 0);
+    ASSERT_NE(fgets(buf.data(), static_cast<int>(buf.size()), f), nullptr);
+    ASSERT_EQ(std::string(buf.data()), read[i]) << "line " << i;
+  }
+  rewind(f);
+  ASSERT_NE(fgets(buf.data(), static_cast<int>(buf.size()), f), nullptr);
+  EXPECT_EQ(std::string(buf.data()), "cr\rline 0\n");
+  ASSERT_EQ(fseek(f, 0, SEEK_END), 0);
+  EXPECT_EQ(fgetc(f), EOF);
+  fclose(f);
+}
+
+TEST_F(StreamsTest, UpdateStreamsRewriteAndReadBack) {
+  FILE* f = dos::open_file("OUT.TXT", "w+");
+  ASSERT_NE(f, nullptr);
+  fputs("first\nsecond\n", f);
+  long third = ftell(f);
+  fputs("third\n", f);
+  rewind(f);
+  EXPECT_EQ(drain(f), "first\nsecond\nthird\n");
+  ASSERT_EQ(fseek(f, third, SEEK_SET), 0);
+  fputs("THIRD\n", f);
+  rewind(f);
+  EXPECT_EQ(drain(f), "first\nsecond\nTHIRD\n");
+  fclose(f);
+  EXPECT_EQ(read_file(at("OUT.TXT")), "first\r\nsecond\r\nTHIRD\r\n");
+
+  f = dos::open_file("OUT.TXT", "r+");
+  ASSERT_NE(f, nullptr);
+  std::vector<char> buf(50);
+  ASSERT_NE(fgets(buf.data(), 50, f), nullptr);
+  ASSERT_EQ(fseek(f, 0, SEEK_CUR), 0);
+  fputs("SECOND", f);
+  fclose(f);
+  EXPECT_EQ(read_file(at("OUT.TXT")), "first\r\nSECOND\r\nTHIRD\r\n");
+}
+
+TEST_F(StreamsTest, Appending) {
+  write_file(at("log.txt"), "one\r\n");
+  FILE* f = dos::open_file("LOG.TXT", "a");
+  ASSERT_NE(f, nullptr);
+  fputs("two\n", f);
+  fclose(f);
+  EXPECT_EQ(read_file(at("log.txt")), "one\r\ntwo\r\n");
+  // Reading and appending: a Ctrl-Z that ends the file goes, as the DOS run-time does.
+  write_file(at("log.txt"), "one\r\n\x1a");
+  f = dos::open_file("LOG.TXT", "a+");
+  ASSERT_NE(f, nullptr);
+  fputs("two\n", f);
+  rewind(f);
+  EXPECT_EQ(drain(f), "one\ntwo\n");
+  fclose(f);
+  EXPECT_EQ(read_file(at("log.txt")), "one\r\ntwo\r\n");
+  write_file(at("bin"), "ab");
+  f = dos::open_file("BIN", "ab");
+  ASSERT_NE(f, nullptr);
+  fputs("c\n", f);
+  fclose(f);
+  EXPECT_EQ(read_file(at("bin")), "abc\n");
+}
+
+TEST_F(StreamsTest, InjectedWriteFailureStopsAtTheLimit) {
+  struct Case {
+    const char* mode;
+    long limit;
+    std::string text;
+    std::string on_disk;
+  };
+  const Case cases[] = {
+      {"wb", 5, "0123456789", "01234"},
+      {"w", 5, "ab\ncd\n", "ab\r\nc"},
+      {"w", 4, "ab\ncd\n", "ab\r\n"},
+      {"w", 3, "ab\ncd\n", "ab"},
+      {"wb", 0, "x", ""},
+  };
+  for (const Case& c : cases) {
+    dos::inject_write_failure(c.limit);
+    FILE* f = dos::open_file("OUT.TXT", c.mode);
+    ASSERT_NE(f, nullptr);
+    fwrite(c.text.data(), 1, c.text.size(), f);
+    EXPECT_NE(fflush(f), 0) << c.mode << " " << c.limit;
+    EXPECT_TRUE(ferror(f)) << c.mode << " " << c.limit;
+    fclose(f);
+    EXPECT_EQ(read_file(at("OUT.TXT")), c.on_disk) << c.mode << " " << c.limit;
+  }
+  // Within the limit all goes well; -1 turns it off.
+  dos::inject_write_failure(100);
+  EXPECT_EQ(write_as("fits\n", "w"), "fits\r\n");
+  dos::inject_write_failure(-1);
+  EXPECT_EQ(write_as(std::string(200, 'x'), "wb"), std::string(200, 'x'));
+}
+
+TEST_F(StreamsTest, SyncFile) {
+  for (const char* mode : {"w", "wb"}) {
+    FILE* f = dos::open_file("OUT.TXT", mode);
+    ASSERT_NE(f, nullptr);
+    fputs("data\n", f);
+    EXPECT_EQ(dos::sync_file(f), 0) << mode;
+    // The bytes are in the file before it is closed.
+    EXPECT_EQ(read_file(at("OUT.TXT")), std::string(mode) == "w" ? "data\r\n" : "data\n");
+    fclose(f);
+  }
+  EXPECT_EQ(dos::sync_file(nullptr), -1);
+}
+
+}  // namespace
