@@ -60,7 +60,7 @@ void reset_tables() {
 
 // Puts the table's entries on the rows that end the printer menu at row 19.
 void place_rows(MenuTable& table) {
-  const int count = menu_table_length(table);
+  const int count = static_cast<int>(table.size()) - 1;
   const int first_row = std::min(20 - count, 17);
   for (int i = 0; i < count; ++i) {
     MenuItem& m = table[i];
@@ -72,7 +72,8 @@ void place_rows(MenuTable& table) {
 bool collect_printers(WinIniDoc& doc, const std::string& key, MenuTable& table) {
   bool all_listed = true;
   for (int p = find_line(key, doc, 0); p > 0; p = find_line(key, doc, p)) {
-    if (menu_table_length(table) >= kMaxPrinters) {
+    // Entries are unplaced (row -1) until place_rows: count them by the table's size.
+    if (static_cast<int>(table.size()) - 1 >= kMaxPrinters) {
       all_listed = false;
       continue;
     }
@@ -396,8 +397,13 @@ int register_fonts(std::string& font_dir, const std::vector<FontToRegister>& fon
     merge_fonts_section(*font_lines, *s.doc);
   }
 
-  remove_item_entries(fonts, false);
-  if (landscape) remove_item_entries(fonts, true);
+  // Old lines of these fonts (and of their landscape copies) go first, in one pass, so
+  // that the count is worked out once over everything removed.
+  std::vector<std::string> old_names;
+  for (const FontToRegister& f : fonts) old_names.push_back(f.file_name);
+  if (landscape)
+    for (const FontToRegister& f : fonts) old_names.push_back(landscape_name(f.file_name));
+  remove_named_entries(old_names, false);
 
   int n = next_softfont_number();
   auto add_softfont = [&](const std::string& pfm, const std::string& font) {
