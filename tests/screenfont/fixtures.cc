@@ -1,0 +1,264 @@
+#include "tests/screenfont/fixtures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "dos/console.h"
+#include "dos/files.h"
+#include "tests/support/test_support.h"
+
+namespace sf_test {
+
+namespace {
+
+void be16(std::string& s, int v) {
+  s.push_back(static_cast<char>((v >> 8) & 0xFF));
+  s.push_back(static_cast<char>(v & 0xFF));
+}
+void le16(std::string& s, int v) {
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+int width_of(const HpGlyph& g) {
+  if (g.width >= 0) return g.width;
+  size_t w = 0;
+  for (const std::string& r : g.rows) w = std::max(w, r.size());
+  return static_cast<int>(w);
+}
+
+}  // namespace
+
+std::string hp_font_bytes(const HpFont& f) {
+  std::string d;
+  be16(d, 64);
+  d.push_back(0);                 // header format
+  d.push_back(2);                 // font type: all 256 codes
+  be16(d, 0);
+  be16(d, f.baseline);
+  be16(d, f.cell_width);
+  be16(d, f.cell_height);
+  d.push_back(0);                 // portrait
+  d.push_back(static_cast<char>(f.spacing));
+  be16(d, f.symbol_set);
+  be16(d, f.pitch);
+  be16(d, f.height);
+  be16(d, 0);                     // x-height
+  d.push_back(0);                 // width type
+  d.push_back(static_cast<char>(f.style));
+  d.push_back(static_cast<char>(f.stroke_weight));
+  d.push_back(static_cast<char>(f.typeface));
+  d.push_back(0);
+  d.push_back(0);                 // serif style
+  be16(d, 0);
+  d.push_back(0);                 // underline distance
+  d.push_back(0);
+  be16(d, 0);
+  be16(d, 0);
+  be16(d, 0);
+  be16(d, 0);
+  d.push_back(0);                 // pitch extended
+  d.push_back(0);
+  be16(d, 0);
+  be16(d, 0);
+  be16(d, 0);
+  std::string name = "FIXTURE FONT    ";
+  d += name.substr(0, 16);
+  if (d.size() != 64) throw std::logic_error("descriptor size");
+  std::string out = "\x1b)s" + std::to_string(64 + f.notice.size()) + "W" + d + f.notice;
+  for (const HpGlyph& g : f.glyphs) {
+    const int w = width_of(g);
+    const int h = static_cast<int>(g.rows.size());
+    const int row_bytes = (w + 7) / 8;
+    std::string cd;
+    cd.push_back(4);
+    cd.push_back(0);
+    cd.push_back(14);
+    cd.push_back(1);
+    cd.push_back(0);
+    cd.push_back(0);
+    be16(cd, g.left);
+    be16(cd, g.top);
+    be16(cd, w);
+    be16(cd, h);
+    be16(cd, g.delta_x);
+    std::string raster;
+    for (const std::string& r : g.rows) {
+      std::string bytes(static_cast<size_t>(row_bytes), '\0');
+      for (size_t x = 0; x < r.size(); ++x) {
+        if (r[x] == '#') bytes[x / 8] = static_cast<char>(bytes[x / 8] | (0x80 >> (x % 8)));
+      }
+      raster += bytes;
+    }
+    out += "\x1b*c" + std::to_string(g.code) + "E";
+    out += "\x1b(s" + std::to_string(16 + raster.size()) + "W" + cd + raster;
+  }
+  return out;
+}
+
+ReadFont read_hp_font(const std::string& host_path) {
+  ReadFont f;
+  FILE* in = fopen(host_path.c_str(), "rb");
+  if (!in) return f;
+  if (read_soft_font_header(in, f.header, SoftFontRules::installer) == 0) {
+    fclose(in);
+    return f;
+  }
+  f.ok = true;
+  for (int code = 0; code < 256; ++code) {
+    CharDescriptor cd;
+    uint32_t size = read_char_descriptor(in, code, f.header, cd);
+    if (size == 0) continue;
+    ReadGlyph g;
+    g.cd = cd;
+    g.raster.resize(size);
+    if (fread(&g.raster[0], 1, size, in) != size) continue;
+    const int row_bytes = (cd.char_width + 7) / 8;
+    for (int r = 0; r < cd.char_height; ++r) {
+      std::string row;
+      for (int x = 0; x < cd.char_width; ++x) {
+        uint8_t b = static_cast<uint8_t>(g.raster[static_cast<size_t>(r * row_bytes + x / 8)]);
+        row.push_back((b & (0x80 >> (x % 8))) ? '#' : '.');
+      }
+      g.rows.push_back(row);
+    }
+    f.glyphs[code] = g;
+  }
+  fclose(in);
+  return f;
+}
+
+Picture grid_picture(const GlyphGrid& grid) {
+  Picture p;
+  for (int r = 0; r < grid.grid_height; ++r) {
+    std::string row;
+    for (int c = 0; c < grid.grid_width; ++c) row.push_back(grid.inked(r, c) ? '#' : '.');
+    p.push_back(row);
+  }
+  return p;
+}
+
+void draw_grid(GlyphGrid& grid, const Picture& rows, int extra_columns, int extra_rows) {
+  size_t w = 0;
+  for (const std::string& r : rows) w = std::max(w, r.size());
+  GridNeed need;
+  need.stride = static_cast<long>(w) + extra_columns;
+  need.rows = static_cast<long>(rows.size()) + extra_rows;
+  if (grid.area.size() < static_cast<size_t>(need.bytes())) grid_reserve(grid, static_cast<size_t>(need.bytes()));
+  grid_layout(grid, need);
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      if (rows[r][c] == '#') grid.row(static_cast<int>(r))[c] = kInkBit;
+  grid.grid_width = static_cast<int>(w);
+  grid.grid_height = static_cast<int>(rows.size());
+}
+
+std::string tr_font_bytes(const TrFont& f) {
+  const int c = (f.version == 1 || f.version == 2) ? 3 : 1;
+  const int k = f.version == 3 ? 15 : 7;
+  const int band_rows = 8 * c;
+  struct Coded {
+    int code, advance, left, width, bands, vpos;
+    std::string bitmap;
+  };
+  std::vector<Coded> coded;
+  for (const TrGlyph& g : f.glyphs) {
+    Coded e{g.code, g.advance, g.left, 0, 0, 128, ""};
+    size_t w = 0;
+    for (const std::string& r : g.rows) w = std::max(w, r.size());
+    e.width = static_cast<int>(w);
+    const int h = static_cast<int>(g.rows.size());
+    if (w > 0 && h > 0) {
+      // Start the picture s rows into the band structure so that the baseline lies
+      // k + 1 rows above a band boundary.
+      int s = 0;
+      while ((s + g.above + k + 1) % band_rows != 0) ++s;
+      e.bands = (s + h + band_rows - 1) / band_rows;
+      const int t0 = s + g.above;
+      e.vpos = (t0 + k + 1) / band_rows - e.bands + 128;
+      for (int band = e.bands - 1; band >= 0; --band) {
+        for (int plane = c - 1; plane >= 0; --plane) {
+          for (size_t x = 0; x < w; ++x) {
+            int byte = 0;
+            for (int i = 0; i < 8; ++i) {
+              const int row = band * band_rows + plane + i * c - s;
+              if (row >= 0 && row < h && x < g.rows[static_cast<size_t>(row)].size() &&
+                  g.rows[static_cast<size_t>(row)][x] == '#')
+                byte |= 0x80 >> i;
+            }
+            e.bitmap.push_back(static_cast<char>(byte));
+          }
+        }
+      }
+    }
+    coded.push_back(e);
+  }
+  std::sort(coded.begin(), coded.end(), [](const Coded& a, const Coded& b) { return a.code < b.code; });
+  std::string out = "Translation";
+  out.resize(30, ' ');
+  out.push_back(static_cast<char>(f.version | (f.high ? 0x80 : 0)));
+  size_t bitmap_size = 0;
+  for (const Coded& e : coded) bitmap_size += e.bitmap.size();
+  le16(out, static_cast<int>(std::min<size_t>(bitmap_size, 0xFFFF)));
+  out += f.name;
+  out.push_back('\0');
+  out.push_back(static_cast<char>(f.byte_a));
+  out.push_back(static_cast<char>(c));
+  out.push_back(static_cast<char>(f.unused_a));
+  out.push_back(static_cast<char>(f.unused_b));
+  out.push_back(static_cast<char>(coded.size() & 0xFF));
+  out.push_back(0x1A);
+  out.append(9, '\0');
+  for (const Coded& e : coded) {
+    out.push_back(static_cast<char>(e.code));
+    le16(out, e.advance);
+    le16(out, e.left);
+    le16(out, e.width);
+    out.push_back(static_cast<char>(e.bands));
+    out.push_back(static_cast<char>(e.vpos));
+  }
+  for (const Coded& e : coded) out += e.bitmap;
+  return out;
+}
+
+ConsoleCapture::ConsoleCapture(const std::string& keys) {
+  out_ = tmpfile();
+  err_ = tmpfile();
+  keys_ = tmpfile();
+  fwrite(keys.data(), 1, keys.size(), keys_);
+  rewind(keys_);
+  dos::set_console_sink(out_);
+  dos::set_console_error_sink(err_);
+  dos::set_console_source(keys_);
+}
+
+ConsoleCapture::~ConsoleCapture() {
+  dos::set_console_sink(nullptr);
+  dos::set_console_error_sink(nullptr);
+  dos::set_console_source(nullptr);
+  fclose(out_);
+  fclose(err_);
+  fclose(keys_);
+}
+
+namespace {
+std::string contents(FILE* f) {
+  dos::con_flush();
+  fflush(f);
+  long end = ftell(f);
+  std::string s(static_cast<size_t>(end), '\0');
+  rewind(f);
+  size_t got = fread(&s[0], 1, s.size(), f);
+  s.resize(got);
+  fseek(f, 0, SEEK_END);
+  return s;
+}
+}  // namespace
+
+std::string ConsoleCapture::out() { return contents(out_); }
+std::string ConsoleCapture::err() { return contents(err_); }
+
+std::string bytes_of(const std::string& host_path) { return testing_support::read_file(host_path); }
+
+}  // namespace sf_test

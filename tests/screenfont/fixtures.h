@@ -1,0 +1,103 @@
+// Fixtures for the screen-font tests: soft fonts and translation-format fonts built byte
+// by byte from pictures ('#' ink, '.' blank), pictures of grids and of fonts read back,
+// and console capture.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "screenfont/glyph_grid.h"
+#include "softfont/soft_font.h"
+
+namespace sf_test {
+
+using Picture = std::vector<std::string>;
+
+// One character of a soft font to build.
+struct HpGlyph {
+  int code = 65;
+  int left = 0;     // left_offset, dots
+  int top = 0;      // top_offset, dots
+  int delta_x = 0;  // quarter-dots
+  Picture rows;     // char_height rows of char_width pixels; width = longest row
+  int width = -1;   // char_width when not from the rows
+};
+
+// A soft font to build: the descriptor fields the tests vary, and the characters.
+struct HpFont {
+  int baseline = 20, cell_width = 30, cell_height = 30;
+  int spacing = 1;
+  int pitch = 40;
+  int height = 200;
+  int typeface = 5;
+  int style = 0, stroke_weight = 0;
+  int symbol_set = 277;
+  std::string notice;  // trailing header bytes
+  std::vector<HpGlyph> glyphs;
+};
+
+// The PCL byte stream of the font: font header escape with its 64-byte descriptor, then
+// each character's code escape and character block.
+std::string hp_font_bytes(const HpFont& font);
+
+// A character read back from a soft font.
+struct ReadGlyph {
+  CharDescriptor cd;
+  Picture rows;          // char_height rows of char_width pixels
+  std::string raster;    // the bitmap bytes as stored
+};
+struct ReadFont {
+  bool ok = false;
+  SoftFontHeader header;
+  std::map<int, ReadGlyph> glyphs;  // codes with a non-empty bitmap
+};
+ReadFont read_hp_font(const std::string& host_path);
+
+// The pixels of the grid in use (grid_height rows of grid_width).
+Picture grid_picture(const GlyphGrid& grid);
+// Lays a grid out for the picture and draws it at (0, 0); metrics set by the caller.
+void draw_grid(GlyphGrid& grid, const Picture& rows, int extra_columns = 8, int extra_rows = 8);
+
+// A translation-format character to build: advance, left, and its picture with the
+// baseline `above` rows from the top of the picture (rows above the baseline).
+struct TrGlyph {
+  int code = 65;
+  int advance = 0;
+  int left = 0;
+  int above = 0;
+  Picture rows;
+};
+struct TrFont {
+  int version = 0;
+  std::string name = "Fixture";
+  int byte_a = 7;
+  int unused_a = 0x55, unused_b = 0xAA;  // the two bytes after column_bytes
+  std::vector<TrGlyph> glyphs;
+  bool high = false;  // set bit 7 of the version byte
+};
+// The translation-format bytes, bitmaps banded from the pictures with the layout's own
+// arithmetic done independently here (bands aligned so the baseline sits k + 1 rows
+// above a band boundary).
+std::string tr_font_bytes(const TrFont& font);
+
+// Captures console output (standard output and the error stream) and feeds keys.
+class ConsoleCapture {
+ public:
+  explicit ConsoleCapture(const std::string& keys = "");
+  ~ConsoleCapture();
+  std::string out();
+  std::string err();
+
+ private:
+  FILE* out_ = nullptr;
+  FILE* err_ = nullptr;
+  FILE* keys_ = nullptr;
+};
+
+// Bytes of a file as text, for comparisons.
+std::string bytes_of(const std::string& host_path);
+
+}  // namespace sf_test
