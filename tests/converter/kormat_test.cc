@@ -1,0 +1,551 @@
+// KORMAT as a program: console text, exit status and every file it leaves, run in a
+// scratch drive C:.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "tests/softfont/pcl_builder.h"
+#include "tests/support/test_support.h"
+
+using namespace testing_support;
+using namespace pcl_test;
+
+namespace {
+
+const std::string kBanner =
+    "Kormat: HP Softfont to PostScript.  Version  1.00  \n"
+    "Copyright (C) the ZUL project.  Free to copy and use.\n"
+    "\n";
+const std::string kConversionBanner =
+    "Kormat: HP Softfont to Postscript.  Version  1.00  \n"
+    "Copyright (C) the ZUL project.  Free to copy and use.\n"
+    "\n";
+const std::string kUsage =
+    "\n"
+    "Usage: Kormat [flags] inputfile outputfile.\n"
+    "\n"
+    " Flags:\n"
+    "   -Pn     Add code to print a sample using 'n' point size.\n"
+    "   -Fname  Use 'name' for font.\n"
+    "   -A      Create AFM file.\n"
+    "   -U      Break-up bit map into char width segments.\n"
+    "\n";
+const std::string kPrompt = "\nEnter the point size for the sample output>";
+
+class Kormat : public ::testing::Test {
+ protected:
+  ScratchDir c;
+
+  RunResult run(const std::vector<std::string>& args, const std::string& input = "",
+                bool closed = true) {
+    RunOptions o;
+    o.cwd = c.path();
+    o.env = {{"DOSDRIVES", "C=" + c.path()}};
+    o.input = input;
+    o.stdin_closed = closed && input.empty();
+    return run_program(product_program("kormat"), args, o);
+  }
+  void put(const std::string& rel, const std::string& bytes) {
+    std::string p = c / rel;
+    make_dirs(p.substr(0, p.rfind('/')));
+    write_file(p, bytes);
+  }
+  std::string get(const std::string& rel) { return read_file(c / rel); }
+  // Removes every file of the scratch drive (folders stay).
+  void clear() {
+    for (const std::string& f : files()) unlink((c / f).c_str());
+  }
+  // Every file under the scratch drive, relative paths.
+  std::set<std::string> files(const std::string& rel = "") {
+    std::set<std::string> out;
+    std::string dir = rel.empty() ? c.path() : c / rel;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      std::string sub = rel.empty() ? name : rel + "/" + name;
+      struct stat st;
+      if (stat((c / sub).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        for (const std::string& f : files(sub)) out.insert(f);
+      } else {
+        out.insert(sub);
+      }
+    }
+    closedir(d);
+    return out;
+  }
+};
+
+// "%d\r" for each code, then the clean-up of the progress line.
+std::string progress(const std::vector<int>& codes) {
+  std::string s;
+  for (int code : codes) s += std::to_string(code) + "\r";
+  return s + "    \r";
+}
+
+std::vector<int> codes_of(const std::vector<Glyph>& glyphs) {
+  std::vector<int> codes;
+  for (const Glyph& g : glyphs) codes.push_back(g.code);
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+Glyph glyph(int code, int left, int top, int width, int height, int delta_x) {
+  Glyph g;
+  g.code = code;
+  g.left = left;
+  g.top = top;
+  g.width = width;
+  g.height = height;
+  g.delta_x = delta_x;
+  return g;
+}
+
+// A small proportional 12-point font: A, B and a space.
+std::vector<Glyph> small_glyphs() {
+  return {glyph(65, 2, 30, 10, 3, 52), glyph(66, 0, 20, 17, 2, 80), glyph(32, 0, 0, 0, 0, 40)};
+}
+
+std::string crlf(const std::string& text) {
+  std::string s;
+  for (char ch : text) {
+    if (ch == '\n') s += '\r';
+    s += ch;
+  }
+  return s;
+}
+
+bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+TEST_F(Kormat, NoArgumentsBannerAndUsage) {
+  RunResult r = run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner + kUsage);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Kormat, NoInputUsageOnly) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-A"}, {"?"}, {"-P12", "-FTimes", "?"}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.out, kUsage) << args[0];
+  }
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Kormat, InstallerForm) {
+  std::vector<Glyph> glyphs = small_glyphs();
+  put("FONTS/TR100RPN.USP", font(glyphs));
+  RunResult r = run({"/z", "/fTimes", "C:\\FONTS\\TR100RPN.USP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(codes_of(glyphs)));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(files(), (std::set<std::string>{"FONTS/TR100RPN.USP", "FONTS/TR100RPN.psb"}));
+  std::string ps = get("FONTS/TR100RPN.psb");
+  EXPECT_EQ(ps.substr(0, 37), "% --- HP Bitmap converted font --- \r\n");
+  EXPECT_TRUE(contains(ps, "\r\n/Times newfont definefont pop\r\n\r\n")) << ps;
+  EXPECT_FALSE(contains(ps, "findfont"));
+  EXPECT_EQ(ps.find('\x04'), std::string::npos);
+}
+
+TEST_F(Kormat, RealFontsConvertWithMetrics) {
+  for (const char* name : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"}) {
+    copy_host_file(test_data(name), c / name);
+    RunResult r = run({"-A", "-P12", "-FTimes", name});
+    std::string base = std::string(name).substr(0, std::string(name).find('.'));
+    EXPECT_EQ(r.status, 0) << name << r.out;
+    EXPECT_TRUE(contains(r.out, "Creating file: '" + base + ".psb'.\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(file_present(c / (base + ".psb"))) << name;
+    EXPECT_TRUE(file_present(c / (base + ".afm"))) << name;
+    std::string afm = get(base + ".afm");
+    EXPECT_EQ(afm.substr(0, 22), "StartFontMetrics 2.0\r\n");
+    EXPECT_EQ(afm.substr(afm.size() - 16), "EndFontMetrics\r\n");
+  }
+}
+
+TEST_F(Kormat, OutputNamesAndKerningBesideInput) {
+  put("F/FONT.USP", font(small_glyphs()));
+  put("F/FONT.krn", "Title line\nAV=>A\\i-3dV\nBA=>B\\i2dA\n");
+  put("OUT/FONT.krn", "Wrong file\nAB=>A\\i-9dB\n");
+  RunResult r = run({"-A", "-FX", "C:\\F\\FONT.USP", "C:\\OUT\\out.ps"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, kConversionBanner + "Creating file: 'C:\\OUT\\out.psb'.\n" + progress({32, 65, 66}));
+  EXPECT_EQ(files(), (std::set<std::string>{"F/FONT.USP", "F/FONT.krn", "OUT/FONT.krn", "OUT/out.psb",
+                                            "OUT/out.afm"}));
+  std::string afm = get("OUT/out.afm");
+  EXPECT_TRUE(contains(afm, "StartKernPairs 2\r\nKPX A V -60\r\nKPX B A 40\r\nEndKernPairs\r\n")) << afm;
+}
+
+TEST_F(Kormat, DotInDirectoryName) {
+  put("V1.2/FONT", font(small_glyphs()));
+  RunResult r = run({"-Z", "-FX", "C:\\V1.2\\FONT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(files(), (std::set<std::string>{"V1.2/FONT", "V1.2/FONT.psb"}));
+}
+
+TEST_F(Kormat, ThirdPlainArgumentIgnored) {
+  put("FONT.USP", font(small_glyphs()));
+  RunResult r = run({"-Z", "-FX", "FONT.USP", "ONE.PS", "TWO.PS", "-Q"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "ONE.psb"}));
+}
+
+TEST_F(Kormat, PointSizePrompt) {
+  // Answers are echoed as typed; end of input answers nothing.
+  struct Case {
+    const char* flag;
+    std::string input;
+    std::vector<std::string> echoed;  // one prompt per entry; nullptr-like "\x01": no echo
+    int size;                         // 0: no sample page
+  };
+  const std::string eof = "\x01";
+  const Case cases[] = {
+      {"-P", "14\n", {"14"}, 14},
+      {"-P0", "0\n", {"0"}, 0},
+      {"-Pabc", "abc\n-3\n\n9\n", {"abc", "-3", "", "9"}, 9},
+      {"-P-3", "7 points\n", {"7 points"}, 7},
+      {"-P", "", {eof}, 0},
+      {"-P", "x\ny\n", {"x", "y", eof}, 0},
+      {"-P12", "", {}, 12},
+  };
+  for (const Case& cs : cases) {
+    put("FONT.USP", font(small_glyphs()));
+    RunResult r = run({"-Z", "-FTimes", cs.flag, "FONT.USP"}, cs.input);
+    EXPECT_EQ(r.status, 0) << cs.flag << " " << cs.input;
+    std::string expected;
+    for (const std::string& e : cs.echoed) expected += kPrompt + (e == eof ? "" : e + "\n");
+    EXPECT_EQ(r.out, expected + progress({32, 65, 66})) << cs.flag << " " << cs.input;
+    std::string ps = get("FONT.psb");
+    if (cs.size == 0) {
+      EXPECT_FALSE(contains(ps, "findfont")) << cs.flag;
+      EXPECT_NE(ps[0], '\x04');
+    } else {
+      EXPECT_TRUE(contains(ps, "/Times findfont " + std::to_string(cs.size) + " scalefont setfont\r\n"))
+          << cs.flag << " " << cs.input;
+      EXPECT_EQ(ps[0], '\x04');
+      EXPECT_EQ(ps.back(), '\x04');
+    }
+  }
+}
+
+TEST_F(Kormat, NoFontNameRingsAndUsesBitfont) {
+  put("FONT.USP", font(small_glyphs()));
+  RunResult r = run({"-Z", "FONT.USP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\aWARNING: No font name specifed, using 'Bitfont'.\n" + progress({32, 65, 66}));
+  EXPECT_TRUE(contains(get("FONT.psb"), "\r\n/Bitfont newfont definefont pop\r\n"));
+}
+
+TEST_F(Kormat, FontNameMadeLegal) {
+  put("FONT.USP", font(small_glyphs()));
+  RunResult r = run({"-Z", "-P10", "-FTimes Roman) pop (x", "FONT.USP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Warning: font name 'Times Roman) pop (x' is not a PostScript name, using "
+                   "'TimesRomanpopx'.\n" + progress({32, 65, 66}));
+  std::string ps = get("FONT.psb");
+  EXPECT_TRUE(contains(ps, "\r\n/TimesRomanpopx newfont definefont pop\r\n"));
+  EXPECT_TRUE(contains(ps, "\r\n/TimesRomanpopx findfont 10 scalefont setfont\r\n"));
+  // Nothing but delimiters: no name at all.
+  r = run({"-Z", "-F()", "FONT.USP"});
+  EXPECT_EQ(r.out, "\aWARNING: No font name specifed, using 'Bitfont'.\n" + progress({32, 65, 66}));
+}
+
+TEST_F(Kormat, FailureTable) {
+  std::string desc = descriptor_bytes(Descriptor{});
+  struct Case {
+    const char* name;
+    std::string font;       // bytes of C:\FONT.USP ("" = no such file)
+    std::vector<std::string> args;
+    std::string creating;   // the font program's name
+    std::string out;        // after the banner lines
+    std::string err;
+  };
+  const std::string bad = "\nBad Soft font format.\n";
+  const Case cases[] = {
+      {"input missing", "", {"-A", "-FX", "FONT.USP"}, "FONT.psb", "\nUnable to read input file.\n", ""},
+      {"output folder missing", font(small_glyphs()), {"-FX", "FONT.USP", "C:\\NODIR\\X.PS"}, "C:\\NODIR\\X.psb",
+       "\nUnable to open output file: C:\\NODIR\\X.psb.\n", ""},
+      {"not a soft font", "plain text, no escapes\n", {"-A", "-FX", "FONT.USP"}, "FONT.psb", bad,
+       "Not a proper Soft font file\n"},
+      {"no W after the header count", "\x1b)s64X" + desc, {"-FX", "FONT.USP"}, "FONT.psb", bad,
+       "Not a proper Soft font file\n"},
+      {"header without characters", font_header(desc), {"-A", "-FX", "FONT.USP"}, "FONT.psb", bad, ""},
+      {"block without W", font_header(desc) + "\x1b*c65E\x1b(s30Q" + std::string(40, 'x'),
+       {"-FX", "FONT.USP"}, "FONT.psb", "Can't get widths\nFtell = 52\n" + bad, ""},
+      {"negative header count", "\x1b)s-5W" + desc, {"-FX", "FONT.USP"}, "FONT.psb", bad,
+       "Not a proper Soft font file\n"},
+  };
+  for (const Case& cs : cases) {
+    clear();
+    if (!cs.font.empty()) put("FONT.USP", cs.font);
+    RunResult r = run(cs.args);
+    EXPECT_EQ(r.status, 1) << cs.name;
+    EXPECT_EQ(r.out, kConversionBanner + "Creating file: '" + cs.creating + "'.\n" + cs.out) << cs.name;
+    EXPECT_EQ(r.err, cs.err) << cs.name;
+    // Nothing is left behind: no empty or partial font program, no metrics file.
+    std::set<std::string> expected;
+    if (!cs.font.empty()) expected.insert("FONT.USP");
+    EXPECT_EQ(files(), expected) << cs.name;
+  }
+}
+
+TEST_F(Kormat, MetricsFileCannotBeCreated) {
+  put("FONT.USP", font(small_glyphs()));
+  make_dirs(c / "FONT.$$a");  // the metrics file's working name is taken by a folder
+  RunResult r = run({"-Z", "-A", "-FX", "FONT.USP"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nUnable to open Font Metric file: FONT.afm.\n");
+  EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP"}));
+}
+
+TEST_F(Kormat, FailureKeepsEarlierOutput) {
+  put("FONT.USP", "not a font");
+  put("FONT.psb", "earlier program");
+  put("FONT.afm", "earlier metrics");
+  RunResult r = run({"-Z", "-A", "-FX", "FONT.USP"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(get("FONT.psb"), "earlier program");
+  EXPECT_EQ(get("FONT.afm"), "earlier metrics");
+  EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "FONT.psb", "FONT.afm"}));
+  // A successful run replaces them.
+  put("FONT.USP", font(small_glyphs()));
+  r = run({"-Z", "-A", "-FX", "FONT.USP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(get("FONT.psb"), "earlier program");
+  EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "FONT.psb", "FONT.afm"}));
+}
+
+TEST_F(Kormat, OutputNeverReplacesInput) {
+  put("FONT.PSB", font(small_glyphs()));
+  RunResult r = run({"-Z", "-FX", "FONT.PSB"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nOutput file would replace the input file: FONT.psb.\n");
+  EXPECT_EQ(get("FONT.PSB"), font(small_glyphs()));
+  put("M.AFM", font(small_glyphs()));
+  r = run({"-Z", "-A", "-FX", "M.AFM"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nOutput file would replace the input file: M.afm.\n");
+  EXPECT_EQ(get("M.AFM"), font(small_glyphs()));
+}
+
+TEST_F(Kormat, OverlongPathRefused) {
+  std::string name(80, 'A');
+  RunResult r = run({"-Z", name});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nFile name too long: " + name + ".\n");
+}
+
+TEST_F(Kormat, DamagedFontsEndCleanly) {
+  std::string desc = descriptor_bytes(Descriptor{});
+  Glyph a = glyph(65, 0, 10, 8, 10, 40);
+  Glyph huge = glyph(66, 0, 10, 65535, 65535, 40);
+  Glyph tall = glyph(67, 0, 10, 8, 40000, 40);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::string out;
+  };
+  std::string a_only = progress({65});
+  const Case cases[] = {
+      {"block count beyond the end", font_header(desc) + character(a) + "\x1b*c66E\x1b(s30000Wabc", 0, a_only},
+      {"negative block count", font_header(desc) + "\x1b*c70E\x1b(s-9W" + character(a), 0, a_only},
+      {"code outside 0-255", font_header(desc) + character(glyph(300, 0, 1, 8, 1, 4)) + character(a), 0, a_only},
+      {"descriptor claims half a gigabyte",
+       font_header(desc) + character(a) + "\x1b*c66E\x1b(s32767W" + char_descriptor_bytes(huge) + "xyz", 0,
+       a_only},
+      // The bitmap's first block is whole, the continuation is missing.
+      {"continuation missing",
+       font_header(desc) + character(a) + "\x1b*c67E\x1b(s32767W" + char_descriptor_bytes(tall) +
+           std::string(32751, '\x55') + std::string(7250, '\x66'),
+       1, "65\r    \rCharacter 67 is cut short.\n\nBad Soft font format.\n"},
+  };
+  for (const Case& cs : cases) {
+    clear();
+    put("FONT.USP", cs.bytes);
+    RunResult r = run({"-Z", "-A", "-FX", "FONT.USP"});
+    EXPECT_EQ(r.status, cs.status) << cs.name;
+    EXPECT_EQ(r.out, cs.out) << cs.name;
+    if (cs.status != 0) {
+      EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP"})) << cs.name;
+    }
+  }
+}
+
+std::string hex(const std::vector<uint8_t>& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : bytes) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+// The hexadecimal string of a glyph's CharData entry, line breaks and blanks removed.
+std::vector<uint8_t> entry_bitmap(const std::string& ps, const std::string& name) {
+  size_t at = ps.find("  /" + name + " [");
+  if (at == std::string::npos) return {};
+  size_t open = ps.find('<', at);
+  size_t close = ps.find('>', open);
+  std::vector<uint8_t> bytes;
+  std::string digits;
+  for (size_t i = open + 1; i < close; ++i)
+    if (isxdigit(static_cast<unsigned char>(ps[i]))) digits += ps[i];
+  for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+TEST_F(Kormat, MetricsFileExact) {
+  put("FONT.USP", font(small_glyphs()));
+  put("FONT.krn", "Kerning for the test font\nAV=>A\\i-3dV\n not a pair\nBA=>B\\i1dA\n\n");
+  RunResult r = run({"-Z", "-A", "-FTimes", "FONT.USP"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(get("FONT.afm"), crlf("StartFontMetrics 2.0\n"
+                                  "ItalicAngle 0.000000\n"
+                                  "IsFixedPitch False\n"
+                                  "Notice Test notice \n"
+                                  "FontBBox 0 240 340 840\n"
+                                  "UnderlinePosition 340\n"
+                                  "UnderlineThickness 60\n"
+                                  "XHeight 1600\n"
+                                  "StartCharMetrics 4\n"
+                                  "C 32 ; WX 600 ; N c0032 ; B 0 0 0 0 ;\n"
+                                  "C 32 ; WX 0 ; N space ; B 0 0 0 0 ;\n"
+                                  "C 65 ; WX 200 ; N A ; B 40 540 240 600 ;\n"
+                                  "C 66 ; WX 340 ; N B ; B 0 360 340 400 ;\n"
+                                  "EndCharMetrics\n"
+                                  "StartKernData\n"
+                                  "StartKernPairs 2\n"
+                                  "KPX A V -60\n"
+                                  "KPX B A 20\n"
+                                  "EndKernPairs\n"
+                                  "EndKernData\n"
+                                  "EndFontMetrics\n"));
+}
+
+TEST_F(Kormat, MetricsFixedPitchNoXHeightNoKerning) {
+  Descriptor d;
+  d.spacing = 0;
+  d.x_height = 0;
+  put("FONT.USP", font(small_glyphs(), d, ""));
+  put("FONT.krn", "Only a title\n");
+  ASSERT_EQ(run({"-Z", "-A", "-FT", "FONT.USP"}).status, 0);
+  std::string afm = get("FONT.afm");
+  EXPECT_TRUE(contains(afm, "IsFixedPitch True\r\nNotice  \r\n")) << afm;
+  EXPECT_FALSE(contains(afm, "XHeight"));
+  EXPECT_TRUE(contains(afm, "EndCharMetrics\r\nStartKernData\r\nStartKernPairs 0\r\nEndKernPairs\r\n"
+                            "EndKernData\r\nEndFontMetrics\r\n"));
+  unlink((c / "FONT.krn").c_str());
+  ASSERT_EQ(run({"-Z", "-A", "-FT", "FONT.USP"}).status, 0);
+  EXPECT_TRUE(contains(get("FONT.afm"), "EndCharMetrics\r\nEndFontMetrics\r\n"));
+}
+
+TEST_F(Kormat, FontProgramPieces) {
+  std::vector<Glyph> glyphs = small_glyphs();
+  put("FONT.USP", font(glyphs));
+  ASSERT_EQ(run({"-Z", "-P12", "-FTimes", "FONT.USP"}).status, 0);
+  std::string ps = get("FONT.psb");
+  const std::string pieces[] = {
+      "\x04% --- HP Bitmap converted font --- \r\n% Test notice \r\n/newfont ",
+      " CharStrings /dotlessi <0F> put\r\n CharStrings /quotesingle <0F> put\r\n",
+      " CharStrings /ydieresis <0F> put\r\n Encoding\r\n dup 2 /circumflex put\r\n dup 3 /tilde put\r\n",
+      " dup 13 /dotlessi put\r\n dup 32 /space put\r\n dup 39 /quotesingle put\r\n dup 65 /A put\r\n"
+      " dup 66 /B put\r\n dup 96 /grave put\r\n dup 124 /bar put\r\n dup 145 /quoteleft put\r\n",
+      " dup 255 /ydieresis put\r\n 32 /space put\r\n /FontBBox [0 240 340 840] def\r\n /BuildChar\r\n",
+      "     imagemask\r\n    end\r\n  } def\r\n \r\n /BuildChar load 0 6 dict put\r\n"
+      " /imagemaskmatrix [0.0500 0 0 -0.0500 0 0.0500] def\r\n /CharData 256 dict def\r\n CharData begin\r\n"
+      "  /space [200 0 0 0 0 0 0   0.5  -0.5 \r\n    <>] def\r\n"
+      "  /A [260 40 540 240 600 10 3  -1.5  29.5 \r\n    <" + hex(pattern_bitmap(glyphs[0])) + ">] def\r\n"
+      "  /B [400 0 360 340 400 17 2   0.5  19.5 \r\n    <" + hex(pattern_bitmap(glyphs[1])) + ">] def\r\n"
+      "   /space [600 0 0 0 0 1 1 0 0 <> ]def\r\n   /circumflex [240 0 0 0 0 1 1 0 0 <> ] def\r\n",
+      "   /ydieresis [240 0 0 0 0 1 1 0 0 <> ] def\r\n   /.notdef [240 0 0 0 0 1 1 0 0 <> ] def\r\n"
+      " end\r\nend\r\n/Times newfont definefont pop\r\n\r\n/Times findfont 12 scalefont setfont\r\n"
+      "72 600 moveto(The quick brown fox jumps for Joy.) show\r\n"
+      "72 575 moveto(The lazy dog sleeps on the farm.) show\r\n"
+      "72 550 moveto(A new gnu knew nothing!) show\r\n"
+      "72 525 moveto(ABCDEFGHIJKLMNOPQRSTUVWXYZ) show\r\n"
+      "72 500 moveto(abcdefghijklmnopqrstuvwxyz) show\r\n"
+      "72 475 moveto(!\"#$%&'\\(\\)*+,/0123456789:;<=>?@) show\r\nshowpage\r\n\x04",
+  };
+  size_t at = 0;
+  for (const std::string& piece : pieces) {
+    size_t found = ps.find(piece, at);
+    EXPECT_NE(found, std::string::npos) << piece;
+    if (found != std::string::npos) at = found + piece.size();
+  }
+  EXPECT_EQ(at, ps.size());
+  // One encoding line per code in the font or placeholder, and no CharStrings line for
+  // a code that is no placeholder.
+  size_t lines = 0;
+  for (size_t p = ps.find("\n dup "); p != std::string::npos; p = ps.find("\n dup ", p + 1)) ++lines;
+  EXPECT_EQ(lines, 110u + 3u);
+  lines = 0;
+  for (size_t p = ps.find("CharStrings /"); p != std::string::npos; p = ps.find("CharStrings /", p + 1)) ++lines;
+  EXPECT_EQ(lines, 110u);
+}
+
+TEST_F(Kormat, HeightZeroAndPlaceholderInFont) {
+  Descriptor d;
+  d.height = 0;
+  std::vector<Glyph> glyphs = {glyph(200, 3, 10, 8, 2, 400), glyph(0, 0, 5, 8, 1, 8), glyph(96, 1, 6, 8, 1, 8)};
+  put("FONT.USP", font(glyphs, d));
+  RunResult r = run({"-Z", "-A", "-FT", "FONT.USP"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress({0, 96, 200}));
+  std::string ps = get("FONT.psb");
+  EXPECT_TRUE(contains(ps, " /imagemaskmatrix [0.0000 0 0 -0.0000 0 0.0000] def\r\n"));
+  EXPECT_TRUE(contains(ps, "  /Egrave [1 0 0 0 0 8 2  -2.5   9.5 \r\n    <"));
+  EXPECT_FALSE(contains(ps, "   /Egrave [240"));
+  EXPECT_TRUE(contains(ps, " dup 0 /grave put\r\n"));
+  EXPECT_TRUE(contains(ps, " dup 96 /grave put\r\n"));
+  EXPECT_FALSE(contains(ps, "   /grave [240"));
+  EXPECT_TRUE(contains(get("FONT.afm"), "C 200 ; WX 0 ; N Egrave ; B 0 0 0 0 ;\r\n"));
+}
+
+TEST_F(Kormat, HexLineRhythm) {
+  Glyph g = glyph(65, 0, 100, 8, 100, 40);
+  Glyph rows = glyph(66, 0, 3, 12, 3, 40);
+  put("FONT.USP", font({g, rows}));
+  ASSERT_EQ(run({"-Z", "-FT", "FONT.USP"}).status, 0);
+  std::string h = hex(pattern_bitmap(g));
+  std::string ps = get("FONT.psb");
+  EXPECT_TRUE(contains(ps, "    <" + h.substr(0, 30) + "\r\n    " + h.substr(30, 64) + "\r\n    " +
+                               h.substr(94, 64) + "\r\n    " + h.substr(158) + ">] def\r\n"));
+  put("FONT.USP", font({g, rows}));
+  ASSERT_EQ(run({"-Z", "-U", "-FT", "FONT.USP"}).status, 0);
+  ps = get("FONT.psb");
+  std::string hr = hex(pattern_bitmap(rows));
+  EXPECT_TRUE(contains(ps, "    <\r\n     " + hr.substr(0, 4) + "\r\n     " + hr.substr(4, 4) + "\r\n     " +
+                               hr.substr(8, 4) + ">] def\r\n"));
+}
+
+TEST_F(Kormat, ContinuationBlocksCopiedWhole) {
+  // 32751 bytes in the first block, then 32765 and 100 in two continuation blocks.
+  Glyph big = glyph(65, 0, 50, 16, (32751 + 32765 + 100) / 2, 40);
+  std::vector<uint8_t> bitmap = pattern_bitmap(big);
+  for (size_t i = 0; i < bitmap.size(); i += 5) bitmap[i] = "cs\x1bW"[i % 4];
+  big.bitmap = bitmap;
+  put("FONT.USP", font({big, glyph(66, 0, 3, 8, 3, 40)}));
+  RunResult r = run({"-Z", "-FT", "FONT.USP"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress({65, 66}));
+  std::string ps = get("FONT.psb");
+  EXPECT_TRUE(entry_bitmap(ps, "A") == bitmap);
+  EXPECT_TRUE(entry_bitmap(ps, "B") == pattern_bitmap(glyph(66, 0, 3, 8, 3, 40)));
+  // After a continuation the line rhythm follows the new block: its 30th byte starts a line.
+  std::string h = hex(bitmap);
+  EXPECT_TRUE(contains(ps, h.substr(2 * 32751 - 2, 2 + 58) + "\r\n    " + h.substr(2 * 32751 + 58, 64) + "\r\n"));
+}
+
+}  // namespace
