@@ -8,7 +8,9 @@
 
 namespace dos {
 
-// Reads DOSDRIVES anew (the map is otherwise read once, on first use).
+// Reads DOSDRIVES anew (the map is otherwise read once, on first use). Entries are
+// "L=folder" separated by ';'; others are ignored; relative folders are taken from the
+// working directory. Set but without a valid entry counts as unset.
 void reload_drives();
 
 // Host folder of a drive letter (either case), or "" when the drive is not mapped.
@@ -27,10 +29,14 @@ int change_directory(const std::string& dos_path);
 // host path. Every existing component is matched without regard to case (an exact match
 // first, then the first case-insensitive one in name order); a missing last component
 // keeps the spelling given. Returns "" when the drive is not mapped or a directory on the
-// way does not exist.
+// way does not exist. ".." never leaves the drive's root; "NAME." is NAME without an
+// extension. Names are used as long as they are given (no cut to 8.3); bytes beyond
+// ASCII are kept as they are and compared exactly.
 std::string to_host(const std::string& dos_path);
 
-// DOS path of a host path (absolute, or relative to the working directory): "C:\X\Y".
+// DOS path of a host path (absolute, or relative to the working directory): "C:\X\Y",
+// on the deepest mapped drive that holds it; "" when no drive holds it (only possible
+// when DOSDRIVES maps Z: away from the host root).
 std::string to_dos(const std::string& host_path);
 
 }  // namespace dos

@@ -48,15 +48,18 @@ struct FindState {
 };
 
 // Find-first: the pattern is a DOS path whose last component may hold wildcards.
-// attrib 0 finds plain files only; kAttrDirectory also finds directories. Results come
-// in name order, without regard to case. False when nothing matches.
+// attrib 0 finds plain files only; kAttrDirectory also finds directories (with "." and
+// ".." outside a drive's root, as DOS lists them; their size is 0). Host names that
+// begin with a dot are hidden files and never found. Results come in name order,
+// without regard to case. False when nothing matches.
 bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, FindEntry& found);
 // Find-next: the following result, false after the last.
 bool find_next(FindState& state, FindEntry& found);
 
 // DOS wildcard match of one file name, without regard to case: `*` matches the rest of
 // the name part or of the extension part, `?` one character or nothing at the end of a
-// part. "*.*" matches every name, "*" only names without an extension.
+// part. "*.*" matches every name, "*" only names without an extension. A host name with
+// several dots has its extension after the last one.
 bool wildcard_match(const std::string& pattern, const std::string& name);
 
 // Free bytes on a drive (1 = A, 2 = B, ..., 0 = the current drive), at most 0x7FFFFFFF
