@@ -676,3 +676,43 @@ TEST(PfmRecords, HeaderImageIs117BytesInFieldOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// FreeType reads a PostScript-driver PFM as the metrics of a Type 1 font: the pairs it
+// finds are the ones written, in the 1000-unit scale.
+TEST(PfmWriter, FreeTypeReadsThePostScriptPairs) {
+  const std::string type1 = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
+  if (!testing_support::file_present("/usr/bin/python3") || !testing_support::file_present(type1)) {
+    GTEST_SKIP() << "python3-freetype or the URW Type 1 fonts are not installed";
+  }
+  TestFont font = edge_font();
+  font.height = 200;
+  PfmRun run;
+  write_file(run.dir_ / "FONT.KRN",
+             "AV  A\\i-6dV\r\nTo  T\\i-3do\r\nLT  L\\i-0.1mT\r\nYa  Y\\i1.5pa\r\n");
+  run.load(metrics_test::build_soft_font(font));
+  ASSERT_EQ(run.write(2, 1), 1);
+  const ReadPfm p = etm::read_postscript_pfm(run.bytes);
+  ASSERT_EQ(p.pairs.size(), 4u);
+
+  testing_support::RunOptions options;
+  const auto result = testing_support::run_program(
+      "/usr/bin/python3",
+      {std::string(SOURCE_DIR) + "/tests/metrics/read_pfm_kerning.py", type1,
+       run.dir_ / "FONT.PFM", "AV", "To", "LT", "Ya", "VA"},
+      options);
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  std::string expected;
+  for (const ReadPair& pair : p.pairs) {
+    expected += std::string(1, static_cast<char>(pair.first)) + " " +
+                std::string(1, static_cast<char>(pair.second)) + " " +
+                std::to_string(pair.adjustment) + "\n";
+  }
+  expected += "V A 0\n";  // a pair the file does not hold
+  EXPECT_EQ(result.out, expected);
+  // -6 dots with the widest character 40 dots wide: -150 + 0.5, truncated.
+  EXPECT_EQ(p.pairs[0], (ReadPair{'A', 'V', -149}));
+}
+
+}  // namespace
