@@ -4,7 +4,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "dos/files.h"
 #include "tests/support/test_support.h"
 
@@ -258,6 +262,35 @@ std::string contents(FILE* f) {
 
 std::string ConsoleCapture::out() { return contents(out_); }
 std::string ConsoleCapture::err() { return contents(err_); }
+
+void ScratchDriveTest::SetUp() {
+  char* cwd = getcwd(nullptr, 0);
+  saved_cwd_ = cwd ? cwd : "/";
+  free(cwd);
+  if (const char* d = getenv("DOSDRIVES")) {
+    had_drives_ = true;
+    saved_drives_ = d;
+  }
+  char* real = realpath(scratch_.path().c_str(), nullptr);
+  root_ = real ? real : scratch_.path();
+  free(real);
+  setenv("DOSDRIVES", ("C=" + root_).c_str(), 1);
+  dos::reload_drives();
+  ASSERT_EQ(chdir(root_.c_str()), 0);
+}
+
+void ScratchDriveTest::TearDown() {
+  if (chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_cwd_;
+  if (had_drives_) {
+    setenv("DOSDRIVES", saved_drives_.c_str(), 1);
+  } else {
+    unsetenv("DOSDRIVES");
+  }
+  dos::reload_drives();
+  dos::set_console_sink(nullptr);
+  dos::set_console_error_sink(nullptr);
+  dos::set_console_source(nullptr);
+}
 
 std::string bytes_of(const std::string& host_path) { return testing_support::read_file(host_path); }
 

@@ -1,0 +1,271 @@
+#include "screenfont/scaler.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/drives.h"
+#include "screenfont/screen_source.h"
+#include "tests/screenfont/fixtures.h"
+
+namespace {
+
+using sf_test::HpFont;
+using sf_test::HpGlyph;
+using sf_test::Picture;
+
+class ScalerTest : public sf_test::ScratchDriveTest {
+ protected:
+  // Writes the font as `name`, scales it into `out` and reads the result back.
+  sf_test::ReadFont scale(const HpFont& font, double x, double y, const std::string& name = "IN.USP",
+                          const std::string& out = "OUT.ANP", const std::string& keys = "") {
+    put(name, sf_test::hp_font_bytes(font));
+    sf_test::ConsoleCapture console(keys);
+    result_ = reduce_font(name, out, x, y);
+    console_out_ = console.out();
+    console_err_ = console.err();
+    return sf_test::read_hp_font(dos::to_host(out));
+  }
+  int16_t result_ = 99;
+  std::string console_out_, console_err_;
+};
+
+const HpGlyph kA = {65, 1, 5, 32,
+                    {
+                        "......",
+                        "..##..",
+                        ".#..#.",
+                        ".####.",
+                        ".#..#.",
+                        "......",
+                    }};
+
+TEST_F(ScalerTest, FactorsOfOneTrimToTheInkBoxAndMoveBlankSpaceIntoTheAdvance) {
+  HpFont font;
+  font.glyphs = {kA};
+  sf_test::ReadFont out = scale(font, 1.0, 1.0);
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(result_, 0);
+  ASSERT_EQ(out.glyphs.count(65), 1u);
+  const sf_test::ReadGlyph& a = out.glyphs[65];
+  EXPECT_EQ(a.rows, (Picture{".##.", "#..#", "####", "#..#"}));
+  EXPECT_EQ(a.cd.left_offset, 2);
+  EXPECT_EQ(a.cd.top_offset, 4);
+  EXPECT_EQ(a.cd.delta_x, 32);
+  EXPECT_EQ(a.cd.format, 4);  // the descriptor's leading bytes are kept
+  EXPECT_EQ(a.cd.char_class, 1);
+}
+
+TEST_F(ScalerTest, SpaceWithoutInkIsDroppedAndItsAdvanceBecomesThePitch) {
+  struct Case {
+    const char* what;
+    bool has_space;
+    int width;
+    int expected_pitch;
+  } cases[] = {
+      {"no space: the pitch stays", false, 0, 40},
+      {"blank space bitmap: one pixel less", true, 3, 36},
+  };
+  for (const Case& c : cases) {
+    HpFont font;
+    font.pitch = 40;
+    font.glyphs = {kA};
+    if (c.has_space) font.glyphs.push_back(HpGlyph{32, 0, 0, 48, {std::string(static_cast<size_t>(c.width), '.')}});
+    sf_test::ReadFont out = scale(font, 1.0, 1.0);
+    ASSERT_TRUE(out.ok) << c.what;
+    EXPECT_EQ(out.header.pitch, c.expected_pitch) << c.what;
+    EXPECT_EQ(out.header.char_pos[32], 0) << c.what;
+  }
+}
+
+TEST_F(ScalerTest, WideRowsArePaddedWithBlankColumns) {
+  struct Case {
+    int width, expected;
+  } cases[] = {
+      {232, 232}, {233, 249}, {240, 256}, {241, 249}, {248, 256}, {249, 249},
+      {361, 377}, {369, 377},
+  };
+  for (const Case& c : cases) {
+    HpFont font;
+    font.glyphs = {HpGlyph{66, 0, 1, (c.width + 2) * 4, {std::string(static_cast<size_t>(c.width), '#')}}};
+    sf_test::ReadFont out = scale(font, 1.0, 1.0);
+    ASSERT_EQ(out.glyphs.count(66), 1u) << c.width;
+    const sf_test::ReadGlyph& g = out.glyphs[66];
+    EXPECT_EQ(g.cd.char_width, c.expected) << c.width;
+    const std::string expected_row =
+        std::string(static_cast<size_t>(c.width), '#') + std::string(static_cast<size_t>(c.expected - c.width), '.');
+    EXPECT_EQ(g.rows, Picture{expected_row}) << c.width;
+    EXPECT_EQ(g.cd.delta_x, (c.width + 2) * 4) << c.width;
+  }
+}
+
+TEST_F(ScalerTest, CharacterWhoseInkVanishesBecomesOneBlankPixel) {
+  HpFont font;
+  font.glyphs = {HpGlyph{46, 0, 1, 16, {"#...", "...."}}, kA};
+  sf_test::ReadFont out = scale(font, 0.25, 0.25);  // 75 dpi: 2 of 16 pixels needed
+  ASSERT_EQ(out.glyphs.count(46), 1u);
+  const sf_test::ReadGlyph& dot = out.glyphs[46];
+  EXPECT_EQ(dot.cd.char_width, 1);
+  EXPECT_EQ(dot.cd.char_height, 1);
+  EXPECT_EQ(dot.raster, std::string(1, '\0'));
+  EXPECT_EQ(dot.cd.left_offset, 0);
+}
+
+TEST_F(ScalerTest, AdvancesAtScreenResolutions) {
+  struct Case {
+    int h, v, expected;
+  } cases[] = {{96, 72, 16}, {96, 96, 16}, {120, 120, 21}, {150, 150, 26}, {75, 75, 13}};
+  for (const Case& c : cases) {
+    HpFont font;
+    Picture bar(40, std::string(40, '#'));
+    font.glyphs = {HpGlyph{72, 0, 30, 200, bar}};  // advance 50 dots
+    sf_test::ReadFont out =
+        scale(font, screen_scale_factor(c.h), screen_scale_factor(c.v));
+    ASSERT_EQ(out.glyphs.count(72), 1u) << c.h;
+    EXPECT_EQ(out.glyphs[72].cd.delta_x / 4, c.expected) << c.h << " x " << c.v;
+  }
+}
+
+TEST_F(ScalerTest, TypefaceAndStyleFromTheOutputName) {
+  struct Case {
+    const char* input;
+    const char* output;
+    int typeface, style, stroke, height;
+  } cases[] = {
+      {"TR100RPN.USP", "temp$$$$.anp", 153, 1, 2, -1},
+      {"TEMPLATE.USP", "temp$$$$.anp", 5, 1, 2, -1},
+      {"te.usp", "TEMP$$$$.ANP", 5, 1, 2, -1},
+      {"AB.USP", "TR12RPN8.sfp", 'T' + 'R', 0, 0, 200},
+      {"AB.USP", "HV95IPN.USP", 'H' + 'V', 1, 0, 158},
+      {"AB.USP", "HV120BPN.USPX", 'H' + 'V', 0, 3, 200},
+      {"HV.USP", "HV120XPN.USPX", 5, 1, 3, 200},
+  };
+  for (const Case& c : cases) {
+    HpFont font;
+    font.typeface = 5;
+    font.style = 1;
+    font.stroke_weight = 2;
+    font.glyphs = {kA};
+    sf_test::ReadFont out = scale(font, 1.0, 1.0, c.input, c.output);
+    ASSERT_TRUE(out.ok) << c.output;
+    EXPECT_EQ(out.header.typeface, c.typeface) << c.input << " -> " << c.output;
+    EXPECT_EQ(out.header.style, c.style) << c.output;
+    EXPECT_EQ(out.header.stroke_weight, c.stroke) << c.output;
+    // Without a size from the name the height follows the baseline: (4 + 4 / 20) * 4.
+    EXPECT_EQ(out.header.height, c.height < 0 ? 16 : c.height) << c.output;
+  }
+}
+
+TEST_F(ScalerTest, HeaderIsRecomputedFromTheCharactersWritten) {
+  struct Case {
+    const char* what;
+    int pitch;
+    int second_delta;
+    int second_left;
+    int spacing;
+  } cases[] = {
+      {"equal advances equal to the pitch", 24, 24, 0, 0},
+      {"one advance differs", 24, 28, 0, 1},
+      {"pitch differs from the advances", 28, 24, 0, 1},
+      {"a negative left offset", 24, 24, -1, 1},
+  };
+  for (const Case& c : cases) {
+    HpFont font;
+    font.pitch = c.pitch;
+    font.spacing = 1 - c.spacing;  // the input's own value must not survive
+    font.glyphs = {
+        HpGlyph{65, 0, 3, 24, {"###", "#.#", "###", "#.."}},
+        HpGlyph{66, c.second_left, 5, c.second_delta, {"##", "##"}},
+    };
+    sf_test::ReadFont out = scale(font, 1.0, 1.0);
+    ASSERT_TRUE(out.ok) << c.what;
+    EXPECT_EQ(out.header.spacing, c.spacing) << c.what;
+    EXPECT_EQ(out.header.baseline, 5) << c.what;
+    EXPECT_EQ(out.header.cell_height, 5 + 1) << c.what;  // 'A' reaches one row below
+    EXPECT_EQ(out.header.cell_width, 3) << c.what;
+    EXPECT_EQ(out.header.height, (5 + 0) * 4) << c.what;
+  }
+}
+
+TEST_F(ScalerTest, EscThenYesStopsAndCopiesTheRestUnscaled) {
+  HpFont font;
+  font.glyphs = {kA, HpGlyph{66, 0, 3, 24, {"###", "#.#", "###"}}};
+  put("IN.USP", sf_test::hp_font_bytes(font));
+  const sf_test::ReadFont original = sf_test::read_hp_font(host("IN.USP"));
+  struct Case {
+    const char* keys;
+    bool stops;
+    const char* err;
+  } cases[] = {
+      {"\x1by", true, "\nABORT(Y/N)?"},
+      {"\x1bY", true, "\nABORT(Y/N)?"},
+      {"\x1b\x1by", true, "\nABORT(Y/N)?"},
+      {"\x1bn", false, "\nABORT(Y/N)?"},
+      {"q", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    sf_test::ReadFont out = scale(font, 0.5, 0.5, "IN.USP", "OUT.ANP", c.keys);
+    EXPECT_EQ(result_, 0) << c.keys;
+    ASSERT_TRUE(out.ok) << c.keys;
+    EXPECT_EQ(console_err_, c.err) << c.keys;
+    for (int code : {65, 66}) {
+      ASSERT_EQ(out.glyphs.count(code), 1u);
+      const bool same = out.glyphs[code].raster == original.glyphs.at(code).raster &&
+                        out.glyphs[code].cd.delta_x == original.glyphs.at(code).cd.delta_x;
+      EXPECT_EQ(same, c.stops) << c.keys << " code " << code;
+    }
+    if (c.stops) {
+      EXPECT_EQ(console_out_,
+                "\r      Reducing character:   0\r      Reducing character:  65"
+                "\r      Reducing character:  66");
+    }
+  }
+}
+
+TEST_F(ScalerTest, FailuresReportAndGiveMinusOne) {
+  put("BAD.USP", "no escapes here");
+  HpFont one;
+  one.glyphs = {kA};
+  put("A.USP", sf_test::hp_font_bytes(one));
+  put("ODD.BIN", "what is this");
+  struct Case {
+    const char* input;
+    const char* output;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"A.USP", "", "Error:  Unable to open output file '<no name>'\n", ""},
+      {"NOPE.USP", "OUT.ANP", "Error:  Unable to open input file 'NOPE.USP'", ""},
+      {"NOPE", "OUT.ANP", "Error:  Unable to open input file 'NOPE'", ""},
+      {"BAD.USP", "OUT.ANP", "Error:  Bad HP soft font file.", "Not a proper Soft font file\n"},
+      {"A.USP", "NODIR\\OUT.ANP", "Error:  Unable to open output file 'NODIR\\OUT.ANP'\n", ""},
+      {"ODD.BIN", "OUT.ANP", "Error:  'ODD.BIN' is neither an HP soft font nor a translation font.\n", ""},
+  };
+  for (const Case& c : cases) {
+    sf_test::ConsoleCapture console;
+    EXPECT_EQ(reduce_font(c.input, c.output, 0.32, 0.24), -1) << c.input;
+    EXPECT_EQ(console.out(), c.out) << c.input;
+    EXPECT_EQ(console.err(), c.err) << c.input;
+  }
+}
+
+TEST_F(ScalerTest, FontRecognisedByItsFirstBytes) {
+  HpFont font;
+  font.glyphs = {kA};
+  sf_test::ReadFont out = scale(font, 1.0, 1.0, "TR100RPP.HS!");
+  EXPECT_EQ(result_, 0);
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(out.glyphs.count(65), 1u);
+}
+
+TEST(AskAbort, KeysAndEndOfInput) {
+  struct Case {
+    const char* keys;
+    int result;
+  } cases[] = {{"\x1by", 1}, {"\x1bn", 0}, {"\x1b\x1bY", 1}, {"\x1b", 0}, {"a", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    sf_test::ConsoleCapture console(c.keys);
+    EXPECT_EQ(ask_abort(), c.result) << c.keys;
+  }
+}
+
+}  // namespace
