@@ -54,6 +54,29 @@ TEST_F(DrivesTest, CurrentDirectoryOnTheDeepestDrive) {
   EXPECT_EQ(dos::drive_root('z'), "/");
 }
 
+TEST_F(DrivesTest, DriveMapForms) {
+  make_dirs(at("here/rel"));
+  enter("here");
+  struct Case {
+    std::string spec;
+    std::string c, d, z;
+  };
+  const Case cases[] = {
+      {"", "/", "", "/"},
+      {" ; junk ;", "/", "", "/"},
+      {"D=rel", "", at("here/rel"), "/"},
+      {"d=" + at("here") + "/./rel/", "", at("here/rel"), "/"},
+      {"C=" + at("here") + ";C=" + at("here/rel"), at("here/rel"), "", "/"},
+      {"Z=" + at("here"), "", "", at("here")},
+  };
+  for (const Case& c : cases) {
+    map_drives(c.spec);
+    EXPECT_EQ(dos::drive_root('C'), c.c) << c.spec;
+    EXPECT_EQ(dos::drive_root('D'), c.d) << c.spec;
+    EXPECT_EQ(dos::drive_root('Z'), c.z) << c.spec;
+  }
+}
+
 TEST_F(DrivesTest, ZCanBeMappedAway) {
   make_dirs(at("c"));
   make_dirs(at("z"));

@@ -145,6 +145,49 @@ TEST_F(StreamsTest, TellAndSeekBackToLines) {
   fclose(f);
 }
 
+TEST_F(StreamsTest, SeekOnAFreshStreamAndToTheEnd) {
+  std::string file, text;
+  std::vector<long> starts;
+  for (int i = 0; i < 3000; ++i) {
+    starts.push_back(static_cast<long>(text.size()));
+    std::string line = "entry " + std::to_string(i) + (i % 4 ? "\r\n" : "\rx\n");
+    file += line;
+    text += i % 4 ? "entry " + std::to_string(i) + "\n" : "entry " + std::to_string(i) + "\rx\n";
+  }
+  write_file(at("in.txt"), file);
+  std::vector<char> buf(100);
+  // A stream that has read nothing yet finds the position by reading the file.
+  for (size_t i = 0; i < starts.size(); i += 397) {
+    FILE* f = dos::open_file("IN.TXT", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fseek(f, starts[i], SEEK_SET), 0);
+    ASSERT_NE(fgets(buf.data(), 100, f), nullptr);
+    EXPECT_EQ(std::string(buf.data()), text.substr(starts[i], text.find('\n', starts[i]) + 1 - starts[i]));
+    ASSERT_EQ(fseek(f, 0, SEEK_END), 0);
+    EXPECT_EQ(ftell(f), static_cast<long>(text.size()));
+    fclose(f);
+  }
+}
+
+TEST_F(StreamsTest, SeekAfterRewritingTheStart) {
+  // Overwriting line ends with plain bytes moves every later position on the disk.
+  write_file(at("in.txt"), [] {
+    std::string s;
+    for (int i = 0; i < 5000; ++i) s += "\r\n";
+    return s + std::string(5000, 'x');
+  }());
+  FILE* f = dos::open_file("IN.TXT", "r+");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(drain(f), std::string(5000, '\n') + std::string(5000, 'x'));
+  rewind(f);
+  fputs(std::string(4000, 'y').c_str(), f);
+  ASSERT_EQ(fseek(f, 8192, SEEK_SET), 0);
+  EXPECT_EQ(drain(f), std::string(3808, 'x'));
+  ASSERT_EQ(fseek(f, 0, SEEK_END), 0);
+  EXPECT_EQ(ftell(f), 12000);
+  fclose(f);
+}
+
 TEST_F(StreamsTest, UpdateStreamsRewriteAndReadBack) {
   FILE* f = dos::open_file("OUT.TXT", "w+");
   ASSERT_NE(f, nullptr);
