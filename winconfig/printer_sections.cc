@@ -275,6 +275,11 @@ int select_printer_section() {
 int section_start() { return state().start; }
 int section_end() { return state().end; }
 
+int softfonts_count() {
+  select_printer_section();
+  return current_count();
+}
+
 int next_softfont_number() {
   select_printer_section();
   return current_count() + 1;

@@ -72,6 +72,8 @@ int section_start();
 // Position of the next header after it, or kNoSectionEnd.
 int section_end();
 
+// Selects the section and gives its softfonts= value, 0 without a count line.
+int softfonts_count();
 // The section's softfonts= value + 1, or 1 without a count line.
 int next_softfont_number();
 // 1 when a line of the last selected section begins with "SoftFont" and the number

@@ -232,6 +232,7 @@ TEST_F(PrinterSectionsTest, SoftFontLinesOfTheSectionOnly) {
   EXPECT_EQ(winconfig::first_soft_font_line(), 6);
   EXPECT_EQ(winconfig::next_soft_font_line(6), 7);
   EXPECT_EQ(winconfig::next_soft_font_line(7), -1);
+  EXPECT_EQ(winconfig::softfonts_count(), 3);
   EXPECT_EQ(winconfig::next_softfont_number(), 4);
   EXPECT_EQ(winconfig::softfont_number_used(1), 1);
   EXPECT_EQ(winconfig::softfont_number_used(2), 0);
