@@ -96,6 +96,12 @@ int number_after_equals(const std::string& text) {
   return static_cast<int>(std::max(-32768L, std::min(32767L, n)));
 }
 
+// Keeps section_end on the next header after a line was inserted (+1) or deleted (-1)
+// inside the section.
+void shift_end(int by) {
+  if (state().end != kNoSectionEnd) state().end += by;
+}
+
 // Position of the first line after the section header beginning with `key` and lying
 // inside the section, or -1.
 int find_in_section(const std::string& key) {
@@ -115,7 +121,7 @@ std::string keep_printable(const std::string& text, std::size_t from) {
   std::string out;
   for (std::size_t i = from; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c > ' ' && c < 0x7F) out += text[i];
+    if (c > ' ' && c != 0x7F) out += text[i];  // code page 437 letters stay
   }
   return out;
 }
@@ -148,7 +154,7 @@ void remove_named_entries(const std::vector<std::string>& names, bool landscape)
     for (int p = first_soft_font_line(); p > 0; p = next_soft_font_line(p)) {
       if (same_text(soft_font_file_name(common::get_nth(*s.doc, p)->text), name)) {
         common::del_nth(*s.doc, p);
-        --s.end;
+        shift_end(-1);
         ++removed;
         break;
       }
@@ -295,7 +301,7 @@ void set_softfonts_count(int number) {
   int p = find_in_section("softfonts=");
   if (p > 0) {
     common::del_nth(*s.doc, p);
-    --s.end;
+    shift_end(-1);
   } else {
     p = s.start + 1;
   }
@@ -304,7 +310,7 @@ void set_softfonts_count(int number) {
     dos::con_printf("Out of Memory: Can't allocate for softfonts= line.\n");
     return;
   }
-  ++s.end;
+  shift_end(1);
 }
 
 void delete_font_summary() {
@@ -313,7 +319,7 @@ void delete_font_summary() {
   int p = find_in_section("FontSummary=");
   if (p > 0) {
     common::del_nth(*s.doc, p);
-    --s.end;
+    shift_end(-1);
   }
 }
 

@@ -205,6 +205,8 @@ TEST_F(PrinterSectionsTest, SoftFontLineShapeAndParts) {
        "C:\\FONTS\\TR100RPN.USP", "C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP"},
       {"softfont12=c:x.pfm,c:x.usp", true, "x.usp", "c:x.usp", "c:x.pfm,c:x.usp"},
       {"SoftFont3=C:\\MY FONTS\\A.PFM", true, "A.PFM", "C:\\MYFONTS\\A.PFM", "C:\\MYFONTS\\A.PFM"},
+      {"SoftFont4=C:\\F\\\x82T.PFM,C:\\F\\\x82T.USP", true, "\x82T.USP", "C:\\F\\\x82T.USP",
+       "C:\\F\\\x82T.PFM,C:\\F\\\x82T.USP"},
       {"SoftFont2=C:\\F\\A.PFM", true, "A.PFM", "C:\\F\\A.PFM", "C:\\F\\A.PFM"},
       {"softfonts=12", false, "", "", ""},
       {"SoftFontX=C:\\A.PFM", false, "", "", ""},
