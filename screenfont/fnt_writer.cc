@@ -179,7 +179,8 @@ int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescripto
   const uint32_t width_bytes = ((total + 7) / 8 + 1) & ~1u;
   const uint32_t face_size = static_cast<uint32_t>(face_name.size() + 1);
   const uint64_t size = 118 + 2ull * (n + 1) + uint64_t{width_bytes} * p.height + face_size;
-  if (too_large(size, fnt_stream)) return 0;
+  // Strike offsets are 16-bit: a wider strike cannot be described either.
+  if (too_large(total > 0xFFFF ? uint64_t{kMaxFntSize} + 1 : size, fnt_stream)) return 0;
 
   // The space counts toward the average when the font has no space character.
   long sum = p.sum_chars;
