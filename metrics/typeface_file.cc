@@ -199,6 +199,11 @@ int find_typeface(int code, int* kernable, std::string* face_name, int* family) 
 }
 
 int add_typeface(int code, int kernable, const std::string& face_name, char family_letter) {
+  // A quote or a line end in the name, or a letter without a family, would make a line
+  // that no lookup can read.
+  if (face_name.find_first_of("\"\r\n") != std::string::npos || family_of_letter(family_letter) == 0) {
+    return -1;
+  }
   TypefaceFile& file = typeface_file();
   if (file.stream) std::fclose(file.stream);
   file.stream = nullptr;
@@ -270,6 +275,9 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
       }
       code = typeface_of_file(font);
       std::fclose(font);
+      // Without a recognisable header the typeface cannot be known; the run rejects
+      // the font with the reader's message when it opens it.
+      if (code < 0) continue;
     } else {
       code = typeface_of_abbreviation(item.abbreviation);
     }

@@ -36,9 +36,11 @@ const std::string& typeface_file_path();
 // or no file is open. Any out-pointer may be null.
 int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 
-// Appends "%d %d \"%s\" %c\n" and reopens the file for reading. 1. When the file cannot
-// be reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program
-// (see set_typeface_fatal_stop) with the length of that message as status.
+// Appends "%d %d \"%s\" %c\n" and reopens the file for reading. 1; -1 without touching the
+// file when the face name holds a double quote or a line end, or the letter is not one of
+// R W M S D (either case). When the file cannot be reopened, prints
+// "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program (see
+// set_typeface_fatal_stop) with the length of that message as status.
 int add_typeface(int code, int kernable, const std::string& face_name, char family_letter);
 
 // Typeface code of the soft font open in `font` (byte 25 of its descriptor), or -1 when
@@ -70,10 +72,12 @@ using FaceNamedHook = std::function<void(size_t index, const std::string& face_n
 
 // Makes sure every item's typeface is in the file, asking the user on the console for
 // the face name, kernability and family of each missing one and appending them. The face
-// name typed also becomes current_face_name. 1 when done; -1 when the input ended during
-// the questions (nothing appended for that font, no further questions). A soft font that
-// cannot be opened prints "***\a Can't open font %s to check typeface. Exiting.\n" and
-// stops the program with status 1.
+// name typed also becomes current_face_name. A soft font whose header is not recognised
+// is passed over (its typeface cannot be known). 1 when done; -1 when the input ended
+// during the questions (nothing appended for that font, no further questions). A soft
+// font that cannot be opened prints
+// "***\a Can't open font %s to check typeface. Exiting.\n" and stops the program with
+// status 1.
 int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
                     const FaceNamedHook& on_face_named = nullptr);
 

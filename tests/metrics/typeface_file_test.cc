@@ -99,6 +99,16 @@ TEST_F(TypefaceFileTest, AppendedLineIsFoundAndWrittenAsDosText) {
   EXPECT_EQ(face, "Times Roman");
 }
 
+TEST_F(TypefaceFileTest, LinesNoLookupCouldReadAreRefused) {
+  const std::string original = "5 1 \"Times Roman\" R\r\n";
+  use_file(original);
+  EXPECT_EQ(add_typeface(201, 1, "Say \"Cheese\"", 'R'), -1);
+  EXPECT_EQ(add_typeface(202, 1, "Two\nLines", 'R'), -1);
+  EXPECT_EQ(add_typeface(203, 1, "Face", 'X'), -1);
+  EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), original);
+  EXPECT_EQ(find_typeface(5, nullptr, nullptr, nullptr), 1);  // still open for lookups
+}
+
 TEST_F(TypefaceFileTest, LostTypefaceFileStopsWithTheMessageLength) {
   use_file("5 1 \"Times Roman\" R\r\n");
   const std::string message = "Shouldn't happen:  can't reopen zul.dat.\n";
@@ -198,12 +208,14 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
   metrics_test::TestFont odd;
   odd.typeface = 200;
   write_file(fonts / "OD100RPN.USP", metrics_test::build_soft_font(odd));
+  write_file(fonts / "BAD.USP", "no header in here");
   const std::string base = "5 1 \"Times Roman\" R\r\n";
   const std::string illegal = "Illegal font family type!  Try again.\n";
   const std::string quote = "A face name can't hold a double quote.  Try again.\n";
 
   const DialogueCase cases[] = {
       {"known typeface asks nothing", {{"TR100RPN.USP", 2, ""}}, "", 1, "", "", ""},
+      {"unrecognised header asks nothing", {{"BAD.USP", 2, ""}}, "Face\ny\nr\n", 1, "", "", ""},
       {"missing typeface named",
        {{"TR100RPN.USP", 2, ""}, {"OD100RPN.USP", 2, ""}},
        "Tamrix Sans\ny\nw\n",
