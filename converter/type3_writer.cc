@@ -1,6 +1,7 @@
 #include "converter/type3_writer.h"
 
 #include <array>
+#include <cstring>
 
 #include "converter/glyph_names.h"
 
@@ -97,13 +98,19 @@ void write_build_char(Conversion& run) {
   fputs(" CharData begin\n", run.ps);
 }
 
+// The image's translation puts the bitmap's top left corner at (left_offset, top_offset)
+// dots from the origin, on whole dots: a device that places the origin on a pixel
+// corner then paints each bitmap pixel on exactly one device pixel. (Half-dot
+// translations would put every pixel edge on a pixel centre, where renderers widen the
+// glyph by a row.)
 void write_char_data_start(Conversion& run, int code) {
   const CharDescriptor& cd = run.cd;
   double s = run.unit_scale;
   fprintf(run.ps, "  /%s [%.0f %.0f %.0f %.0f %.0f %d %d %5.1f %5.1f \n    <", glyph_name(code),
           (cd.delta_x / 4) / s, cd.left_offset / s, (cd.top_offset - cd.char_height) / s,
           (cd.left_offset + cd.char_width) / s, cd.top_offset / s, cd.char_width,
-          cd.char_height, 0.5 - cd.left_offset, cd.top_offset - 0.5);
+          cd.char_height, static_cast<double>(-cd.left_offset),
+          static_cast<double>(cd.top_offset));
 }
 
 bool write_bitmap_hex(Conversion& run, uint32_t size) {
@@ -168,9 +175,17 @@ void write_char_data_end(Conversion& run) { fputs(">] def\n", run.ps); }
 void write_ps_tail(Conversion& run) {
   FILE* ps = run.ps;
   fprintf(ps, "   /space [%.0f 0 0 0 0 1 1 0 0 <> ]def\n", (run.header.pitch / 4) / run.unit_scale);
+  // A placeholder the font lacks gets an empty glyph, unless a code of the font has a
+  // glyph of the same name (acute is code 1 and code 180): that glyph must not be
+  // replaced by an empty one.
   for (int code = 0; code < 256; ++code) {
-    if (run.code_marks[code] == kMarkPlaceholder)
-      fprintf(ps, "   /%s [240 0 0 0 0 1 1 0 0 <> ] def\n", glyph_name(code));
+    if (run.code_marks[code] != kMarkPlaceholder) continue;
+    bool named_by_font = false;
+    for (int other = 0; other < 256 && !named_by_font; ++other) {
+      named_by_font = (run.code_marks[other] & kMarkInFont) &&
+                      std::strcmp(glyph_name(other), glyph_name(code)) == 0;
+    }
+    if (!named_by_font) fprintf(ps, "   /%s [240 0 0 0 0 1 1 0 0 <> ] def\n", glyph_name(code));
   }
   fputs("   /.notdef [240 0 0 0 0 1 1 0 0 <> ] def\n", ps);
   fputs(" end\n", ps);

@@ -465,9 +465,9 @@ TEST_F(Kormat, FontProgramPieces) {
       " dup 255 /ydieresis put\r\n 32 /space put\r\n /FontBBox [0 240 340 840] def\r\n /BuildChar\r\n",
       "     imagemask\r\n    end\r\n  } def\r\n \r\n /BuildChar load 0 6 dict put\r\n"
       " /imagemaskmatrix [0.0500 0 0 -0.0500 0 0.0500] def\r\n /CharData 256 dict def\r\n CharData begin\r\n"
-      "  /space [200 0 0 0 0 0 0   0.5  -0.5 \r\n    <>] def\r\n"
-      "  /A [260 40 540 240 600 10 3  -1.5  29.5 \r\n    <" + hex(pattern_bitmap(glyphs[0])) + ">] def\r\n"
-      "  /B [400 0 360 340 400 17 2   0.5  19.5 \r\n    <" + hex(pattern_bitmap(glyphs[1])) + ">] def\r\n"
+      "  /space [200 0 0 0 0 0 0   0.0   0.0 \r\n    <>] def\r\n"
+      "  /A [260 40 540 240 600 10 3  -2.0  30.0 \r\n    <" + hex(pattern_bitmap(glyphs[0])) + ">] def\r\n"
+      "  /B [400 0 360 340 400 17 2   0.0  20.0 \r\n    <" + hex(pattern_bitmap(glyphs[1])) + ">] def\r\n"
       "   /space [600 0 0 0 0 1 1 0 0 <> ]def\r\n   /circumflex [240 0 0 0 0 1 1 0 0 <> ] def\r\n",
       "   /ydieresis [240 0 0 0 0 1 1 0 0 <> ] def\r\n   /.notdef [240 0 0 0 0 1 1 0 0 <> ] def\r\n"
       " end\r\nend\r\n/Times newfont definefont pop\r\n\r\n/Times findfont 12 scalefont setfont\r\n"
@@ -505,12 +505,24 @@ TEST_F(Kormat, HeightZeroAndPlaceholderInFont) {
   EXPECT_EQ(r.out, progress({0, 96, 200}));
   std::string ps = get("FONT.psb");
   EXPECT_TRUE(contains(ps, " /imagemaskmatrix [0.0000 0 0 -0.0000 0 0.0000] def\r\n"));
-  EXPECT_TRUE(contains(ps, "  /Egrave [1 0 0 0 0 8 2  -2.5   9.5 \r\n    <"));
+  EXPECT_TRUE(contains(ps, "  /Egrave [1 0 0 0 0 8 2  -3.0  10.0 \r\n    <"));
   EXPECT_FALSE(contains(ps, "   /Egrave [240"));
   EXPECT_TRUE(contains(ps, " dup 0 /grave put\r\n"));
   EXPECT_TRUE(contains(ps, " dup 96 /grave put\r\n"));
   EXPECT_FALSE(contains(ps, "   /grave [240"));
   EXPECT_TRUE(contains(get("FONT.afm"), "C 200 ; WX 0 ; N Egrave ; B 0 0 0 0 ;\r\n"));
+
+  // Codes 0, 1 and 7 share their names with the placeholders 96, 180 and 168, which the
+  // font lacks: their glyphs are not replaced by empty ones.
+  put("FONT.USP", font({glyph(0, 0, 5, 8, 1, 8), glyph(1, 0, 5, 8, 1, 8), glyph(7, 0, 5, 8, 1, 8)}));
+  ASSERT_EQ(run({"-Z", "-FT", "FONT.USP"}).status, 0);
+  ps = get("FONT.psb");
+  for (const char* name : {"grave", "acute", "dieresis"}) {
+    EXPECT_TRUE(contains(ps, "  /" + std::string(name) + " [")) << name;
+    EXPECT_FALSE(contains(ps, "   /" + std::string(name) + " [240")) << name;
+  }
+  EXPECT_TRUE(contains(ps, " dup 96 /grave put\r\n"));
+  EXPECT_TRUE(contains(ps, "   /circumflex [240 0 0 0 0 1 1 0 0 <> ] def\r\n"));
 }
 
 TEST_F(Kormat, HexLineRhythm) {

@@ -1,0 +1,261 @@
+// Ghostscript renders every font program KORMAT writes; each glyph, shown at 300 dpi with
+// its origin on a device pixel, must cover exactly the pixels of the soft font's bitmap.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "converter/glyph_names.h"
+#include "softfont/soft_font.h"
+#include "tests/softfont/pcl_builder.h"
+#include "tests/support/test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char* const kGs = "/usr/bin/gs";
+
+bool have_gs() {
+  struct stat st;
+  return stat(kGs, &st) == 0;
+}
+
+struct SoftGlyph {
+  int code = 0;
+  CharDescriptor cd;
+  std::string bitmap;
+};
+
+// The glyphs of a soft font as the soft-font reader gives them, continuation blocks
+// joined.
+std::vector<SoftGlyph> glyphs_of(const std::string& host_path, SoftFontHeader& header) {
+  std::vector<SoftGlyph> glyphs;
+  FILE* in = fopen(host_path.c_str(), "rb");
+  if (!in) return glyphs;
+  if (read_soft_font_header(in, header, SoftFontRules::converter) > 0) {
+    for (int code = 0; code < 256; ++code) {
+      SoftGlyph g;
+      g.code = code;
+      uint32_t size = read_char_descriptor(in, code, header, g.cd);
+      if (size == 0 && g.cd.delta_x == 0) continue;
+      g.bitmap.resize(size);
+      size_t got = fread(&g.bitmap[0], 1, std::min<uint32_t>(size, kMaxFirstRaster), in);
+      while (got < size) {
+        int32_t n = read_continuation_header(in);
+        if (n <= 0) break;
+        got += fread(&g.bitmap[got], 1, std::min<size_t>(n, size - got), in);
+      }
+      glyphs.push_back(g);
+    }
+  }
+  fclose(in);
+  return glyphs;
+}
+
+struct Page {
+  int width = 0, height = 0;
+  std::vector<uint8_t> bits;  // rows of (width + 7) / 8 bytes, top row first
+  bool black(int x, int y) const {
+    return (bits[static_cast<size_t>(y) * ((width + 7) / 8) + x / 8] >> (7 - x % 8)) & 1;
+  }
+};
+
+// The pages of a raw PBM stream (several images one after another).
+std::vector<Page> parse_pbm(const std::string& data) {
+  std::vector<Page> pages;
+  size_t at = 0;
+  auto skip_space = [&] {
+    for (;;) {
+      while (at < data.size() && isspace(static_cast<unsigned char>(data[at]))) ++at;
+      if (at < data.size() && data[at] == '#') {
+        while (at < data.size() && data[at] != '\n') ++at;
+      } else {
+        return;
+      }
+    }
+  };
+  auto number = [&] {
+    skip_space();
+    int v = 0;
+    while (at < data.size() && isdigit(static_cast<unsigned char>(data[at]))) v = v * 10 + (data[at++] - '0');
+    return v;
+  };
+  while (at + 2 <= data.size() && data.compare(at, 2, "P4") == 0) {
+    at += 2;
+    Page p;
+    p.width = number();
+    p.height = number();
+    ++at;  // the single white space before the raster
+    size_t n = static_cast<size_t>((p.width + 7) / 8) * p.height;
+    if (at + n > data.size()) break;
+    p.bits.assign(data.begin() + at, data.begin() + at + n);
+    at += n;
+    pages.push_back(p);
+  }
+  return pages;
+}
+
+struct RenderReport {
+  int pages_expected = 0;
+  int pages_rendered = 0;
+  int worst_code = -1;
+  int worst_mismatch = 0;   // pixels that differ on the worst glyph's page
+  std::string differing;    // "code:pixels" of every glyph that differs
+  long black_pixels = 0;    // over all pages, as a check that something was drawn
+  std::string gs_output;
+  int gs_status = -1;
+};
+
+// Converts the font with KORMAT, shows each glyph on its own page and compares.
+RenderReport render_and_compare(const std::string& font_bytes) {
+  RenderReport report;
+  ScratchDir dir;
+  write_file(dir / "FONT.USP", font_bytes);
+  RunOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOSDRIVES", "C=" + dir.path()}};
+  o.stdin_closed = true;
+  RunResult k = run_program(product_program("kormat"), {"-Z", "-FTestFont", "FONT.USP"}, o);
+  EXPECT_EQ(k.status, 0) << k.out;
+
+  SoftFontHeader header;
+  std::vector<SoftGlyph> glyphs = glyphs_of(dir / "FONT.USP", header);
+  // Codes sharing a glyph name show the glyph defined last, that of the higher code;
+  // the name space always shows the empty glyph.
+  std::map<std::string, const SoftGlyph*> by_name;
+  for (const SoftGlyph& g : glyphs) by_name[kormat::glyph_name(g.code)] = &g;
+  int min_l = 0, max_r = 1, max_t = 1, min_b = 0;
+  for (const SoftGlyph& g : glyphs) {
+    min_l = std::min(min_l, static_cast<int>(g.cd.left_offset));
+    max_r = std::max(max_r, g.cd.left_offset + g.cd.char_width);
+    max_t = std::max(max_t, static_cast<int>(g.cd.top_offset));
+    min_b = std::min(min_b, g.cd.top_offset - g.cd.char_height);
+  }
+  const int pad = 8;
+  const int w = max_r - min_l + 2 * pad, h = max_t - min_b + 2 * pad;
+  const int ox = pad - min_l, oy = pad - min_b;  // origin pixel, counted from the bottom left
+
+  std::string driver;
+  std::vector<const SoftGlyph*> shown;
+  std::vector<int> shown_codes;
+  for (const SoftGlyph& g : glyphs) {
+    std::string name = kormat::glyph_name(g.code);
+    if (name == "space") continue;
+    shown.push_back(by_name[name]);
+    shown_codes.push_back(g.code);
+    char line[200];
+    snprintf(line, sizeof line,
+             "72 300 div dup scale /TestFont findfont %g scalefont setfont "
+             "%d %d moveto (\\%03o) show showpage\n",
+             header.height / 4.0, ox, oy, g.code);
+    driver += line;
+  }
+  write_file(dir / "driver.ps", driver);
+  report.pages_expected = static_cast<int>(shown.size());
+
+  RunOptions go;
+  go.cwd = dir.path();
+  go.stdin_closed = true;
+  RunResult r = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r300",
+                                  "-g" + std::to_string(w) + "x" + std::to_string(h),
+                                  "-sOutputFile=" + (dir / "out.pbm"), dir / "FONT.psb", dir / "driver.ps"},
+                            go);
+  report.gs_status = r.status;
+  report.gs_output = r.out + r.err;
+  std::vector<Page> pages = parse_pbm(read_file(dir / "out.pbm"));
+  report.pages_rendered = static_cast<int>(pages.size());
+  for (size_t i = 0; i < pages.size() && i < shown.size(); ++i) {
+    const Page& p = pages[i];
+    const SoftGlyph& g = *shown[i];
+    std::vector<uint8_t> expected(static_cast<size_t>(p.width) * p.height, 0);
+    int row_bytes = (g.cd.char_width + 7) / 8;
+    for (int j = 0; j < g.cd.char_height; ++j) {
+      for (int c = 0; c < g.cd.char_width; ++c) {
+        bool bit = (static_cast<uint8_t>(g.bitmap[static_cast<size_t>(j) * row_bytes + c / 8]) >> (7 - c % 8)) & 1;
+        int x = ox + g.cd.left_offset + c;
+        int y = p.height - 1 - (oy + g.cd.top_offset - 1 - j);
+        if (bit && x >= 0 && x < p.width && y >= 0 && y < p.height) expected[static_cast<size_t>(y) * p.width + x] = 1;
+      }
+    }
+    int mismatch = 0;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        bool b = p.black(x, y);
+        report.black_pixels += b;
+        mismatch += b != (expected[static_cast<size_t>(y) * p.width + x] != 0);
+      }
+    }
+    if (mismatch > 0) report.differing += " " + std::to_string(shown_codes[i]) + ":" + std::to_string(mismatch);
+    if (mismatch > report.worst_mismatch || report.worst_code < 0) {
+      report.worst_mismatch = mismatch;
+      report.worst_code = shown_codes[i];
+    }
+  }
+  return report;
+}
+
+void expect_exact(const RenderReport& r, const std::string& label) {
+  EXPECT_EQ(r.gs_status, 0) << label << ": " << r.gs_output;
+  EXPECT_EQ(r.gs_output, "") << label;
+  EXPECT_GT(r.pages_expected, 0) << label;
+  EXPECT_EQ(r.pages_rendered, r.pages_expected) << label;
+  EXPECT_GT(r.black_pixels, 0) << label;
+  EXPECT_EQ(r.worst_mismatch, 0) << label << ": worst glyph is code " << r.worst_code
+                                 << "; differing glyphs (code:pixels):" << r.differing;
+  std::cout << label << ": " << r.pages_rendered << " glyphs, worst glyph code " << r.worst_code << " with "
+            << r.worst_mismatch << " differing pixels\n";
+}
+
+TEST(GhostscriptRender, TestFontsPixelForPixel) {
+  if (!have_gs()) GTEST_SKIP() << "Ghostscript is not installed";
+  for (const char* name : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"}) {
+    expect_exact(render_and_compare(read_file(test_data(name))), name);
+  }
+}
+
+TEST(GhostscriptRender, ContinuationBlocksPixelForPixel) {
+  if (!have_gs()) GTEST_SKIP() << "Ghostscript is not installed";
+  using namespace pcl_test;
+  auto make = [](int code, int left, int top, int width, int height) {
+    Glyph g;
+    g.code = code;
+    g.left = left;
+    g.top = top;
+    g.width = width;
+    g.height = height;
+    g.delta_x = 4 * (width + 2);
+    return g;
+  };
+  // 38000 bytes (one continuation), 67500 bytes (two), and small ones around them.
+  std::vector<Glyph> glyphs = {make(65, -3, 700, 300, 1000), make(66, 5, 800, 600, 900), make(67, 1, 30, 13, 40),
+                               make(200, 0, 12, 9, 12)};
+  expect_exact(render_and_compare(font(glyphs)), "synthetic font with continuation blocks");
+}
+
+TEST(GhostscriptRender, SamplePageRendersWithoutError) {
+  if (!have_gs()) GTEST_SKIP() << "Ghostscript is not installed";
+  for (const char* name : {"TR100RPN.USP", "HV120RPN.USP", "4X6.SFP"}) {
+    ScratchDir dir;
+    copy_host_file(test_data(name), dir / "FONT.USP");
+    RunOptions o;
+    o.cwd = dir.path();
+    o.env = {{"DOSDRIVES", "C=" + dir.path()}};
+    o.stdin_closed = true;
+    ASSERT_EQ(run_program(product_program("kormat"), {"-Z", "-P12", "-FTimes", "FONT.USP"}, o).status, 0);
+    RunResult r = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r100",
+                                    "-sOutputFile=" + (dir / "page.pbm"), dir / "FONT.psb"},
+                              o);
+    EXPECT_EQ(r.status, 0) << name << r.out << r.err;
+    EXPECT_EQ(r.out + r.err, "") << name;
+    std::vector<Page> pages = parse_pbm(read_file(dir / "page.pbm"));
+    ASSERT_EQ(pages.size(), 1u) << name;
+    long black = 0;
+    for (int y = 0; y < pages[0].height; ++y)
+      for (int x = 0; x < pages[0].width; ++x) black += pages[0].black(x, y);
+    EXPECT_GT(black, 1000) << name;
+  }
+}
+
+}  // namespace
