@@ -144,4 +144,16 @@ TEST_F(DisplayDetectTest, MenuShowsItsMessage) {
   winconfig::set_menu_message_hook(nullptr);
 }
 
+
+// The example Windows folder's driver names DISPATCH before its description.
+TEST_F(DisplayDetectTest, ExampleWindowsFolder) {
+  const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
+  put("WINDOWS/SYSTEM.INI", testing_support::read_file(example + "SYSTEM.INI"));
+  put("WINDOWS/SYSTEM/VGA.DRV", testing_support::read_file(example + "SYSTEM/VGA.DRV"));
+  EXPECT_EQ(winconfig::detect_display("C:\\WINDOWS", false, true), 1);
+  EXPECT_EQ(winconfig::detected_display().h_resolution, 96);
+  EXPECT_EQ(winconfig::detected_display().v_resolution, 96);
+  EXPECT_EQ(winconfig::detected_display().windows_version, 1);
+}
+
 }  // namespace

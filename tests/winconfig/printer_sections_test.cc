@@ -378,4 +378,45 @@ TEST_F(PrinterSectionsTest, RemovalLowersTheCountButNeverHidesAFont) {
   }
 }
 
+
+// The example Windows folder that the demo installs into: one HP PCL and one PostScript
+// printer, [fonts] in the middle of the file, PageMaker's setting at its end.
+TEST_F(PrinterSectionsTest, ExampleWindowsFolder) {
+  const std::string original =
+      testing_support::read_file(std::string(SOURCE_DIR) + "/examples/WINDOWS/WIN.INI");
+  ASSERT_FALSE(original.empty());
+  put("WINDOWS/WIN.INI", original);
+  ASSERT_EQ(winconfig::load_win_ini("C:\\WINDOWS"), 1);
+  EXPECT_EQ(winconfig::hp_printers()[0].label, "[HPPCL,LPT1]        ");
+  EXPECT_EQ(winconfig::ps_printers()[0].label, "[PostScript,LPT2]   ");
+  choose(1, 0);
+  std::string dir = "C:\\FONTS\\";
+  console();
+  ASSERT_EQ(winconfig::register_fonts(dir, {font("TR100RPN.USP", true), font("CO100RPN.USP", true)},
+                                      true, true, 36),
+            1);
+  ASSERT_EQ(winconfig::save_win_ini(), 1);
+  EXPECT_EQ(console(),
+            "Updating the WIN.INI file...\n"
+            "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
+
+  auto insert_before = [](std::string text, const std::string& anchor, const std::string& lines) {
+    std::size_t at = text.find(anchor);
+    EXPECT_NE(at, std::string::npos) << anchor;
+    return text.insert(at, lines);
+  };
+  std::string expected = original;
+  expected.insert(expected.find("[HPPCL,LPT1]\r\n") + 14, "softfonts=4\r\n");
+  expected = insert_before(expected, "[PostScript,LPT2]\r\n",
+                           "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n"
+                           "SoftFont2=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\r\n"
+                           "SoftFont3=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\r\n"
+                           "SoftFont4=C:\\FONTS\\CO100RPL.PFM,C:\\FONTS\\CO100RPN.USL\r\n");
+  expected = insert_before(expected, "[PrinterPorts]\r\n",
+                           "Tamrix TR100RPN=TR100RPS\r\nTamrix CO100RPN=CO100RPS\r\n");
+  expected.replace(expected.find("vector above=24"), 15, "vector above=36");
+  EXPECT_EQ(get("WINDOWS/WIN.INI"), expected);
+  EXPECT_EQ(get("WINDOWS/win.bak"), original);
+}
+
 }  // namespace
