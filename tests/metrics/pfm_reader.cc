@@ -65,6 +65,10 @@ void read_header(const std::string& b, ReadPfm& p) {
   p.dfBitsOffset = c.u32();
   EXPECT_EQ(c.at, 117u);
   EXPECT_EQ(p.dfCopyright.find('\0'), std::string::npos) << "the notice holds a zero byte";
+  for (char ch : p.dfCopyright) {
+    EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "the notice holds byte " << static_cast<int>(ch);
+  }
+  EXPECT_NE(p.dfCopyright[0], ' ') << "the notice is empty";
 }
 
 void read_extension(const std::string& b, size_t at, ReadPfm& p) {

@@ -59,6 +59,10 @@ TEST_F(TypefaceFileTest, LookupTable) {
       {"flag other than 0 means kernable", "9 x \"Nine\" D\r\n", 9, 1, 1, "Nine", 80},
       {"blanks inside the face kept", "3 0 \"  Wide Face \" s\r\n", 3, 1, 0, "  Wide Face ", 64},
       {"empty file", "", 3, -1, 0, "", 0},
+      {"overlong code passed over", "99999999999999999999 1 \"X\" R\r\n5 1 \"T\" R\r\n", 5, 1, 1,
+       "T", 16},
+      {"binary junk before the line", "\xff\x01junk\x7f\r\n5 0 \"T\" W\r\n", 5, 1, 0, "T", 32},
+      {"Ctrl-Z ends the text", "4 1 \"H\" W\r\n\x1a\r\n5 0 \"T\" W\r\n", 5, -1, 0, "", 0},
       {"file ending in digits", "3", 3, -1, 0, "", 0},
   };
   for (const LookupCase& c : cases) {
