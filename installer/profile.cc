@@ -162,7 +162,18 @@ int read_profile(Settings& s) {
 }
 
 int write_profile(const Settings& s) {
-  File out(dos::open_file(profile_path(), "w"));
+  // The new profile is written beside the old one and takes its name only when it is
+  // complete on the disk, so a full disk never leaves a truncated profile behind.
+  const std::string path = profile_path();
+  const std::size_t cut = path.find_last_of("\\/:");
+  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  std::string name = path.substr(folder.size());
+  dos::FindState found_state;
+  dos::FindEntry found;
+  if (dos::find_first(path, 0, found_state, found)) name = found.name;
+  const std::string target = folder + name;
+  const std::string fresh = folder + "zul.$$$";
+  File out(dos::open_file(fresh, "w"));
   if (!out) return -1;
   FILE* f = out.get();
   const char* action = s.action == kActionInstall  ? "Install"
@@ -187,8 +198,18 @@ int write_profile(const Settings& s) {
   ok = std::fprintf(f, "Printer: %s\n", printer) > 0 && ok;
   ok = std::fprintf(f, "Windows Version: %d\n", s.windows_version + 1) > 0 && ok;
   ok = std::fprintf(f, "Printer Index: %d\n", s.printer_index) > 0 && ok;
+  ok = dos::sync_file(f) == 0 && ok;
   ok = std::fclose(out.release()) == 0 && ok;
-  return ok ? 1 : -1;
+  if (!ok) {
+    dos::remove_file(fresh);
+    return -1;
+  }
+  dos::remove_file(target);
+  if (dos::rename_file(fresh, target) != 0) {
+    dos::remove_file(fresh);
+    return -1;
+  }
+  return 1;
 }
 
 void load_profile(Settings& s) {

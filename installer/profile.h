@@ -20,7 +20,8 @@ std::string profile_path();
 // fill only empty fields.
 int read_profile(Settings& settings);
 
-// Writes the thirteen lines of the profile. 1; -1 when it cannot be created or written.
+// Writes the thirteen lines of the profile (beside the old one first, which it then
+// replaces). 1; -1 when it cannot be created or written, the old profile left as it was.
 int write_profile(const Settings& settings);
 
 // Start-up: reads the profile and checks its directories (asking for them when they

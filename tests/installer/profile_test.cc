@@ -296,4 +296,24 @@ TEST_F(ProfileTest, ConfigurationModeKeepsGivenDirectoriesAndWritesNothing) {
   EXPECT_FALSE(present("WORK/zul.pro"));
 }
 
+
+TEST_F(ProfileTest, FailedWriteKeepsTheOldProfile) {
+  put_profile(kFull);
+  Settings s;
+  ASSERT_EQ(installer::read_profile(s), 1);
+  s.max_point_size = 60;
+  for (int create_failure : {1, 0}) {
+    dos::inject_create_failure(create_failure);
+    dos::inject_write_failure(create_failure ? -1 : 40);
+    EXPECT_EQ(installer::write_profile(s), -1);
+    dos::inject_create_failure(0);
+    dos::inject_write_failure(-1);
+    EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(kFull));
+    EXPECT_FALSE(present("WORK/zul.$$$"));
+  }
+  ASSERT_EQ(installer::write_profile(s), 1);
+  EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(with(kFull, "Max point size: 48", "Max point size: 60")));
+  EXPECT_FALSE(present("WORK/zul.pro"));
+}
+
 }  // namespace
