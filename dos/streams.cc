@@ -32,12 +32,13 @@ struct Stream {
   bool at_ctrl_z = false;   // reading stopped at a Ctrl-Z
   enum class Op { kNone, kRead, kWrite } last = Op::kNone;
   std::map<off64_t, off64_t> known;  // program position -> host position (text)
+  Stream* next_open = nullptr;        // the list of open streams
 };
 
-std::map<FILE*, std::unique_ptr<Stream>>& registry() {
-  static std::map<FILE*, std::unique_ptr<Stream>> streams;
-  return streams;
-}
+// The streams not yet closed. A plain pointer, never destroyed: stdio flushes streams
+// left open at exit after static objects are gone, and their cookies must still be
+// there then.
+Stream* open_streams = nullptr;
 
 // Switching between reading and writing needs a positioning call on the host stream.
 void switch_to(Stream& s, Stream::Op op) {
@@ -169,6 +170,8 @@ int stream_seek(void* cookie, off64_t* offset, int whence) {
     target = *offset;
   } else if (whence == SEEK_CUR) {
     target = s.logical + *offset;
+  } else if (s.append) {
+    target = s.logical_end + *offset;
   } else {
     // The end as the program sees it: read forward from the nearest known position.
     auto it = s.known.upper_bound(s.logical);
@@ -212,10 +215,14 @@ int stream_seek(void* cookie, off64_t* offset, int whence) {
 }
 
 int stream_close(void* cookie) {
-  Stream* s = static_cast<Stream*>(cookie);
-  int rc = fclose(s->raw);
-  registry().erase(s->self);
-  return rc == 0 ? 0 : -1;
+  std::unique_ptr<Stream> s(static_cast<Stream*>(cookie));
+  for (Stream** link = &open_streams; *link; link = &(*link)->next_open) {
+    if (*link == s.get()) {
+      *link = s->next_open;
+      break;
+    }
+  }
+  return fclose(s->raw) == 0 ? 0 : -1;
 }
 
 // The DOS run-time drops a Ctrl-Z that ends a file opened for appending and reading.
@@ -281,13 +288,15 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
     return nullptr;
   }
   s->self = f;
-  registry()[f] = std::move(s);
+  s->next_open = open_streams;
+  open_streams = s.release();  // owned by the stream from now on; freed by stream_close
   return f;
 }
 
 FILE* underlying_stream(FILE* stream) {
-  auto it = registry().find(stream);
-  return it == registry().end() ? stream : it->second->raw;
+  for (Stream* s = open_streams; s; s = s->next_open)
+    if (s->self == stream) return s->raw;
+  return stream;
 }
 
 }  // namespace host

@@ -268,6 +268,18 @@ TEST_F(StreamsTest, InjectedWriteFailureStopsAtTheLimit) {
   EXPECT_EQ(write_as(std::string(200, 'x'), "wb"), std::string(200, 'x'));
 }
 
+TEST_F(StreamsTest, StreamsLeftOpenAtExitAreFlushed) {
+  write_file(at("in.txt"), "read\r\n" + std::string(10000, 'x'));
+  testing_support::RunOptions options;
+  options.cwd = root();
+  options.env["DOSDRIVES"] = "C=" + root();
+  testing_support::RunResult r = testing_support::run_program(LEAVE_OPEN, {"OUT.TXT", "IN.TXT"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(at("OUT.TXT")), "left open\r\n");
+  EXPECT_EQ(read_file(at("in.txt")), "read\r\n" + std::string(10000, 'x'));
+}
+
 TEST_F(StreamsTest, SyncFile) {
   for (const char* mode : {"w", "wb"}) {
     FILE* f = dos::open_file("OUT.TXT", mode);
