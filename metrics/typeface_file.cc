@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "dos/files.h"
 #include "metrics/face_name.h"
 #include "metrics/text_input.h"
@@ -155,9 +156,24 @@ bool open_typeface_file(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// The full path of `path`, so that the file can be reopened whatever the current
+// directory is by then.
+std::string full_path(const std::string& path) {
+  const bool has_drive = path.size() >= 2 && path[1] == ':';
+  const bool rooted = !path.empty() && (path[0] == '\\' || path[0] == '/');
+  if (has_drive || rooted || path.empty()) return path;
+  std::string dir = dos::current_directory();
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  return dir + path;
+}
+
+}  // namespace
+
 void attach_typeface_file(const std::string& path, FILE* stream) {
   close_typeface_file();
-  typeface_file().path = path;
+  typeface_file().path = full_path(path);
   typeface_file().stream = stream;
 }
 

@@ -22,9 +22,11 @@ int family_of_letter(char letter);
 char letter_of_family(int family);
 
 // Opens the typeface file at `path` (a DOS path) for reading as text and keeps the stream
-// and the path for the run, closing one kept before. False when it cannot be opened.
+// and the full path (a relative one taken from the current directory) for the run,
+// closing one kept before. False when it cannot be opened.
 bool open_typeface_file(const std::string& path);
-// Takes over a typeface file that start-up already opened for reading as text.
+// Takes over a typeface file that start-up already opened for reading as text; the
+// stream is closed here from now on.
 void attach_typeface_file(const std::string& path, FILE* stream);
 // Closes the typeface file (end of the run).
 void close_typeface_file();

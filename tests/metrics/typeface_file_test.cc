@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "dos/drives.h"
 #include "dos/files.h"
 #include "metrics/face_name.h"
 #include "metrics_fixtures.h"
@@ -101,6 +102,22 @@ TEST_F(TypefaceFileTest, AppendedLineIsFoundAndWrittenAsDosText) {
   EXPECT_EQ(family, 32);
   EXPECT_EQ(find_typeface(5, nullptr, &face, nullptr), 1);  // earlier lines still read
   EXPECT_EQ(face, "Times Roman");
+}
+
+TEST_F(TypefaceFileTest, ReopenedByItsFullPathAfterTheDirectoryChanged) {
+  const std::string original = "5 1 \"Times Roman\" R\r\n";
+  write_file(dir_ / "ZUL.DAT", original);
+  ScratchDir elsewhere;
+  const std::string start = dos::current_directory();
+  ASSERT_EQ(dos::change_directory(dos_name(dir_.path())), 0);
+  ASSERT_TRUE(open_typeface_file("zul.dat"));
+  EXPECT_EQ(typeface_file_path(), dos_name(dir_ / "zul.dat"));
+  ASSERT_EQ(dos::change_directory(dos_name(elsewhere.path())), 0);
+  EXPECT_EQ(add_typeface(77, 1, "Moved", 'R'), 1);
+  EXPECT_EQ(find_typeface(77, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(dos::change_directory(start), 0);
+  EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), original + "77 1 \"Moved\" R\r\n");
+  EXPECT_FALSE(testing_support::file_present(elsewhere / "zul.dat"));
 }
 
 TEST_F(TypefaceFileTest, LinesNoLookupCouldReadAreRefused) {
