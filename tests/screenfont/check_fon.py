@@ -79,6 +79,12 @@ def main():
     if size.height != height:
         problems.append("pixel height %d, expected %d" % (size.height, height))
     face.select_size(0)
+    # Windows raster fonts map character codes through their one charmap, which
+    # FreeType does not select by itself.
+    if face.num_charmaps != 1:
+        problems.append("%d charmaps" % face.num_charmaps)
+    else:
+        face.set_charmap(face.charmaps[0])
     if face.size.ascender >> 6 != ascent:
         problems.append("ascent %d, expected %d" % (face.size.ascender >> 6, ascent))
 
@@ -121,8 +127,10 @@ def main():
             problems.append("code %d: bitmap placed at %d,%d" % (code, slot.bitmap_left, slot.bitmap_top))
         compared += 1
 
-    for p in problems:
+    for p in problems[:20]:
         print(p)
+    if len(problems) > 20:
+        print("... %d problems in all" % len(problems))
     if problems:
         return 1
     print("ok %d" % compared)

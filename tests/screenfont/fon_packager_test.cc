@@ -1,0 +1,192 @@
+#include "screenfont/fon_packager.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/drives.h"
+#include "tests/screenfont/fixtures.h"
+
+namespace {
+
+uint32_t le16(const std::string& b, size_t at) {
+  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
+}
+uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+
+// A 1024-byte DOS header and stub that points to a new header at 0x400.
+std::string test_template() {
+  std::string t(1024, '\0');
+  t[0] = 'M';
+  t[1] = 'Z';
+  t[0x3C] = 0x00;
+  t[0x3D] = 0x04;
+  for (size_t i = 0x40; i < 0x80; ++i) t[i] = static_cast<char>(i);  // stub bytes kept as they are
+  return t;
+}
+
+// An FNT file image: a header whose bytes are 0..112 counting, then filler.
+std::string test_fnt(size_t size) {
+  std::string f(size, '\0');
+  for (size_t i = 0; i < size; ++i) f[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+  return f;
+}
+
+TEST(FonNames, NameDescriptionAndUnits) {
+  EXPECT_EQ(fon_name("TR120RPN.USP"), "TR120RPS.fon");
+  EXPECT_EQ(fon_name("TR100RPP.HS!"), "TR100RPS.fon");
+  EXPECT_EQ(fon_name("X"), "S.fon");
+  EXPECT_EQ(fon_description(96, 72, "TR120RPN.FNT"), "FONTRES 133,96,72 : Tamrix TR120RPN");
+  EXPECT_EQ(fon_description(120, 120, "HV120RPN.FNT"), "FONTRES 100,120,120 : Tamrix HV120RPN");
+
+  const FonUnits a = fon_units(34, 9, 65536);
+  EXPECT_EQ(a.u, 75u);  // (34 + 1172) / 16: byte 1200
+  EXPECT_EQ(a.w, 9u);   // (9 + 135) / 16 for a 128-byte directory entry
+  EXPECT_EQ(a.f, 84u);
+  EXPECT_EQ(a.z, 4096u);
+  // The directory starts at the first unit at or after the names end (1157 + L).
+  EXPECT_EQ(fon_units(43, 10, 1).u, 75u);
+  EXPECT_EQ(fon_units(44, 10, 1).u, 76u);
+  EXPECT_EQ(fon_units(27, 10, 1).u, 74u);
+  EXPECT_EQ(fon_units(28, 10, 1).u, 75u);
+  EXPECT_EQ(fon_units(1, 10, 17).z, 2u);
+}
+
+class FonTest : public sf_test::ScratchDriveTest {
+ protected:
+  void SetUp() override {
+    sf_test::ScratchDriveTest::SetUp();
+    testing_support::make_dirs(host("WINDOWS"));
+    put("ZULFON.HDR", test_template());
+    log_ = tmpfile();
+  }
+  void TearDown() override {
+    fclose(log_);
+    sf_test::ScratchDriveTest::TearDown();
+  }
+  std::string log_text() {
+    fflush(log_);
+    long end = ftell(log_);
+    std::string s(static_cast<size_t>(end), '\0');
+    rewind(log_);
+    s.resize(fread(&s[0], 1, s.size(), log_));
+    fseek(log_, 0, SEEK_END);
+    return s;
+  }
+  FILE* log_ = nullptr;
+};
+
+TEST_F(FonTest, LibraryLayout) {
+  const std::string fnt = test_fnt(300);
+  put("TR120RPN.FNT", fnt);
+  sf_test::ConsoleCapture console;
+  ASSERT_EQ(make_fon("TR120RPN.USP", "TR120RPN.FNT", "C:\\WINDOWS", 96, 72, "Tamrix Rom", "C:\\ZULFON.HDR", log_), 1);
+  EXPECT_EQ(console.out(), "");
+  EXPECT_EQ(log_text(), "  TR120RPS.fon");
+  const std::string b = sf_test::bytes_of(host("WINDOWS/TR120RPS.fon"));
+  const std::string desc = "FONTRES 133,96,72 : Tamrix TR120RPN";
+  const size_t L = desc.size();
+  const uint32_t u = static_cast<uint32_t>((L + 1172) / 16), w = (10 + 135) / 16, f = u + w, z = (300 + 15) / 16;
+
+  EXPECT_EQ(b.substr(0, 1024), test_template());
+  const size_t ne = 0x400;
+  EXPECT_EQ(b.substr(ne, 2), "NE");
+  EXPECT_EQ(b[ne + 2], 5);
+  EXPECT_EQ(le16(b, ne + 0x04), 0x007Fu);
+  EXPECT_EQ(le16(b, ne + 0x06), 2u);
+  EXPECT_EQ(le16(b, ne + 0x0C), 0x8000u);
+  EXPECT_EQ(b.substr(ne + 0x0E, 18), std::string(18, '\0'));
+  EXPECT_EQ(le16(b, ne + 0x20), L + 4);
+  EXPECT_EQ(le16(b, ne + 0x22), 0x40u);
+  EXPECT_EQ(le16(b, ne + 0x24), 0x40u);
+  EXPECT_EQ(le16(b, ne + 0x26), 0x74u);
+  EXPECT_EQ(le16(b, ne + 0x28), 0x7Fu);
+  EXPECT_EQ(le16(b, ne + 0x2A), 0x7Fu);
+  EXPECT_EQ(le32(b, ne + 0x2C), 0x481u);
+  EXPECT_EQ(le16(b, ne + 0x32), 9u);
+  EXPECT_EQ(le16(b, ne + 0x3E), 0x0200u);
+  EXPECT_EQ(le16(b, ne + 0x40), 4u);
+  EXPECT_EQ(le16(b, ne + 0x42), 0x8007u);
+  EXPECT_EQ(le16(b, ne + 0x44), 1u);
+  EXPECT_EQ(le16(b, ne + 0x4A), u);
+  EXPECT_EQ(le16(b, ne + 0x4C), w);
+  EXPECT_EQ(le16(b, ne + 0x4E), 0x0C50u);
+  EXPECT_EQ(le16(b, ne + 0x50), 0x002Cu);
+  EXPECT_EQ(le16(b, ne + 0x56), 0x8008u);
+  EXPECT_EQ(le16(b, ne + 0x58), 1u);
+  EXPECT_EQ(le16(b, ne + 0x5E), f);
+  EXPECT_EQ(le16(b, ne + 0x60), z);
+  EXPECT_EQ(le16(b, ne + 0x62), 0x1C30u);
+  EXPECT_EQ(le16(b, ne + 0x64), 0x8001u);
+  EXPECT_EQ(le16(b, ne + 0x6A), 0u);
+  EXPECT_EQ(b.substr(ne + 0x6C, 8), "\x07" "FONTDIR");
+  EXPECT_EQ(b.substr(ne + 0x74, 8), "\x07" "FONTRES");
+  EXPECT_EQ(b.substr(ne + 0x7C, 5), std::string(5, '\0'));
+  EXPECT_EQ(static_cast<size_t>(b[ne + 0x81]), L);
+  EXPECT_EQ(b.substr(ne + 0x82, L), desc);
+  EXPECT_EQ(b.substr(ne + 0x82 + L, 3), std::string(3, '\0'));
+  EXPECT_EQ(b.substr(ne + 0x85 + L, u * 16 - (ne + 0x85 + L)), std::string(u * 16 - (ne + 0x85 + L), '\0'));
+  // Font directory.
+  const size_t dir = u * 16;
+  EXPECT_EQ(le16(b, dir), 1u);
+  EXPECT_EQ(le16(b, dir + 2), 1u);
+  EXPECT_EQ(b.substr(dir + 4, 113), fnt.substr(0, 113));
+  EXPECT_EQ(b.substr(dir + 117, 12), std::string("\0Tamrix Rom\0", 12));
+  // Font resource and its padding.
+  EXPECT_EQ(b.substr(f * 16, 300), fnt);
+  EXPECT_EQ(b.size(), (f + z) * 16);
+  EXPECT_EQ(b.substr(f * 16 + 300), std::string(z * 16 - 300, '\0'));
+}
+
+TEST_F(FonTest, LargestFntIsCopiedWhole) {
+  const std::string fnt = test_fnt(65536);
+  put("BIG.FNT", fnt);
+  sf_test::ConsoleCapture console;
+  ASSERT_EQ(make_fon("BIG.USP", "BIG.FNT", "C:\\WINDOWS", 96, 96, "Big", "C:\\ZULFON.HDR", log_), 1);
+  const std::string b = sf_test::bytes_of(host("WINDOWS/BIS.fon"));
+  const uint32_t f = le16(b, 0x400 + 0x5E);
+  EXPECT_EQ(le16(b, 0x400 + 0x60), 4096u);
+  EXPECT_EQ(b.substr(f * 16), fnt);
+}
+
+TEST_F(FonTest, FailuresLeaveNoLibrary) {
+  put("OK.FNT", test_fnt(200));
+  put("EMPTY.FNT", "");
+  put("SHORT.HDR", test_template().substr(0, 1000));
+  std::string wrong = test_template();
+  wrong[0x3D] = 0x02;
+  put("WRONG.HDR", wrong);
+  struct Case {
+    const char* fnt;
+    const char* windows;
+    const char* templ;
+    const char* message;
+  } cases[] = {
+      {"OK.FNT", "C:\\WINDOWS", "", "***\a Can't find ZULFON.HDR in the current PATH\nCan't make the screen font.\n"},
+      {"OK.FNT", "C:\\WINDOWS", "C:\\NONE.HDR", "***\a zulfon.hdr file is missing!!\nCan't make screen font.\n"},
+      {"OK.FNT", "C:\\WINDOWS", "C:\\SHORT.HDR", "***\a zulfon.hdr is damaged!!\nCan't make screen font.\n"},
+      {"OK.FNT", "C:\\WINDOWS", "C:\\WRONG.HDR", "***\a zulfon.hdr is damaged!!\nCan't make screen font.\n"},
+      {"NONE.FNT", "C:\\WINDOWS", "C:\\ZULFON.HDR", "***\a Can't open .fnt file: NONE.FNT\nCan't make screen font!\n"},
+      {"EMPTY.FNT", "C:\\WINDOWS", "C:\\ZULFON.HDR",
+       "***\a EMPTY.FNT is not a usable screen font.\nCan't make screen font!\n"},
+      {"OK.FNT", "C:\\NOWIN", "C:\\ZULFON.HDR", "***\a Can't create screen font file: C:\\NOWIN\\TR100RPS.fon\n"},
+  };
+  for (const Case& c : cases) {
+    sf_test::ConsoleCapture console;
+    const long before = ftell(log_);
+    EXPECT_EQ(make_fon("TR100RPN.USP", c.fnt, c.windows, 96, 72, "Face", c.templ, log_), 0) << c.message;
+    EXPECT_EQ(console.out(), c.message);
+    EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << c.message;
+    EXPECT_FALSE(testing_support::file_present(host("WINDOWS/TR100RPS.fon"))) << c.message;
+  }
+}
+
+TEST_F(FonTest, ExistingLibraryIsReplaced) {
+  put("WINDOWS/TR100RPS.FON", std::string(5000, 'x'));
+  put("A.FNT", test_fnt(150));
+  sf_test::ConsoleCapture console;
+  ASSERT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", nullptr), 1);
+  const std::string b = sf_test::bytes_of(dos::to_host("C:\\WINDOWS\\TR100RPS.fon"));
+  EXPECT_EQ(b.substr(0, 2), "MZ");
+  EXPECT_LT(b.size(), 5000u);
+}
+
+}  // namespace
