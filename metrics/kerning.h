@@ -45,6 +45,8 @@ bool kern_units_to_dots(double value, char unit, int point_size, int16_t& dots);
 // Fills `pairs` from the font's own table (kern_mode 1 or 2) or auto.krn (kern_mode 2) and
 // returns K, the number of bytes filled (4 per pair, at most 2048); 0 when no table is
 // found or opened. Messages go to the console; for a portrait font the kern column goes
-// to `log` (nullptr: no log).
+// to `log` (nullptr: no log). A table that is found but cannot be opened writes no
+// column; `column_written` (optional) tells whether one was written.
 int load_kern_pairs(const SoftFontHeader& header, KernPairs& pairs, int kern_mode,
-                    const std::string& font_name, const KernSources& sources, FILE* log);
+                    const std::string& font_name, const KernSources& sources, FILE* log,
+                    bool* column_written = nullptr);

@@ -298,7 +298,11 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   if (last - first + 1 < 111) last = 255;
 
   if (kern_mode != 0) {
-    w.kern_bytes = load_kern_pairs(h, w.pairs, kern_mode, font_name, options.kern, log);
+    bool column = false;
+    w.kern_bytes = load_kern_pairs(h, w.pairs, kern_mode, font_name, options.kern, log, &column);
+    // A table that could not be opened leaves the font without pairs: say so in the row
+    // rather than leave it short.
+    if (!column && portrait && log) std::fputs("  off ", log);
   } else if (portrait && log) {
     std::fputs("  off ", log);
   }

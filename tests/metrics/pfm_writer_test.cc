@@ -716,3 +716,23 @@ TEST(PfmWriter, FreeTypeReadsThePostScriptPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kerning table that cannot be opened leaves the font without pairs; its log row still
+// gets a kern column.
+TEST(PfmWriter, UnopenedKernTableStillFillsTheKernColumn) {
+  PfmRun run;
+  std::remove((run.dir_ / "AUTO.KRN").c_str());
+  TestFont font = edge_font();
+  font.height = 200;
+  run.load(metrics_test::build_soft_font(font));
+  ASSERT_EQ(run.write(1, 2), 1);
+  EXPECT_EQ(run.console_text, "***\a Can't open auto kern file: auto.krn.\n");
+  EXPECT_EQ(run.log_text, "  Times Roman   12R  off ");
+  const ReadPfm p = etm::read_pcl_pfm(run.bytes);
+  EXPECT_EQ(p.etm[etm::etmKernPairs], 0);
+  EXPECT_EQ(p.dfPairKernTable, 0u);
+}
+
+}  // namespace
