@@ -68,14 +68,13 @@ class RawMode {
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    struct sigaction sa {};
-    sa.sa_handler = restore_and_reraise;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &old_int_);
-    sigaction(SIGQUIT, &sa, &old_quit_);
-    sigaction(SIGTERM, &sa, &old_term_);
+    // Only signals that would end the program get the handler; a signal the program
+    // ignores or handles itself keeps its way.
+    catch_if_default(SIGINT, old_int_);
+    catch_if_default(SIGQUIT, old_quit_);
+    catch_if_default(SIGTERM, old_term_);
     raw_fd = fd;
-    active_ = tcsetattr(fd, TCSANOW, &raw) == 0;
+    tcsetattr(fd, TCSANOW, &raw);
   }
   ~RawMode() {
     if (raw_fd < 0) return;
@@ -87,11 +86,16 @@ class RawMode {
   }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
-  bool active() const { return active_; }
-
  private:
+  static void catch_if_default(int sig, struct sigaction& old) {
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction sa {};
+    sa.sa_handler = restore_and_reraise;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+
   int fd_;
-  bool active_ = false;
   struct sigaction old_int_ {}, old_quit_ {}, old_term_ {};
 };
 

@@ -197,8 +197,8 @@ bool find_next(FindState& state, FindEntry& found) {
 }
 
 uint32_t disk_free(int drive) {
-  char letter = drive == 0 ? current_drive() : static_cast<char>('A' + drive - 1);
   if (drive < 0 || drive > 26) return 0;
+  char letter = drive == 0 ? current_drive() : static_cast<char>('A' + drive - 1);
   std::string root = drive_root(letter);
   struct statvfs vfs;
   if (root.empty() || statvfs(root.c_str(), &vfs) != 0) return 0;

@@ -3,6 +3,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <set>
 
 #include "dos/codepage.h"
@@ -243,6 +246,23 @@ TEST_F(TerminalTest, ModePutBackAfterAKey) {
   ASSERT_TRUE(canonical());
   type("a");
   EXPECT_EQ(dos::get_key(false), 'a');
+  EXPECT_TRUE(canonical());
+}
+
+TEST_F(TerminalTest, InterruptWhileWaitingPutsTheModeBack) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dos::get_key(false);
+    _exit(0);
+  }
+  // Wait (boundedly) until the child has the terminal in raw mode, then interrupt it.
+  for (int i = 0; i < 500 && canonical(); ++i) usleep(10000);
+  EXPECT_FALSE(canonical()) << "the child never switched to raw mode";
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_TRUE(canonical());
 }
 
