@@ -338,15 +338,55 @@ const RealFont kRealFonts[] = {
     {"4X6.SFP", "Line Printer", 48, false, 'R'},
 };
 
+// Every soft font of the test data: the expectations above for the fonts known here, the
+// shipped typeface file's entry for any other.
+std::vector<RealFont> test_data_fonts(std::vector<std::string>& names) {
+  std::vector<RealFont> fonts;
+  dos::FindState state;
+  dos::FindEntry entry;
+  const std::string pattern = dos_name(testing_support::test_data("")) + "\\*.??P";
+  for (bool more = dos::find_first(pattern, 0, state, entry); more;
+       more = dos::find_next(state, entry)) {
+    names.push_back(entry.name);
+  }
+  for (const std::string& name : names) {
+    bool known = false;
+    for (const RealFont& font : kRealFonts) {
+      if (name == font.file) {
+        fonts.push_back(font);
+        known = true;
+      }
+    }
+    if (!known) fonts.push_back({name.c_str(), nullptr, 0, false, 0});
+  }
+  return fonts;
+}
+
 TEST(PfmWriter, EveryTestFontInBothLayouts) {
   const std::string auto_table = read_file(std::string(SOURCE_DIR) + "/data/AUTO.KRN");
+  std::vector<std::string> names;
+  const std::vector<RealFont> fonts = test_data_fonts(names);
   for (const RealFont& font : kRealFonts) {
+    EXPECT_NE(std::find(names.begin(), names.end(), font.file), names.end()) << font.file;
+  }
+  for (const RealFont& listed : fonts) {
     for (int printer_type : {1, 2}) {
       for (int kern_mode : {0, 2}) {
-        SCOPED_TRACE(std::string(font.file) + (printer_type == 2 ? " PostScript" : " PCL") +
+        SCOPED_TRACE(std::string(listed.file) + (printer_type == 2 ? " PostScript" : " PCL") +
                      " kern mode " + std::to_string(kern_mode));
         PfmRun run;
-        run.load(read_file(testing_support::test_data(font.file)));
+        run.load(read_file(testing_support::test_data(listed.file)));
+        RealFont font = listed;
+        std::string face;
+        if (!font.face) {
+          // Not one of the fonts above: the typeface file and the header say what to expect.
+          int kernable = 0;
+          ASSERT_EQ(find_typeface(run.header.typeface, &kernable, &face, &font.family), 1);
+          font.face = face.c_str();
+          font.kernable = kernable != 0;
+          const bool italic = run.header.style == 1, bold = run.header.stroke_weight >= 3;
+          font.style = italic && bold ? 'X' : italic ? 'I' : bold ? 'B' : 'R';
+        }
         const FontFacts facts = run.facts();
         ASSERT_EQ(run.write(printer_type, kern_mode), 1);
         const bool kerned = kern_mode != 0 && font.kernable;
@@ -357,8 +397,10 @@ TEST(PfmWriter, EveryTestFontInBothLayouts) {
         } else {
           EXPECT_EQ(run.console_text, "");
         }
-        EXPECT_EQ(run.log_text, log_row(font.face, facts.point_size, font.style,
-                                        kerned ? "  AUTO" : "  off "));
+        const bool portrait = run.header.orientation != 1;
+        EXPECT_EQ(run.log_text, portrait ? log_row(font.face, facts.point_size, font.style,
+                                                   kerned ? "  AUTO" : "  off ")
+                                         : "");
         if (printer_type == 2) {
           check_postscript_values(etm::read_postscript_pfm(run.bytes), run.header, facts,
                                   font.face, font.family, pairs);
