@@ -254,9 +254,13 @@ bool parse_mode(const char* mode, OpenMode& m) {
 
 FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit) {
   if (host_path.empty() || is_directory(host_path)) return nullptr;
-  std::string raw_mode(1, m.kind);
-  if (m.update) raw_mode += '+';
-  raw_mode += 'b';
+  std::string mode(1, m.kind);
+  if (m.update) mode += '+';
+  mode += 'b';
+  // A text stream reads its own file to find positions, so its host stream can always
+  // read; what the program may do is fixed by the stream's own mode.
+  std::string raw_mode = mode;
+  if (m.text && m.kind != 'r') raw_mode = std::string(1, m.kind) + "+b";
   FILE* raw = fopen(host_path.c_str(), raw_mode.c_str());
   if (!raw) return nullptr;
   if (!m.text && write_limit < 0) return raw;
@@ -282,7 +286,7 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
   io.write = stream_write;
   io.seek = stream_seek;
   io.close = stream_close;
-  FILE* f = fopencookie(s.get(), raw_mode.c_str(), io);
+  FILE* f = fopencookie(s.get(), mode.c_str(), io);
   if (!f) {
     fclose(raw);
     return nullptr;

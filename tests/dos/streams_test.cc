@@ -213,11 +213,31 @@ TEST_F(StreamsTest, UpdateStreamsRewriteAndReadBack) {
   EXPECT_EQ(read_file(at("OUT.TXT")), "first\r\nSECOND\r\nTHIRD\r\n");
 }
 
+TEST_F(StreamsTest, SeekWhileOnlyWriting) {
+  FILE* f = dos::open_file("OUT.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  fputs("one\n", f);
+  long second = ftell(f);
+  EXPECT_EQ(second, 4);
+  for (int i = 0; i < 2000; ++i) fputs("two\n", f);
+  ASSERT_EQ(fseek(f, second, SEEK_SET), 0);
+  fputs("TWO\n", f);
+  EXPECT_EQ(ftell(f), 8);
+  ASSERT_EQ(fseek(f, 0, SEEK_END), 0);
+  EXPECT_EQ(ftell(f), 4 + 2000 * 4);
+  fclose(f);
+  std::string expected = "one\r\nTWO\r\n";
+  for (int i = 1; i < 2000; ++i) expected += "two\r\n";
+  EXPECT_EQ(read_file(at("OUT.TXT")), expected);
+}
+
 TEST_F(StreamsTest, Appending) {
   write_file(at("log.txt"), "one\r\n");
   FILE* f = dos::open_file("LOG.TXT", "a");
   ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ftell(f), 4);
   fputs("two\n", f);
+  EXPECT_EQ(ftell(f), 8);
   fclose(f);
   EXPECT_EQ(read_file(at("log.txt")), "one\r\ntwo\r\n");
   // Reading and appending: a Ctrl-Z that ends the file goes, as the DOS run-time does.
