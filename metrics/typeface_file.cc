@@ -221,6 +221,7 @@ int add_typeface(int code, int kernable, const std::string& face_name, char fami
     return -1;
   }
   TypefaceFile& file = typeface_file();
+  if (file.path.empty()) return -1;  // no typeface file was opened for the run
   if (file.stream) std::fclose(file.stream);
   file.stream = nullptr;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(family_letter)));

@@ -40,9 +40,9 @@ int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 
 // Appends "%d %d \"%s\" %c\n" and reopens the file for reading. 1; -1 without touching the
 // file when the face name holds a double quote or a line end, or the letter is not one of
-// R W M S D (either case). When the file cannot be reopened, prints
-// "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program (see
-// set_typeface_fatal_stop) with the length of that message as status.
+// R W M S D (either case), or when no typeface file is open. When the file cannot be
+// reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program
+// (see set_typeface_fatal_stop) with the length of that message as status.
 int add_typeface(int code, int kernable, const std::string& face_name, char family_letter);
 
 // Typeface code of the soft font open in `font` (byte 25 of its descriptor), or -1 when

@@ -86,6 +86,7 @@ TEST_F(TypefaceFileTest, LookupTable) {
 TEST_F(TypefaceFileTest, NoFileOpenFindsNothing) {
   close_typeface_file();
   EXPECT_EQ(find_typeface(5, nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(add_typeface(5, 1, "Times", 'R'), -1);
 }
 
 TEST_F(TypefaceFileTest, AppendedLineIsFoundAndWrittenAsDosText) {
