@@ -1,6 +1,7 @@
 #include "tests/screenfont/fixtures.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -224,6 +225,72 @@ std::string tr_font_bytes(const TrFont& f) {
   }
   for (const Coded& e : coded) out += e.bitmap;
   return out;
+}
+
+TrRead tr_font_read(const std::string& host_path) {
+  TrRead t;
+  const std::string b = testing_support::read_file(host_path);
+  auto u8 = [&](size_t at) { return at < b.size() ? static_cast<uint8_t>(b[at]) : 0; };
+  auto s16 = [&](size_t at) { return static_cast<int16_t>(u8(at) | u8(at + 1) << 8); };
+  if (b.size() < 48 || b.compare(0, 30, std::string("Translation") + std::string(19, ' ')) != 0) return t;
+  t.version_byte = u8(30);
+  t.size_field = static_cast<uint16_t>(s16(31));
+  size_t at = 33;
+  while (at < b.size() && b[at] != 0) t.name.push_back(b[at++]);
+  ++at;
+  t.byte_a = u8(at);
+  t.column_bytes = u8(at + 1);
+  t.unused_a = u8(at + 2);
+  t.unused_b = u8(at + 3);
+  t.count_byte = u8(at + 4);
+  t.eof_byte = u8(at + 5);
+  at += 15;
+  int count = t.count_byte;
+  if (count == 0 && (t.version_byte & 0x80)) count = 256;
+  const int version = t.version_byte & 0x7F;
+  const int c = t.column_bytes;
+  const int k = version == 3 ? 15 : 7;
+  std::map<int, std::array<int, 5>> table;
+  for (int i = 0; i < count; ++i, at += 9) {
+    table[u8(at)] = {s16(at + 1), s16(at + 3), static_cast<uint16_t>(s16(at + 5)), u8(at + 7), u8(at + 8)};
+  }
+  for (const auto& entry : table) {
+    TrReadGlyph g;
+    g.advance = entry.second[0];
+    g.left = entry.second[1];
+    g.width = entry.second[2];
+    g.bands = entry.second[3];
+    g.vpos = entry.second[4];
+    if (g.width > 0) {
+      const int rows = 8 * c * g.bands;
+      Picture band(static_cast<size_t>(rows), std::string(static_cast<size_t>(g.width), '.'));
+      for (int stored = 0; stored < g.bands; ++stored) {
+        const int from_top = g.bands - 1 - stored;
+        for (int plane = c - 1; plane >= 0; --plane) {
+          for (int x = 0; x < g.width; ++x, ++at) {
+            const uint8_t byte = u8(at);
+            for (int i = 0; i < 8; ++i)
+              if (byte & (0x80 >> i)) band[static_cast<size_t>(8 * c * from_top + plane + i * c)][static_cast<size_t>(x)] = '#';
+          }
+        }
+      }
+      const int t0 = (g.vpos + g.bands - 128) * 8 * c - k - 1;
+      int first = -1, last = -1;
+      for (int r = 0; r < rows; ++r) {
+        if (band[static_cast<size_t>(r)].find('#') == std::string::npos) continue;
+        if (first < 0) first = r;
+        last = r;
+      }
+      if (first >= 0) {
+        g.rows.assign(band.begin() + first, band.begin() + last + 1);
+        g.above = t0 - first;
+      }
+    }
+    t.glyphs[entry.first] = g;
+  }
+  t.bitmaps_fill_file = at == b.size();
+  t.ok = true;
+  return t;
 }
 
 ConsoleCapture::ConsoleCapture(const std::string& keys) {

@@ -86,6 +86,23 @@ struct TrFont {
 // above a band boundary).
 std::string tr_font_bytes(const TrFont& font);
 
+// A translation-format file decoded here on its own: header fields and each listed
+// character with its picture trimmed to the inked rows.
+struct TrReadGlyph {
+  int advance = 0, left = 0, width = 0, bands = 0, vpos = 0;
+  Picture rows;   // inked rows only, `width` columns each
+  int above = 0;  // rows of `rows` above the baseline
+};
+struct TrRead {
+  bool ok = false;
+  int version_byte = 0, size_field = 0;
+  std::string name;
+  int byte_a = 0, column_bytes = 0, unused_a = 0, unused_b = 0, count_byte = 0, eof_byte = 0;
+  std::map<int, TrReadGlyph> glyphs;
+  bool bitmaps_fill_file = false;  // the bitmaps end exactly at the end of the file
+};
+TrRead tr_font_read(const std::string& host_path);
+
 // Captures console output (standard output and the error stream) and feeds keys.
 class ConsoleCapture {
  public:
