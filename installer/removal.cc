@@ -1,0 +1,188 @@
+#include "installer/removal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "common/file_helpers.h"
+#include "common/ordered_list.h"
+#include "dos/console.h"
+#include "dos/files.h"
+#include "installer/install_log.h"
+#include "installer/log_file.h"
+#include "winconfig/printer_sections.h"
+#include "winconfig/win_ini.h"
+
+namespace installer {
+
+namespace {
+
+// The word that begins the [fonts] entries of the screen fonts the installer made.
+constexpr const char* kScreenFontWord = "Tamrix";
+
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+  return true;
+}
+
+bool name_less(const FontEntry& a, const FontEntry& b) {
+  const std::string& x = a.file_name;
+  const std::string& y = b.file_name;
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char cx = static_cast<unsigned char>(ascii_upper(x[i]));
+    const unsigned char cy = static_cast<unsigned char>(ascii_upper(y[i]));
+    if (cx != cy) return cx < cy;
+  }
+  return x.size() < y.size();
+}
+
+// Where the file name of a DOS path begins.
+std::size_t name_start(const std::string& path) {
+  const std::size_t at = path.find_last_of("\\/:");
+  return at == std::string::npos ? 0 : at + 1;
+}
+
+// A font path whose file name is a base and ".HS!": the soft font made from a
+// translation-format font. The dot is looked for in the file name only, so a directory
+// with a dot in its name cannot make a font look converted (or not).
+bool is_converted_path(const std::string& path) {
+  const std::size_t dot = path.find('.', name_start(path));
+  return dot != std::string::npos && same_name(path.substr(dot), ".HS!");
+}
+
+// The landscape copy of a name leaves landscape_name unchanged.
+bool is_landscape_name(const std::string& name) {
+  std::string turned = name;
+  landscape_name(turned);
+  return same_name(turned, name);
+}
+
+// Deletes a file the installer made; one that is not there is passed over.
+void delete_if_present(const std::string& path) {
+  if (!path.empty() && dos::file_exists(path)) dos::remove_file(path);
+}
+
+const FontEntry* find_entry(const FontList& list, const std::string& file_name) {
+  for (const FontEntry& e : list)
+    if (same_name(e.file_name, file_name)) return &e;
+  return nullptr;
+}
+
+// Removes the "Tamrix" [fonts] entries of the selected fonts and their FON files.
+void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
+                         const std::string& windows_dir) {
+  for (int p = winconfig::find_line(kScreenFontWord, doc, 0); p > 0;
+       p = winconfig::find_line(kScreenFontWord, doc, p)) {
+    const std::string value = winconfig::soft_font_value(common::get_nth(doc, p)->text);
+    const FontEntry* match = nullptr;
+    for (const FontEntry& e : installed) {
+      if (!e.selected) continue;
+      std::string screen = common::base_name(e.file_name);
+      if (screen.empty()) continue;
+      screen.back() = 'S';
+      if (same_name(screen, value)) {
+        match = &e;
+        break;
+      }
+    }
+    if (!match) continue;
+    common::del_nth(doc, p);
+    --p;
+    // The value names a file in the Windows directory, never a path elsewhere.
+    if (value.find_first_of("\\/:") == std::string::npos)
+      delete_if_present(common::join_path(windows_dir, value + ".fon"));
+  }
+}
+
+}  // namespace
+
+std::string pfm_path_of(const std::string& font_path, char letter) {
+  const std::size_t start = name_start(font_path);
+  const std::size_t dot = font_path.find('.', start);
+  const std::size_t end = dot == std::string::npos ? font_path.size() : dot;
+  if (end == start) return "";
+  std::string pfm = font_path.substr(0, end);
+  pfm.back() = letter;
+  return pfm + ".PFM";
+}
+
+FontList read_installed_fonts(const Settings& settings) {
+  FontList installed;
+  if (!winconfig::win_ini_doc() || winconfig::select_printer_section() != 1) return installed;
+  winconfig::WinIniDoc& doc = *winconfig::win_ini_doc();
+  const bool skip_header = settings.printer_type == kPrinterPostScript;
+  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) {
+    const std::string& text = common::get_nth(doc, p)->text;
+    const std::string name = winconfig::soft_font_file_name(text);
+    if (is_landscape_name(name)) continue;
+    const std::string path = winconfig::soft_font_path(text);
+    FILE* file = skip_header ? nullptr : dos::open_file(path, "rb");
+    FontEntry entry;
+    fill_hp_entry(entry, name, path, file, 0, skip_header);
+    if (file) std::fclose(file);
+    installed.push_back(std::move(entry));
+  }
+  std::stable_sort(installed.begin(), installed.end(), name_less);
+  return installed;
+}
+
+int remove_fonts(const Settings& settings, const FontList& installed) {
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
+  if (!doc) return -1;
+  winconfig::select_printer_section();
+  const int count = winconfig::softfonts_count();
+  int removed = 0;
+
+  dos::con_printf("\n\n\xDA\xC4\xC4\xC4\xC4>  Removing fonts <\xC4\xC4\xC4\xC4\xBF\n");
+
+  // The walk reads the section afresh after each deletion, so a font on the line right
+  // after a removed one is still seen.
+  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) {
+    const std::string text = common::get_nth(*doc, p)->text;
+    const FontEntry* entry = find_entry(installed, winconfig::soft_font_file_name(text));
+    if (!entry || !entry->selected) continue;
+
+    log_removed_font(log_file(), entry->file_name);
+    dos::con_printf("  Removing %s\n", entry->file_name.c_str());
+
+    const std::string font_path = winconfig::soft_font_path(text);
+    common::del_nth(*doc, p);
+    --p;
+    ++removed;
+    // Keep the bounds on the section for the rest of the walk.
+    winconfig::select_printer_section();
+
+    delete_if_present(pfm_path_of(font_path, 'P'));
+    delete_if_present(pfm_path_of(font_path, 'L'));
+    if (is_converted_path(font_path)) {
+      delete_if_present(font_path);
+      std::string landscape = font_path;
+      landscape_name(landscape);
+      delete_if_present(landscape);
+    }
+  }
+
+  if (removed > 0) {
+    // The printer driver reads SoftFont1 to SoftFont<count>: a count below a line that
+    // stays would hide that font from Windows.
+    const int lowered = std::max(count - removed,
+                                 std::min(count, winconfig::highest_softfont_number()));
+    winconfig::set_softfonts_count(std::max(lowered, 0));
+  }
+
+  if (settings.screen_fonts) remove_screen_fonts(*doc, installed, settings.windows_dir);
+
+  std::vector<std::string> selected;
+  for (const FontEntry& e : installed)
+    if (e.selected) selected.push_back(e.file_name);
+  winconfig::remove_landscape_entries(selected, true);
+  winconfig::delete_font_summary();
+  return 1;
+}
+
+}  // namespace installer
