@@ -128,8 +128,11 @@ struct PfmOptions {
 // Writes the PFM of the soft font read into `header` from `font` (read_soft_font_header
 // done) to `pfm_path`. `descriptor` and `pfm` are scratch records left holding the last
 // character read and the header written. `font_name` is the installed font's file name
-// (its own kerning table is named after it). Sets current_face_name. 1 when written; 0
-// with "***\a Can't open new pfm file %s." when the file cannot be created.
+// (its own kerning table is named after it). Sets current_face_name (for the PostScript
+// layout: the PostScript name). A typeface missing from the typeface file is asked for on
+// the console. 1 when written; 0 with "***\a Can't open new pfm file %s." when the file
+// cannot be created, or with "***\a Can't write the pfm file %s." (the partial file
+// removed) when writing it fails. dfSize is the file's length in both layouts.
 int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
               const std::string& pfm_path, const std::string& font_name,
               const PfmOptions& options);
