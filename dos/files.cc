@@ -74,6 +74,19 @@ bool part_match(const std::string& pattern, const std::string& part) {
   return i == part.size();
 }
 
+// True when the last component of a DOS path can name a new file: DOS refuses wildcards,
+// the characters " < > | and control characters in names.
+bool creatable_name(const std::string& path) {
+  std::string folder, name;
+  split_last(path, folder, name);
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (std::string("*?\"<>|").find(c) != std::string::npos) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool file_exists(const std::string& path) {
@@ -97,6 +110,7 @@ int remove_file(const std::string& path) {
 }
 
 int rename_file(const std::string& old_path, const std::string& new_path) {
+  if (!creatable_name(new_path)) return -1;
   std::string from = to_host(old_path);
   std::string to = to_host(new_path);
   struct stat a, b;
@@ -115,6 +129,7 @@ int rename_file(const std::string& old_path, const std::string& new_path) {
 }
 
 int make_directory(const std::string& path) {
+  if (!creatable_name(path)) return -1;
   std::string host = to_host(path);
   struct stat st;
   if (host.empty() || lstat(host.c_str(), &st) == 0) return -1;
@@ -124,6 +139,7 @@ int make_directory(const std::string& path) {
 FILE* open_file(const std::string& path, const char* mode) {
   host::OpenMode m;
   if (!host::parse_mode(mode, m)) return nullptr;
+  if (m.kind != 'r' && !creatable_name(path)) return nullptr;
   if (m.kind != 'r' && create_countdown > 0 && --create_countdown == 0) {
     errno = ENOSPC;
     return nullptr;

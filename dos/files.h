@@ -27,7 +27,9 @@ int make_directory(const std::string& path);
 // Opens a file as the DOS C run-time's fopen does. Mode: "r", "w" or "a", optionally
 // "+", and "b" (binary: bytes untouched) or "t"/nothing (text: "\n" written as CR LF,
 // CR LF read as "\n", a lone CR kept, Ctrl-Z ends a read). Creating a file whose name
-// exists in another case reuses that file. Returns nullptr on failure.
+// exists in another case reuses that file. As in DOS, a name with a wildcard, one of
+// " < > | or a control character is never created (nor made by rename or
+// make_directory). Returns nullptr on failure.
 FILE* open_file(const std::string& path, const char* mode);
 
 // Flushes a stream opened by open_file and forces its bytes onto the disk. 0, or -1.

@@ -202,7 +202,13 @@ TEST_F(FilesTest, OpenRefusesBadModesAndFolders) {
   EXPECT_EQ(dos::open_file("DIR", "w"), nullptr);
   EXPECT_EQ(dos::open_file("Q:\\X.TXT", "w"), nullptr);
   EXPECT_EQ(dos::open_file("NODIR\\X.TXT", "w"), nullptr);
-  EXPECT_EQ(names("c/fonts"), (Names{"dir"}));
+  for (const char* bad : {"*.TXT", "A?.TXT", "A\"B", "A<B", "A>B", "A|B", "A\tB", "C:\\FONTS\\"}) {
+    EXPECT_EQ(dos::open_file(bad, "w"), nullptr) << bad;
+    EXPECT_EQ(dos::make_directory(bad), -1) << bad;
+  }
+  write_file(at("c/fonts/ok.txt"), "x");
+  EXPECT_EQ(dos::rename_file("OK.TXT", "*.BAK"), -1);
+  EXPECT_EQ(names("c/fonts"), (Names{"dir", "ok.txt"}));
 }
 
 }  // namespace
