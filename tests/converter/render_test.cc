@@ -108,8 +108,9 @@ struct RenderReport {
   int gs_status = -1;
 };
 
-// Converts the font with KORMAT, shows each glyph on its own page and compares.
-RenderReport render_and_compare(const std::string& font_bytes) {
+// Converts the font with KORMAT (as the user would: metrics file and a 12-point sample
+// page too), shows each glyph on its own page after the sample page and compares.
+RenderReport render_and_compare(const std::string& font_bytes, const std::string& extra_flag = "-A") {
   RenderReport report;
   ScratchDir dir;
   write_file(dir / "FONT.USP", font_bytes);
@@ -117,7 +118,7 @@ RenderReport render_and_compare(const std::string& font_bytes) {
   o.cwd = dir.path();
   o.env = {{"DOSDRIVES", "C=" + dir.path()}};
   o.stdin_closed = true;
-  RunResult k = run_program(product_program("kormat"), {"-Z", "-FTestFont", "FONT.USP"}, o);
+  RunResult k = run_program(product_program("kormat"), {"-Z", "-A", extra_flag, "-P12", "-FTestFont", "FONT.USP"}, o);
   EXPECT_EQ(k.status, 0) << k.out;
 
   SoftFontHeader header;
@@ -165,6 +166,7 @@ RenderReport render_and_compare(const std::string& font_bytes) {
   report.gs_status = r.status;
   report.gs_output = r.out + r.err;
   std::vector<Page> pages = parse_pbm(read_file(dir / "out.pbm"));
+  if (!pages.empty()) pages.erase(pages.begin());  // the sample page
   report.pages_rendered = static_cast<int>(pages.size());
   for (size_t i = 0; i < pages.size() && i < shown.size(); ++i) {
     const Page& p = pages[i];
@@ -232,6 +234,8 @@ TEST(GhostscriptRender, ContinuationBlocksPixelForPixel) {
   std::vector<Glyph> glyphs = {make(65, -3, 700, 300, 1000), make(66, 5, 800, 600, 900), make(67, 1, 30, 13, 40),
                                make(200, 0, 12, 9, 12)};
   expect_exact(render_and_compare(font(glyphs)), "synthetic font with continuation blocks");
+  expect_exact(render_and_compare(font(glyphs), "-U"), "synthetic font with continuation blocks, -U");
+  expect_exact(render_and_compare(read_file(test_data("HV120RPN.USP")), "-U"), "HV120RPN.USP, -U");
 }
 
 TEST(GhostscriptRender, SamplePageRendersWithoutError) {
