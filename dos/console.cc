@@ -319,7 +319,7 @@ bool read_line(std::string& line, size_t max_len) {
   line = raw.substr(0, max_len);
   if (fd < 0) {
     // Scripted answers show in the output as typed ones would.
-    fputs(line.c_str(), con());
+    fwrite(line.data(), 1, line.size(), con());
     fputc('\n', con());
   }
   return true;
