@@ -4,6 +4,12 @@
 #include "converter/afm_writer.h"
 #include "converter/glyph_names.h"
 #include "converter/kormat.h"
+#include "dos/console.h"
+#include "dos/drives.h"
+#include "dos/files.h"
+#include "tests/support/test_support.h"
+
+#include <unistd.h>
 
 using namespace kormat;
 
@@ -181,3 +187,46 @@ TEST(KernLines, Table) {
 }
 
 }  // namespace
+
+// A write that fails (a full disk) is reported, and neither a partial font program nor
+// a partial metrics file is left.
+TEST(RunKormat, WriteFailureLeavesNothing) {
+  testing_support::ScratchDir dir;
+  setenv("DOSDRIVES", ("C=" + dir.path()).c_str(), 1);
+  dos::reload_drives();
+  testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"), dir / "FONT.USP");
+  FILE* sink = tmpfile();
+  dos::set_console_sink(sink);
+  struct Case {
+    long fail_after;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1000, "\nUnable to write output file: C:\\FONT.psb.\n"},
+      {20000, "\nUnable to write output file: C:\\FONT.psb.\n"},
+  };
+  for (const Case& c : cases) {
+    rewind(sink);
+    ftruncate(fileno(sink), 0);
+    dos::inject_write_failure(c.fail_after);
+    int status = run_kormat({"-Z", "-A", "-FTimes", "C:\\FONT.USP"});
+    dos::inject_write_failure(-1);
+    dos::con_flush();
+    fflush(sink);
+    std::string out;
+    rewind(sink);
+    for (int ch; (ch = getc(sink)) != EOF;) out += static_cast<char>(ch);
+    EXPECT_EQ(status, 1) << c.fail_after;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_FALSE(testing_support::file_present(dir / "FONT.psb"));
+    EXPECT_FALSE(testing_support::file_present(dir / "FONT.afm"));
+    EXPECT_FALSE(testing_support::file_present(dir / "FONT.$$p"));
+    EXPECT_FALSE(testing_support::file_present(dir / "FONT.$$a"));
+  }
+  // Without the failure the same run succeeds.
+  EXPECT_EQ(run_kormat({"-Z", "-A", "-FTimes", "C:\\FONT.USP"}), 0);
+  EXPECT_TRUE(testing_support::file_present(dir / "FONT.psb"));
+  EXPECT_TRUE(testing_support::file_present(dir / "FONT.afm"));
+  dos::set_console_sink(nullptr);
+  fclose(sink);
+}
