@@ -211,9 +211,11 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
   }
   header.extra_descriptor_len = static_cast<uint16_t>(extra_len);
   header.trailing_data_len = static_cast<uint16_t>(trailing_len);
+  // A header cut short by the end of the file keeps zeros for the missing bytes.
   size_t got = fread(header.extra_descriptor.data(), 1, extra_len, in);
   if (got == static_cast<size_t>(extra_len))
-    fread(header.trailing_data.data(), 1, trailing_len, in);
+    got = fread(header.trailing_data.data(), 1, trailing_len, in);
+  (void)got;
 
   // The converter indexes only the first of consecutive blocks with the same code;
   // before the first block there is no previous code, so a font starting at code 0

@@ -207,7 +207,7 @@ TEST(RunKormat, WriteFailureLeavesNothing) {
   };
   for (const Case& c : cases) {
     rewind(sink);
-    ftruncate(fileno(sink), 0);
+    ASSERT_EQ(ftruncate(fileno(sink), 0), 0);
     dos::inject_write_failure(c.fail_after);
     int status = run_kormat({"-Z", "-A", "-FTimes", "C:\\FONT.USP"});
     dos::inject_write_failure(-1);
