@@ -98,7 +98,10 @@ uint16_t read_be16(FILE* in);
 // (binary). Returns the number of characters indexed, or 0 when the file is rejected
 // (message written: "Not a proper Soft font file" to the error stream, "Can't get
 // widths" / "Ftell = %lx" or "Memory allocation error for Font header" to the console).
-// The caller closes the stream in every case. Codes outside 0-255 are skipped unindexed.
+// The caller closes the stream in every case. Codes outside 0-255 are skipped unindexed;
+// continuation blocks right after a character are stepped over. A repeated code: the
+// installer indexes the later block and counts both, the converter keeps the first of
+// consecutive blocks with one code and counts it once.
 int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules);
 
 // Loads the descriptor of `code` (0-255) and leaves `in` at its first bitmap byte.
