@@ -67,6 +67,29 @@ void delete_if_present(const std::string& path) {
   if (!path.empty() && dos::file_exists(path)) dos::remove_file(path);
 }
 
+// True when a soft-font line outside the chosen printer's section names the path as its
+// PFM or font file: the same font installed for another printer still needs it.
+bool named_by_other_printer(winconfig::WinIniDoc& doc, const std::string& path) {
+  const int start = winconfig::section_start();
+  const int end = winconfig::section_end();
+  for (int p = winconfig::find_line("SoftFont", doc, 0); p > 0;
+       p = winconfig::find_line("SoftFont", doc, p)) {
+    if (start > 0 && p > start && p < end) continue;
+    const std::string& text = common::get_nth(doc, p)->text;
+    if (!winconfig::is_soft_font_line(text)) continue;
+    const std::string value = text.substr(text.find('=') + 1);
+    const std::size_t comma = value.find(',');
+    const std::string pfm = comma == std::string::npos ? value : value.substr(0, comma);
+    if (same_name(pfm, path) || same_name(winconfig::soft_font_path(text), path)) return true;
+  }
+  return false;
+}
+
+// Deletes a file the removed font leaves behind, unless another printer still uses it.
+void delete_unused(winconfig::WinIniDoc& doc, const std::string& path) {
+  if (!path.empty() && !named_by_other_printer(doc, path)) delete_if_present(path);
+}
+
 const FontEntry* find_entry(const FontList& list, const std::string& file_name) {
   for (const FontEntry& e : list)
     if (same_name(e.file_name, file_name)) return &e;
@@ -157,13 +180,13 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
     // Keep the bounds on the section for the rest of the walk.
     winconfig::select_printer_section();
 
-    delete_if_present(pfm_path_of(font_path, 'P'));
-    delete_if_present(pfm_path_of(font_path, 'L'));
+    delete_unused(*doc, pfm_path_of(font_path, 'P'));
+    delete_unused(*doc, pfm_path_of(font_path, 'L'));
     if (is_converted_path(font_path)) {
-      delete_if_present(font_path);
+      delete_unused(*doc, font_path);
       std::string landscape = font_path;
       landscape_name(landscape);
-      delete_if_present(landscape);
+      delete_unused(*doc, landscape);
     }
   }
 

@@ -1,0 +1,357 @@
+// Installed fonts and their removal on a scratch drive C:: InstalledFonts read from the
+// printer's SoftFont lines, and the removal checked on the bytes of win.ini written back,
+// the files left in the font and Windows folders, the console and the log.
+#include "installer/removal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "installer/log_file.h"
+#include "tests/winconfig/scratch_drive.h"
+#include "winconfig/printer_sections.h"
+
+namespace {
+
+using installer::FontEntry;
+using installer::FontList;
+using installer::Settings;
+using testing_support::test_data;
+
+std::string describe(const FontList& list) {
+  std::string text;
+  for (const FontEntry& e : list) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s sel=%d face=%s pt=%d screen=%d style=%c kind=%d\n",
+                  e.file_name.c_str(), e.selected, e.face_name.c_str(), e.point_size,
+                  e.has_screen_font, static_cast<char>(e.style_letter), e.kind);
+    text += line;
+  }
+  return text;
+}
+
+class RemovalTest : public ScratchDrive {
+ protected:
+  void SetUp() override {
+    ScratchDrive::SetUp();
+    installer::set_typeface_lookup({});
+  }
+  void TearDown() override {
+    installer::close_log_file();
+    winconfig::free_win_ini();
+    ScratchDrive::TearDown();
+  }
+  // Puts win.ini (DOS line ends) in C:\WINDOWS, loads it and chooses the printer.
+  Settings load(const std::string& text, int printer_type = 0, int printer_index = 0) {
+    put("WINDOWS/WIN.INI", dos_text(text));
+    EXPECT_EQ(winconfig::load_win_ini("C:\\WINDOWS"), 1);
+    Settings s;
+    s.windows_dir = "C:\\WINDOWS";
+    s.font_dir = "C:\\FONTS";
+    s.printer_type = static_cast<int16_t>(printer_type);
+    s.printer_index = static_cast<int16_t>(printer_index);
+    winconfig::choose_printer_list(s);
+    return s;
+  }
+  // Writes the document back and gives win.ini as written, CR LF turned into "\n".
+  std::string saved() {
+    EXPECT_EQ(winconfig::save_win_ini(), 1);
+    const std::string bytes = get("WINDOWS/WIN.INI");
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
+    EXPECT_EQ(dos_text(out), bytes) << "every line ends with CR LF";
+    return out;
+  }
+  // The files of a folder of the drive, in name order, one a line.
+  std::string files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(at(folder)))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names) text += n + "\n";
+    return text;
+  }
+  void put_files(const std::vector<std::string>& relatives) {
+    for (const std::string& r : relatives) put(r, "made by the installer: " + r);
+  }
+  // InstalledFonts with the named files selected.
+  FontList select(const Settings& s, const std::vector<std::string>& names) {
+    FontList list = installer::read_installed_fonts(s);
+    for (FontEntry& e : list)
+      if (std::find(names.begin(), names.end(), e.file_name) != names.end()) e.selected = 1;
+    return list;
+  }
+};
+
+TEST_F(RemovalTest, InstalledFontsOfTheChosenPrinter) {
+  put("FONTS/TR100RPN.USP", testing_support::read_file(test_data("TR100RPN.USP")));
+  put("FONTS/TR100BPN.USP", testing_support::read_file(test_data("TR100BPN.USP")));
+  put("FONTS/hv120rpn.usp", testing_support::read_file(test_data("HV120RPN.USP")));
+  put("FONTS/TR100RPN.USS", "screen companion");
+  put("FONTS/NOTFONT.USP", "no header in here");
+  const std::string ini =
+      "[windows]\n"
+      "[HPPCL,LPT1]\n"
+      "softfonts=7\n"
+      "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+      "SoftFont2=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"
+      "SoftFont3=C:\\FONTS\\TR100BPP.PFM,C:\\FONTS\\TR100BPN.USP\n"
+      "SoftFont4=C:\\FONTS\\GONE.PFM,C:\\FONTS\\GONE.USP\n"
+      "SoftFont5=C:\\FONTS\\hv120rpp.pfm,C:\\FONTS\\hv120rpn.usp\n"
+      "SoftFont6=C:\\FONTS\\HW120RPL.PFM,C:\\FONTS\\HW120RPL.HS!\n"
+      "SoftFont7=C:\\FONTS\\NOTFONP.PFM,C:\\FONTS\\NOTFONT.USP\n"
+      "SoftFontX=C:\\FONTS\\X.PFM,C:\\FONTS\\AAAAAAAA.USP\n"
+      "[HPPCL,LPT2]\n"
+      "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
+      "[PostScript,LPT3]\n"
+      "softfonts=2\n"
+      "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.psb\n"
+      "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n";
+
+  const Settings hp = load(ini);
+  EXPECT_EQ(describe(installer::read_installed_fonts(hp)),
+            "GONE.USP sel=0 face=Unknown pt=0 screen=0 style=r kind=2\n"
+            "hv120rpn.usp sel=0 face=Unknown pt=12 screen=0 style=R kind=2\n"
+            "NOTFONT.USP sel=0 face=Unknown pt=0 screen=0 style=r kind=2\n"
+            "TR100BPN.USP sel=0 face=Unknown pt=10 screen=0 style=B kind=2\n"
+            "TR100RPN.USP sel=0 face=Unknown pt=10 screen=1 style=R kind=2\n");
+
+  const Settings second = load(ini, 0, 1);
+  EXPECT_EQ(describe(installer::read_installed_fonts(second)),
+            "CO100RPN.USP sel=0 face=Unknown pt=0 screen=0 style=r kind=2\n");
+
+  // The PostScript driver registers the font program, not a soft font: no header read,
+  // even for the file that is one.
+  const Settings ps = load(ini, 2, 0);
+  EXPECT_EQ(describe(installer::read_installed_fonts(ps)),
+            "TR100RPN.psb sel=0 face=Unknown pt=0 screen=0 style=r kind=2\n"
+            "TR100RPN.USP sel=0 face=Unknown pt=0 screen=1 style=r kind=2\n");
+}
+
+TEST_F(RemovalTest, NoSectionNoSoftFontLinesNoDocument) {
+  const Settings none = load("[windows]\n[HPPCL,LPT1]\nsoftfonts=0\nSoftFontX=A,B\n[fonts]\n");
+  EXPECT_TRUE(installer::read_installed_fonts(none).empty());
+  winconfig::free_win_ini();
+  Settings s;
+  EXPECT_TRUE(installer::read_installed_fonts(s).empty());
+  EXPECT_EQ(installer::remove_fonts(s, FontList{}), -1);
+  EXPECT_EQ(console(), "") << "nothing is announced when there is nothing to remove from";
+}
+
+// A section of four fonts; each case selects some and gives the section afterwards.
+TEST_F(RemovalTest, CountAndLinesAfterRemoval) {
+  const std::string head = "[windows]\nload=\n[HPPCL,LPT1]\nsoftfonts=4\n";
+  const std::string lines[] = {
+      "SoftFont1=C:\\FONTS\\AAP.PFM,C:\\FONTS\\AA.USP\n",
+      "SoftFont2=C:\\FONTS\\BBP.PFM,C:\\FONTS\\BB.USP\n",
+      "SoftFont3=C:\\FONTS\\CCP.PFM,C:\\FONTS\\CC.USP\n",
+      "SoftFont4=C:\\FONTS\\DDP.PFM,C:\\FONTS\\DD.USP\n",
+  };
+  const std::string tail = "FontSummary=C:\\WINDOWS\\FSLPT1.PCL\n[fonts]\nx=y\n";
+  struct Case {
+    std::vector<std::string> selected;
+    std::string count_line;    // "" when the count line goes
+    std::vector<int> kept;     // lines that stay, 0-based
+  };
+  const Case cases[] = {
+      // The last two: the count follows them down.
+      {{"CC.USP", "DD.USP"}, "softfonts=2\n", {0, 1}},
+      // The first two of two consecutive lines: both go, the count stays on the
+      // highest line that remains, so the driver still finds it.
+      {{"AA.USP", "BB.USP"}, "softfonts=4\n", {2, 3}},
+      {{"BB.USP", "DD.USP"}, "softfonts=3\n", {0, 2}},
+      {{"AA.USP", "BB.USP", "CC.USP", "DD.USP"}, "", {}},
+      {{"dd.usp"}, "softfonts=3\n", {0, 1, 2}},  // names compare without case
+      {{}, "softfonts=4\n", {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    std::string ini = head;
+    for (const std::string& l : lines) ini += l;
+    const Settings s = load(ini + tail);
+    FontList list = installer::read_installed_fonts(s);
+    for (FontEntry& e : list)
+      for (const std::string& name : c.selected)
+        if (e.file_name.size() == name.size() &&
+            std::equal(name.begin(), name.end(), e.file_name.begin(),
+                       [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
+          e.selected = 1;
+    EXPECT_EQ(installer::remove_fonts(s, list), 1);
+    std::string want = "[windows]\nload=\n[HPPCL,LPT1]\n" + c.count_line;
+    for (int k : c.kept) want += lines[k];
+    want += "[fonts]\nx=y\n";
+    EXPECT_EQ(saved(), want) << "selected " << c.selected.size() << " first "
+                             << (c.selected.empty() ? "" : c.selected[0]);
+    console();
+  }
+}
+
+const char kIni[] =
+    "[windows]\n"
+    "load=\n"
+    "[fonts]\n"
+    "Arial (TrueType)=ARIAL.FOT\n"
+    "Tamrix TR100RPN=TR100RPS\n"
+    "Tamrix CO100RPN=CO100RPS\n"
+    "Tamrix HW120RPP=HW120RPS\n"
+    "[HPPCL,LPT1]\n"
+    "paper=1\n"
+    "softfonts=6\n"
+    "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+    "SoftFont2=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
+    "SoftFont3=C:\\FONTS\\HW120RPP.PFM,C:\\FONTS\\HW120RPP.HS!\n"
+    "SoftFont4=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"
+    "SoftFont5=C:\\FONTS\\CO100RPL.PFM,C:\\FONTS\\CO100RPN.USL\n"
+    "SoftFont6=C:\\FONTS\\HW120RPL.PFM,C:\\FONTS\\HW120RPL.HS!\n"
+    "SoftFontX=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+    "FontSummary=C:\\WINDOWS\\FS5LPT1.PCL\n"
+    "[HPPCL,LPT2]\n"
+    "softfonts=1\n"
+    "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+    "[PageMaker]\n"
+    "vector above=24\n";
+
+const std::vector<std::string> kFiles = {
+    "FONTS/TR100RPN.USP", "FONTS/TR100RPN.USL", "FONTS/TR100RPP.PFM", "FONTS/TR100RPL.PFM",
+    "FONTS/CO100RPN.USP", "FONTS/CO100RPN.USL", "FONTS/CO100RPP.PFM", "FONTS/CO100RPL.PFM",
+    "FONTS/HEB12.FON",    "FONTS/HW120RPP.HS!", "FONTS/HW120RPL.HS!", "FONTS/HW120RPP.PFM",
+    "FONTS/HW120RPL.PFM", "FONTS/USER.PFM",     "WINDOWS/TR100RPS.fon",
+    "WINDOWS/CO100RPS.fon", "WINDOWS/HW120RPS.fon", "WINDOWS/OTHER.FON"};
+
+TEST_F(RemovalTest, TwoSoftFontsWithScreenFontsAndLandscapeCopies) {
+  put_files(kFiles);
+  Settings s = load(kIni);
+  s.screen_fonts = 1;
+  ASSERT_TRUE(installer::open_log_file());
+  EXPECT_EQ(installer::remove_fonts(s, select(s, {"TR100RPN.USP", "CO100RPN.USP"})), 1);
+  installer::close_log_file();
+
+  EXPECT_EQ(get("zul.log"), "TR100RPN.USP\r\nCO100RPN.USP\r\n");
+  EXPECT_EQ(console(),
+            "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n"
+            "  Removing TR100RPN.USP\n"
+            "  Removing CO100RPN.USP\n");
+  EXPECT_EQ(saved(),
+            "[windows]\n"
+            "load=\n"
+            "[fonts]\n"
+            "Arial (TrueType)=ARIAL.FOT\n"
+            "Tamrix HW120RPP=HW120RPS\n"
+            "[HPPCL,LPT1]\n"
+            "paper=1\n"
+            "softfonts=6\n"
+            "SoftFont3=C:\\FONTS\\HW120RPP.PFM,C:\\FONTS\\HW120RPP.HS!\n"
+            "SoftFont6=C:\\FONTS\\HW120RPL.PFM,C:\\FONTS\\HW120RPL.HS!\n"
+            "SoftFontX=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+            "[HPPCL,LPT2]\n"
+            "softfonts=1\n"
+            "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+            "[PageMaker]\n"
+            "vector above=24\n");
+  // The user's fonts stay, so do the landscape copies; the PFM and FON files go, except
+  // TR100RPP.PFM, which the second printer's line still names.
+  EXPECT_EQ(files_in("FONTS"),
+            "CO100RPN.USL\nCO100RPN.USP\nHEB12.FON\nHW120RPL.HS!\nHW120RPL.PFM\n"
+            "HW120RPP.HS!\nHW120RPP.PFM\nTR100RPN.USL\nTR100RPN.USP\nTR100RPP.PFM\n"
+            "USER.PFM\n");
+  EXPECT_EQ(files_in("WINDOWS"), "HW120RPS.fon\nOTHER.FON\nWIN.INI\nwin.bak\n");
+}
+
+TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
+  put_files(kFiles);
+  Settings s = load(kIni);
+  s.screen_fonts = 0;
+  ASSERT_TRUE(installer::open_log_file());
+  EXPECT_EQ(installer::remove_fonts(s, select(s, {"HW120RPP.HS!"})), 1);
+  installer::close_log_file();
+
+  EXPECT_EQ(get("zul.log"), "HW120RPP.HS!\r\n");
+  EXPECT_EQ(saved(),
+            "[windows]\n"
+            "load=\n"
+            "[fonts]\n"
+            "Arial (TrueType)=ARIAL.FOT\n"
+            "Tamrix TR100RPN=TR100RPS\n"
+            "Tamrix CO100RPN=CO100RPS\n"
+            "Tamrix HW120RPP=HW120RPS\n"
+            "[HPPCL,LPT1]\n"
+            "paper=1\n"
+            "softfonts=5\n"
+            "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+            "SoftFont2=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
+            "SoftFont4=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"
+            "SoftFont5=C:\\FONTS\\CO100RPL.PFM,C:\\FONTS\\CO100RPN.USL\n"
+            "SoftFontX=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+            "[HPPCL,LPT2]\n"
+            "softfonts=1\n"
+            "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+            "[PageMaker]\n"
+            "vector above=24\n");
+  // The translation-format original stays; its converted copies and PFM files go.
+  EXPECT_EQ(files_in("FONTS"),
+            "CO100RPL.PFM\nCO100RPN.USL\nCO100RPN.USP\nCO100RPP.PFM\nHEB12.FON\n"
+            "TR100RPL.PFM\nTR100RPN.USL\nTR100RPN.USP\nTR100RPP.PFM\nUSER.PFM\n");
+  EXPECT_EQ(files_in("WINDOWS"),
+            "CO100RPS.fon\nHW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
+}
+
+TEST_F(RemovalTest, FilesOfAnotherPrinterStay) {
+  // Removing a font from the second printer: the first printer's lines of the same
+  // font still name its PFM files and stay in effect, so those files are kept; the
+  // screen font is shared by every printer and goes.
+  put_files(kFiles);
+  Settings s = load(kIni, 0, 1);
+  s.screen_fonts = 1;
+  EXPECT_EQ(installer::remove_fonts(s, select(s, {"TR100RPN.USP"})), 1);
+  std::string want = kIni;
+  const std::string tamrix = "Tamrix TR100RPN=TR100RPS\n";
+  want.erase(want.find(tamrix), tamrix.size());
+  const std::string second =
+      "[HPPCL,LPT2]\nsoftfonts=1\nSoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n";
+  want.replace(want.find(second), second.size(), "[HPPCL,LPT2]\n");
+  EXPECT_EQ(console(),
+            "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n"
+            "  Removing TR100RPN.USP\n");
+  EXPECT_EQ(saved(), want);
+  EXPECT_TRUE(present("FONTS/TR100RPP.PFM"));
+  EXPECT_TRUE(present("FONTS/TR100RPL.PFM"));
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
+}
+
+TEST_F(RemovalTest, MissingFilesArePassedOver) {
+  put("FONTS/TR100RPN.USP", "the user's font");
+  Settings s = load(kIni);
+  s.screen_fonts = 1;
+  EXPECT_EQ(installer::remove_fonts(s, select(s, {"HW120RPP.HS!", "TR100RPN.USP"})), 1);
+  EXPECT_EQ(console(),
+            "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n"
+            "  Removing TR100RPN.USP\n"
+            "  Removing HW120RPP.HS!\n");
+  EXPECT_EQ(files_in("FONTS"), "TR100RPN.USP\n");
+}
+
+TEST_F(RemovalTest, PfmNamesOfFontPaths) {
+  struct Case {
+    const char* path;
+    char letter;
+    const char* pfm;
+  };
+  const Case cases[] = {
+      {"C:\\FONTS\\TR100RPN.USP", 'P', "C:\\FONTS\\TR100RPP.PFM"},
+      {"C:\\FONTS\\TR100RPN.USP", 'L', "C:\\FONTS\\TR100RPL.PFM"},
+      {"C:\\FONTS\\HW120RPP.HS!", 'L', "C:\\FONTS\\HW120RPL.PFM"},
+      {"C:\\FONTS.OLD\\AB12.USP", 'P', "C:\\FONTS.OLD\\AB1P.PFM"},  // dot in a folder
+      {"C:\\FONTS\\NODOT", 'P', "C:\\FONTS\\NODOP.PFM"},
+      {"A:X.USP", 'P', "A:P.PFM"},
+      {"C:\\FONTS\\.USP", 'P', ""},
+      {"", 'P', ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(installer::pfm_path_of(c.path, c.letter), c.pfm) << c.path;
+}
+
+}  // namespace
