@@ -128,6 +128,15 @@ int rename_file(const std::string& old_path, const std::string& new_path) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
+int replace_file(const std::string& from_path, const std::string& to_path) {
+  if (!creatable_name(to_path)) return -1;
+  std::string from = to_host(from_path);
+  std::string to = to_host(to_path);
+  struct stat a;
+  if (from.empty() || to.empty() || lstat(from.c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return -1;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+}
+
 int make_directory(const std::string& path) {
   if (!creatable_name(path)) return -1;
   std::string host = to_host(path);

@@ -21,6 +21,10 @@ long file_length(const std::string& path);
 int remove_file(const std::string& path);
 // Renames a file; as in DOS it fails (-1) when the new name exists. 0 on success.
 int rename_file(const std::string& old_path, const std::string& new_path);
+// Puts a file in place of another in one step: at every instant the new name holds
+// either the old file or the new one. A target that exists in another case keeps its
+// spelling. 0, or -1 (nothing changed).
+int replace_file(const std::string& from_path, const std::string& to_path);
 // Creates a directory. 0, or -1.
 int make_directory(const std::string& path);
 

@@ -204,8 +204,7 @@ int write_profile(const Settings& s) {
     dos::remove_file(fresh);
     return -1;
   }
-  dos::remove_file(target);
-  if (dos::rename_file(fresh, target) != 0) {
+  if (dos::replace_file(fresh, target) != 0) {
     dos::remove_file(fresh);
     return -1;
   }

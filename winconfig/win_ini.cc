@@ -104,6 +104,27 @@ std::string backup_name(const std::string& path) {
   return folder + common::base_name(name) + ".bak";
 }
 
+// Copies a file byte for byte, synced, into a scratch file that then takes the other
+// name in one step. False on failure, with the other name as it was and no scratch
+// file left.
+bool copy_whole_file(const std::string& from, const std::string& to, const std::string& scratch) {
+  File in(dos::open_file(from, "rb"));
+  if (!in) return false;
+  dos::remove_file(scratch);
+  File out(dos::open_file(scratch, "wb"));
+  if (!out) return false;
+  bool ok = true;
+  char buffer[8192];
+  size_t n;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+    ok = std::fwrite(buffer, 1, n, out.get()) == n;
+  ok = ok && !std::ferror(in.get()) && dos::sync_file(out.get()) == 0;
+  ok = std::fclose(out.release()) == 0 && ok;
+  ok = ok && dos::replace_file(scratch, to) == 0;
+  if (!ok) dos::remove_file(scratch);
+  return ok;
+}
+
 int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   const std::string backup = backup_name(path);
   const std::string folder = folder_of(path);
@@ -135,19 +156,16 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
     return 0;
   }
 
-  // The new file is complete on the disk: the old one becomes the backup and the new
-  // one takes its name. Should the old file not move aside, it stays win.ini as it was.
-  const bool had_old = dos::file_exists(target);
-  if (had_old) {
-    dos::remove_file(backup);
-    if (dos::rename_file(target, backup) != 0) {
-      dos::con_printf("***\a Can't rename %s to %s.\n", path.c_str(), backup.c_str());
-      dos::remove_file(fresh);
-      return 0;
-    }
+  // The new file is complete on the disk. The backup is a copy of the old file, and the
+  // new one then takes win.ini's place in one step, so a complete win.ini exists at every
+  // instant. Should the backup fail, win.ini stays as it was.
+  const std::string scratch = folder + common::base_name(name) + ".bk$";
+  if (dos::file_exists(target) && !copy_whole_file(target, backup, scratch)) {
+    dos::con_printf("***\a Can't rename %s to %s.\n", path.c_str(), backup.c_str());
+    dos::remove_file(fresh);
+    return 0;
   }
-  if (dos::rename_file(fresh, target) != 0) {
-    if (had_old) dos::rename_file(backup, target);
+  if (dos::replace_file(fresh, target) != 0) {
     dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
     dos::remove_file(fresh);
     return 0;

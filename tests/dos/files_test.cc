@@ -118,6 +118,22 @@ TEST_F(FilesTest, RenameNeverMakesTwins) {
   EXPECT_EQ(dos::rename_file("OTHER.TXT", "C:\\NODIR\\X"), -1);
 }
 
+TEST_F(FilesTest, ReplaceTakesTheOtherFilesPlaceAndSpelling) {
+  write_file(at("c/fonts/WIN.$$$"), "new");
+  write_file(at("c/fonts/Win.Ini"), "old");
+  EXPECT_EQ(dos::replace_file("win.$$$", "WIN.INI"), 0);
+  EXPECT_EQ(names("c/fonts"), (Names{"Win.Ini"}));
+  EXPECT_EQ(read_file(at("c/fonts/Win.Ini")), "new");
+  // Onto a name that does not exist yet: a plain rename.
+  write_file(at("c/fonts/A.TMP"), "a");
+  EXPECT_EQ(dos::replace_file("A.TMP", "B.TXT"), 0);
+  EXPECT_EQ(names("c/fonts"), (Names{"B.TXT", "Win.Ini"}));
+  // Nothing changes when the source is missing or a folder.
+  EXPECT_EQ(dos::replace_file("MISSING", "B.TXT"), -1);
+  EXPECT_EQ(dos::replace_file("C:\\FONTS", "B.TXT"), -1);
+  EXPECT_EQ(read_file(at("c/fonts/B.TXT")), "a");
+}
+
 TEST_F(FilesTest, RemoveOnlyPlainFiles) {
   write_file(at("c/fonts/Gone.PFM"), "x");
   make_dirs(at("c/fonts/dir"));

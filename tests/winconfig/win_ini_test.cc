@@ -238,6 +238,8 @@ TEST_F(WinIniTest, FailedWriteLeavesWinIniAndBackup) {
       {"a line cannot be written", 0, 20, "Out of Disk Space:  Can't write out new win.ini!\n"},
       {"the first line cannot be written", 0, 0,
        "Out of Disk Space:  Can't write out new win.ini!\n"},
+      {"the backup copy cannot be created", 2, -1,
+       "***\a Can't rename C:\\WINDOWS\\WIN.INI to C:\\WINDOWS\\WIN.bak.\n"},
   };
   std::string big;
   for (int i = 0; i < 400; ++i) big += "Line" + std::to_string(i) + "=some value\r\n";
@@ -259,6 +261,7 @@ TEST_F(WinIniTest, FailedWriteLeavesWinIniAndBackup) {
     EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nprevious\r\n") << c.name;
     EXPECT_EQ(get("WINDOWS/WIN.bak"), "older backup\r\n") << c.name;
     EXPECT_FALSE(present("WINDOWS/WIN.$$$")) << c.name;
+    EXPECT_FALSE(present("WINDOWS/WIN.bk$")) << c.name;
   }
 }
 
