@@ -95,6 +95,12 @@ int16_t reduce_font(const std::string& input_path, const std::string& output_pat
     fputs("\nError:  Disk Full, cannot continue.\n", dos::con_err());
     return -1;
   }
+  // Resolutions are checked where they are set; a factor that is not a positive number
+  // would make the grid arithmetic meaningless.
+  if (!(x > 0 && y > 0 && x < 1000 && y < 1000)) {
+    dos::con_printf("Error:  Bad scale factors %g and %g.\n", x, y);
+    return -1;
+  }
   bool opened = true;
   ScaleInputKind kind = scale_input_kind(input_path, opened);
   if (!opened) {

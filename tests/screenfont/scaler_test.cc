@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dos/drives.h"
 #include "screenfont/screen_source.h"
 #include "tests/screenfont/fixtures.h"
@@ -243,9 +245,22 @@ TEST_F(ScalerTest, FailuresReportAndGiveMinusOne) {
   for (const Case& c : cases) {
     sf_test::ConsoleCapture console;
     EXPECT_EQ(reduce_font(c.input, c.output, 0.32, 0.24), -1) << c.input;
+    EXPECT_FALSE(testing_support::file_present(host("OUT.ANP"))) << c.input;
     EXPECT_EQ(console.out(), c.out) << c.input;
     EXPECT_EQ(console.err(), c.err) << c.input;
   }
+}
+
+TEST_F(ScalerTest, FactorsThatAreNotPositiveAreRefused) {
+  HpFont font;
+  font.glyphs = {kA};
+  put("A.USP", sf_test::hp_font_bytes(font));
+  for (double bad : {0.0, -0.5, std::nan("")}) {
+    sf_test::ConsoleCapture console;
+    EXPECT_EQ(reduce_font("A.USP", "OUT.ANP", bad, 0.5), -1) << bad;
+    EXPECT_EQ(console.out().rfind("Error:  Bad scale factors", 0), 0u) << bad;
+  }
+  EXPECT_FALSE(testing_support::file_present(host("OUT.ANP")));
 }
 
 TEST_F(ScalerTest, FontRecognisedByItsFirstBytes) {
