@@ -1,56 +1,56 @@
 #include "installer/run_steps.h"
 
-#include "dos/drives.h"
+#include "common/support_files.h"
+#include "dos/machine.h"
+#include "installer/fatal_stop.h"
+#include "installer/font_lists.h"
+#include "installer/font_selection.h"
+#include "installer/install_log.h"
+#include "installer/install_run.h"
+#include "installer/log_file.h"
+#include "installer/profile.h"
+#include "installer/removal.h"
+#include "metrics/typeface_file.h"
+#include "winconfig/printer_sections.h"
 
 namespace installer {
 namespace steps {
 
-void reset_printer_counts() {
-  // Not built yet: the printer lists live with the win.ini module; nothing to reset.
+namespace {
+
+// The chosen printer's name as the printer list shows it, without the blanks that pad
+// the menu label; "" when the list is empty.
+std::string chosen_printer_name(const Settings& s) {
+  const MenuTable& printers = winconfig::printer_list();
+  if (s.printer_index < 0 || s.printer_index >= menu_table_length(printers)) return "";
+  std::string name = printers[static_cast<size_t>(s.printer_index)].label;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
 }
+
+}  // namespace
+
+void reset_printer_counts() { winconfig::free_win_ini(); }
 
 int find_support_files() {
-  // Not built yet: the PATH search for ZUL.DAT and ZULFON.HDR. Nothing that runs today
-  // reads them, so the run goes on.
-  return 0;
+  common::SupportFiles files;
+  const int result = common::find_support_files(files);
+  if (result == 0) attach_typeface_file(files.typeface_path, files.typeface_file);
+  // A lost typeface file ends the run like every other stop: the log is closed first.
+  set_typeface_fatal_stop(fatal_stop);
+  return result;
 }
 
-void load_profile(Settings& s) {
-  // Not built yet: ZUL.PRO is neither read nor written. The fixed defaults are taken
-  // (those of a missing profile whose display detection failed), without the Windows
-  // directory search, so the rest of the run has sound values.
-  s.action = kActionInstall;
-  s.landscape = 0;
-  s.kern_mode = kKernAuto;
-  s.screen_fonts = 1;
-  s.min_point_size = 10;
-  s.max_point_size = 36;
-  s.printer_type = kPrinterLaserJetPlus;
-  s.printer_index = 0;
-  s.h_resolution = 96;
-  s.v_resolution = 72;
-  s.windows_version = 1;
-  if (!s.configure_only) {
-    std::string dir = dos::current_directory();
-    if (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\') dir.resize(2);
-    // A current directory too long for the field leaves it empty.
-    store_directory(s.font_dir, dir);
-  }
-}
+void load_profile(Settings& s) { installer::load_profile(s); }
 
-int load_win_ini(const Settings&) {
-  // Not built yet: win.ini is not read; the printer lists stay empty, as when win.ini
-  // is not there.
-  return 0;
-}
+int load_win_ini(const Settings& s) { return winconfig::load_win_ini(s.windows_dir); }
 
-int choose_printer_list(Settings&) {
-  // Not built yet: no printer list, so no printers.
-  return 0;
-}
+int choose_printer_list(Settings& s) { return winconfig::choose_printer_list(s); }
 
-void build_font_lists(const Settings&) {
-  // Not built yet: the three font lists stay empty.
+void build_font_lists(const Settings& s) {
+  use_typeface_file();
+  font_lists().installed_fonts = read_installed_fonts(s);
+  init_font_lists(font_lists(), true, s.font_dir);
 }
 
 int setup_menu(Settings&, const StartDirs&) {
@@ -59,24 +59,27 @@ int setup_menu(Settings&, const StartDirs&) {
   return 0;
 }
 
-void select_named_fonts(const Settings&, std::vector<std::string>&) {
-  // Not built yet: no font lists to mark fonts in.
+void select_named_fonts(const Settings& s, std::vector<std::string>& args) {
+  installer::select_named_fonts(args, action_font_list(font_lists(), s.action), s.font_dir);
 }
 
-void write_log_header(const Settings&) {
-  // Not built yet: the log stays empty.
+void write_log_header(const Settings& s) {
+  installer::write_log_header(log_file(), s, chosen_printer_name(s), dos::local_time());
 }
 
-int remove_fonts(const Settings&) {
-  // Not built yet: nothing is removed and win.ini is not written; the run must not end
-  // as if it had been.
-  return -1;
+int remove_fonts(const Settings& s) {
+  if (installer::remove_fonts(s, font_lists().installed_fonts) != 1) return -1;
+  return winconfig::save_win_ini() == 1 ? 0 : -1;
 }
 
-int run_installation(Settings&) {
-  // Not built yet: nothing is installed, so the run does not end with the status of a
-  // finished installation.
-  return 1;
+int run_installation(Settings& s) {
+  FontLists& lists = font_lists();
+  if (s.action == kActionInstall) {
+    lists.all_fonts.clear();
+    return install_fonts(lists.new_fonts, s);
+  }
+  lists.new_fonts.clear();
+  return install_fonts(lists.all_fonts, s);
 }
 
 }  // namespace steps

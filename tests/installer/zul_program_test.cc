@@ -2,7 +2,6 @@
 // what it prints, its exit status and the files it leaves.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -41,20 +40,18 @@ const std::string kUsage =
     "  /n    turns the mouse OFF.\n"
     "  /xs   save the intermediate screen font files.\n";
 
-// A scratch drive C: (the current directory) with a font folder, a Windows folder with
-// win.ini and a profile naming both; a folder on PATH holds stand-ins of the support
-// files and of the converter.
+// A scratch drive C: (the current directory) with a font folder, a copy of the example
+// Windows folder (win.ini with an HP PCL and a PostScript printer, system.ini naming a
+// VGA driver) and a profile naming both; PATH is the product folder with the support
+// files and the converter.
 class Zul : public ::testing::Test {
  protected:
   void SetUp() override {
     make_dirs(scratch_ / "c/FONTS");
-    make_dirs(scratch_ / "c/WINDOWS");
-    make_dirs(scratch_ / "bin");
-    write_file(scratch_ / "bin/ZUL.DAT", "5,Tms Rmn,Y,Roman\r\n");
-    write_file(scratch_ / "bin/ZULFON.HDR", std::string(1024, '\0'));
-    write_file(scratch_ / "bin/kormat", "#!/bin/sh\nexit 0\n");
-    chmod((scratch_ / "bin/kormat").c_str(), 0755);
-    write_file(scratch_ / "c/WINDOWS/WIN.INI", "[windows]\r\n");
+    make_dirs(scratch_ / "c/WINDOWS/SYSTEM");
+    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
+    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
+      testing_support::copy_host_file(example + file, scratch_ / "c/WINDOWS/" + file);
     write_file(scratch_ / "c/ZUL.PRO",
                "Action: Install\r\nFont Directory: C:\\FONTS\r\nWindows Directory: C:\\WINDOWS\r\n"
                "Kern Tables: AUTO\r\nLandscape: OFF\r\nScreen Fonts: ON\r\nMin point size: 10\r\n"
@@ -67,7 +64,7 @@ class Zul : public ::testing::Test {
     options.cwd = scratch_ / "c";
     options.stdin_closed = true;
     options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
-    options.env["PATH"] = scratch_ / "bin";
+    options.env["PATH"] = std::string(PRODUCT_DIR);
     return testing_support::run_program(product_program("zul"), args, options);
   }
 

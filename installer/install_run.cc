@@ -1,0 +1,455 @@
+#include "installer/install_run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "common/file_helpers.h"
+#include "common/support_files.h"
+#include "dos/console.h"
+#include "dos/files.h"
+#include "dos/process.h"
+#include "installer/fatal_stop.h"
+#include "installer/install_log.h"
+#include "installer/log_file.h"
+#include "metrics/face_name.h"
+#include "metrics/pfm.h"
+#include "metrics/typeface_file.h"
+#include "screenfont/fnt_writer.h"
+#include "screenfont/fon_packager.h"
+#include "screenfont/screen_source.h"
+#include "softfont/soft_font.h"
+#include "winconfig/printer_sections.h"
+
+namespace installer {
+
+namespace {
+
+constexpr const char* kIllegalFont = "***\a Illegal HP Soft Font. Exiting program.\n";
+
+int message_status(const char* message) { return static_cast<int>(std::strlen(message)); }
+
+[[noreturn]] void stop_with_message(const char* message, int status) {
+  dos::con_printf("%s", message);
+  fatal_stop(status);
+}
+
+// Closes a stream when it goes.
+struct StreamCloser {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using Stream = std::unique_ptr<FILE, StreamCloser>;
+
+// The name with the text after its last '.' replaced by `extension`.
+std::string with_extension(const std::string& name, const std::string& extension) {
+  const size_t dot = name.rfind('.');
+  return (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + extension;
+}
+
+// Builds a command line from the program and its arguments (empty ones left out). False
+// after a message when an argument cannot be carried; the command is then not run.
+bool build_command(const std::string& program, const std::vector<std::string>& values,
+                   std::string& line) {
+  line = program;
+  for (const std::string& value : values) {
+    if (value.empty()) continue;
+    std::string argument;
+    if (!command_argument(value, argument)) {
+      dos::con_printf("***\a Can't start %s with the name %s.\n", program.c_str(),
+                      value.c_str());
+      return false;
+    }
+    line += " " + argument;
+  }
+  return true;
+}
+
+// Runs a program with its arguments; its exit status is not examined: the run judges it
+// by the files it leaves.
+void run_program(const std::string& program, const std::vector<std::string>& values) {
+  std::string line;
+  if (build_command(program, values, line)) dos::run_command(line);
+}
+
+// Ends the log row of a font that was not installed, so the next row starts on its own
+// line.
+void log_not_installed(FILE* log) {
+  if (log) std::fputs("  not installed\n", log);
+}
+
+// The kerning tables of the run: the font's own table beside it, auto.krn along PATH.
+KernSources kern_sources(const Settings& s) {
+  KernSources k;
+  k.font_dir = s.font_dir;
+  k.command_line_mode = s.command_line_mode != 0;
+  const std::string font_dir = s.font_dir;
+  k.find_own_table = [font_dir](const std::string& font_name) {
+    return find_kern_file(font_name, font_dir);
+  };
+  k.find_auto_table = []() {
+    std::string found;
+    return common::find_on_path("auto.krn", found) == 1 ? found : std::string();
+  };
+  return k;
+}
+
+// What the per-font steps share.
+struct RunState {
+  Settings& settings;
+  FontList& list;
+  SoftFontHeader& header;
+  CharDescriptor& descriptor;
+  PfmHeader pfm;
+  PfmOptions pfm_options;
+  std::string fon_template;  // ZULFON.HDR along PATH, "" when missing
+};
+
+// The landscape copy and its PFM file. False when the font is to be skipped.
+bool install_landscape(RunState& r, const InstallItem& item, const std::string& font_path,
+                       const std::string& pfm_path) {
+  const std::string landscape_pfm = landscape_pfm_path(pfm_path);
+  std::string landscape_font = font_path;
+  landscape_name(landscape_font);
+  dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
+  run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
+
+  Stream font(dos::open_file(landscape_font, "rb"));
+  if (!font) {
+    dos::con_printf("***\a Can't open landscape font: %s\nNot installing it.\n",
+                    landscape_font.c_str());
+    return false;
+  }
+  if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
+    stop_with_message(kIllegalFont, 1);
+  measure_cell_landscape(r.header, font.get());
+  if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, landscape_pfm, item.name,
+                r.pfm_options) == 0) {
+    dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
+                    landscape_font.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The portrait PFM file. False when the font is to be skipped.
+bool install_portrait(RunState& r, const InstallItem& item, const std::string& font_path,
+                      const std::string& pfm_path) {
+  Stream font(dos::open_file(font_path, "rb"));
+  if (!font) {
+    dos::con_printf("***\a Can't open %s, Not installing it.\n", font_path.c_str());
+    return false;
+  }
+  if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
+    stop_with_message(kIllegalFont, 1);
+  measure_cell(r.header, font.get());
+  if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, pfm_path, item.name,
+                r.pfm_options) == 0) {
+    dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
+                    font_path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The screen font: screen-resolution soft font, FNT file, FON file in the Windows
+// directory. Clears make_screen_font when no FON file was made. False when the font is
+// to be skipped.
+bool install_screen_font(RunState& r, InstallItem& item, const std::string& font_path) {
+  const Settings& s = r.settings;
+  FILE* log = log_file();
+  ScreenSourceRequest request;
+  request.font_path = font_path;
+  request.h_resolution = s.h_resolution;
+  request.v_resolution = s.v_resolution;
+  request.has_screen_font = item.has_screen_font != 0;
+  request.keep_intermediate = s.keep_intermediate != 0;
+  request.name = item.name;
+  request.kind = item.kind;
+  request.printer_type = s.printer_type;
+  request.font_dir = s.font_dir;
+  request.companion_path = item.has_screen_font ? find_screen_companion(font_path) : "";
+  request.log = log;
+  FileHandle temp = make_screen_source(request);
+  if (!temp) stop_with_message("***\a Can't open temporary file.  Exiting program.\n", 1);
+
+  if (read_soft_font_header(temp.get(), r.header, SoftFontRules::installer) == 0)
+    stop_with_message(kIllegalFont, 1);
+  measure_cell(r.header, temp.get());
+
+  FILE* fnt = dos::open_file(item.fnt_name, "wb");
+  if (!fnt) {
+    dos::con_printf("***\a Can't open %s.\n", item.fnt_name.c_str());
+    item.make_screen_font = 0;
+    return false;
+  }
+  // Both writers close the FNT stream.
+  if (s.windows_version == 0) {
+    write_strike_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
+                     s.v_resolution, current_face_name());
+  } else {
+    write_table_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
+                    s.v_resolution, current_face_name());
+  }
+  temp.reset();
+  if (make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution, s.v_resolution,
+               current_face_name(), r.fon_template, log) == 0) {
+    // No screen font: the font is installed for the printer, but [fonts] gets no entry.
+    item.make_screen_font = 0;
+  }
+  dos::remove_file(item.fnt_name);
+  return true;
+}
+
+// The per-font steps of record i. True when the font was installed.
+bool install_one(RunState& r, int i, InstallItem& item) {
+  const Settings& s = r.settings;
+  FILE* log = log_file();
+  const FontEntry& entry = r.list[static_cast<size_t>(item.entry_index)];
+
+  log_font_name(log, item.name);
+  const std::string font_path = common::join_path(s.font_dir, item.file_name);
+  const std::string pfm_path = common::join_path(s.font_dir, item.pfm_name);
+  dos::con_printf(
+      "\n\n\xDA\xC4\xC4\xC4\xC4> Installing font number %3d (%s - %.15s %3dpt) "
+      "<\xC4\xC4\xC4\xC4\xBF\n\n",
+      i + 1, item.name.c_str(), entry.face_name.c_str(), entry.point_size);
+
+  if (s.landscape && !install_landscape(r, item, font_path, pfm_path)) {
+    log_not_installed(log);
+    return false;
+  }
+  if (!install_portrait(r, item, font_path, pfm_path)) {
+    log_not_installed(log);
+    return false;
+  }
+
+  item.make_screen_font = 0;
+  if (s.screen_fonts) {
+    const int points = r.pfm.dfPoints;
+    if (s.min_point_size <= points && points <= s.max_point_size) {
+      item.make_screen_font = 1;
+    } else {
+      dos::con_printf("Warning: Font %s is out of the specified point range.\n",
+                      font_path.c_str());
+      dos::con_printf("         Corresponding screen font will not be made.\n");
+    }
+  }
+  if (item.make_screen_font) {
+    if (!install_screen_font(r, item, font_path)) {
+      log_not_installed(log);
+      return false;
+    }
+  } else {
+    log_no_screen_font(log);
+  }
+
+  if (s.printer_type == kPrinterPostScript &&
+      !convert_to_postscript(item.file_name, s.font_dir, current_face_name())) {
+    const std::string program = common::join_path(s.font_dir, item.file_name);
+    dos::con_printf("***\a KORMAT made no %s.  Not installing it.\n", program.c_str());
+    log_installed_file(log, "none");
+    return false;
+  }
+  log_installed_file(log, item.file_name);
+  return true;
+}
+
+// Registers the installed fonts and writes win.ini back. False when that failed.
+bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
+  std::vector<winconfig::FontToRegister> fonts;
+  for (const InstallItem& item : items) {
+    if (!item.installed) continue;
+    winconfig::FontToRegister f;
+    f.file_name = item.file_name;
+    f.pfm_name = item.pfm_name;
+    f.make_screen_font = item.make_screen_font != 0;
+    fonts.push_back(f);
+  }
+  // Nothing installed: win.ini stays as it is.
+  if (fonts.empty()) return true;
+  if (winconfig::register_fonts(s.font_dir, fonts, s.landscape != 0, s.screen_fonts != 0,
+                                s.max_point_size) != 1)
+    return false;
+  return winconfig::save_win_ini() == 1;
+}
+
+}  // namespace
+
+void set_item_names(InstallItem& item) {
+  const std::string base = common::base_name(item.file_name);
+  item.fnt_name = base + ".FNT";
+  std::string pfm = base;
+  if (pfm.empty()) {
+    pfm = "P";
+  } else {
+    pfm.back() = 'P';
+  }
+  item.pfm_name = pfm + ".PFM";
+}
+
+std::string landscape_pfm_path(const std::string& pfm_path) {
+  std::string path = pfm_path;
+  if (path.size() >= 5) path[path.size() - 5] = 'L';
+  return path;
+}
+
+void add_to_estimate(DiskEstimate& e, int32_t length, const InstallItem& item,
+                     const Settings& s) {
+  if (item.kind == kKindTranslation) e.font_bytes += length;
+  e.font_bytes += s.kern_mode != kKernOff ? 2000 : 700;
+  if (s.landscape) e.font_bytes += length;
+  if (item.has_screen_font == 0 && s.keep_intermediate) e.font_bytes += length / 4;
+  if (s.screen_fonts) e.windows_bytes += length / 4;
+}
+
+bool command_argument(const std::string& value, std::string& argument) {
+  if (value.find('"') != std::string::npos) return false;
+  argument = value.find_first_of(" \t") == std::string::npos ? value : "\"" + value + "\"";
+  return true;
+}
+
+bool convert_to_postscript(std::string& file_name, const std::string& font_dir,
+                           const std::string& face_name) {
+  const std::string program = common::base_name(file_name) + ".PSB";
+  const std::string font_path = common::join_path(font_dir, file_name);
+  dos::con_printf("Converting %s to PostScript format ...\n", font_path.c_str());
+  run_program("KORMAT", {"/z", "/f" + face_name, font_path});
+  file_name = program;
+  return dos::file_exists(common::join_path(font_dir, program));
+}
+
+void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
+  const std::string option = s.printer_type != kPrinterLaserJetPlus ? "/2" : "";
+  for (InstallItem& item : items) {
+    if (item.kind == kKindSoftFont) continue;
+    dos::con_printf("\nConverting %s to HP format\n", item.name.c_str());
+    const std::string converted = converted_name(item.name);
+    const std::string target = with_extension(converted, "AN#");
+    run_program("drumel", {common::join_path(s.font_dir, item.name),
+                           common::join_path(s.font_dir, target), option, "/q"});
+    if (item.has_screen_font) {
+      const std::string companion =
+          find_screen_companion(common::join_path(s.font_dir, item.name));
+      if (companion.empty()) {
+        dos::con_printf("Shouldn't happen: Can't find screen font.\n");
+        return;
+      }
+      std::string screen_target = target;
+      screen_target.back() = '%';
+      run_program("drumel",
+                  {companion, common::join_path(s.font_dir, screen_target), option, "/q"});
+      common::rename_in_dir(s.font_dir, screen_target, with_extension(converted, "HSS"));
+    }
+    common::rename_in_dir(s.font_dir, target, converted);
+    item.file_name = converted;
+  }
+}
+
+int install_fonts(FontList& list, Settings& s) {
+  FILE* log = log_file();
+
+  int selected = 0;
+  for (const FontEntry& entry : list)
+    if (entry.selected) ++selected;
+  if (selected == 0) {
+    dos::con_printf("No fonts selected!\n");
+    log_no_fonts_selected(log);
+    fatal_stop(1);
+  }
+
+  std::vector<InstallItem> items;
+  try {
+    items.reserve(static_cast<size_t>(selected));
+  } catch (const std::bad_alloc&) {
+    const char* message = "Out of Memory: Can't allocate memory to hold the font names\n";
+    stop_with_message(message, message_status(message));
+  }
+
+  const common::RunDrives drives = common::drives_of_dirs(s.font_dir, s.windows_dir);
+  dos::con_printf("\n\nChecking fonts, please wait . . .\n");
+  DiskEstimate estimate;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const FontEntry& entry = list[i];
+    if (!entry.selected) continue;
+    InstallItem item;
+    item.entry_index = static_cast<int>(i);
+    item.name = item.file_name = entry.file_name;
+    const std::string path = common::join_path(s.font_dir, entry.file_name);
+    Stream font(dos::open_file(path, "rb"));
+    if (!font) {
+      dos::con_printf("***\a Can't open %s to add to list, not installing it.\n", path.c_str());
+      continue;
+    }
+    item.kind = entry.kind;
+    item.has_screen_font = entry.has_screen_font;
+    std::fseek(font.get(), 0, SEEK_END);
+    const long length = std::ftell(font.get());
+    font.reset();
+    add_to_estimate(estimate, static_cast<int32_t>(length < 0 ? 0 : length), item, s);
+    items.push_back(item);
+  }
+
+  if (common::check_disk_space(drives.font_drive, drives.windows_drive, estimate.font_bytes,
+                               estimate.windows_bytes) == -1)
+    fatal_stop(0);
+
+  const int n = static_cast<int>(items.size());
+
+  std::vector<TypefaceCheckItem> check;
+  for (const InstallItem& item : items) {
+    TypefaceCheckItem c;
+    c.name = item.name;
+    c.kind = item.kind;
+    if (item.kind == kKindTranslation) c.abbreviation = typeface_code_of(item.name);
+    check.push_back(c);
+  }
+  // When the input ends during the questions, the PFM writer names the face later.
+  check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
+    list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
+  });
+
+  dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n > 1 ? "s" : "",
+                  n > 3 ? " (may take a long time)" : "");
+
+  convert_to_hp(s, items);
+  for (InstallItem& item : items) set_item_names(item);
+
+  std::unique_ptr<SoftFontHeader> header;
+  std::unique_ptr<CharDescriptor> descriptor;
+  try {
+    header = std::make_unique<SoftFontHeader>();
+  } catch (const std::bad_alloc&) {
+    const char* message = "Out of Memory: Can't allocate memory for HP information.\n";
+    stop_with_message(message, message_status(message));
+  }
+  try {
+    descriptor = std::make_unique<CharDescriptor>();
+  } catch (const std::bad_alloc&) {
+    const char* message = "Out of Memory: Can't allocate memory for HP character.\n";
+    stop_with_message(message, message_status(message));
+  }
+
+  RunState r{s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string()};
+  r.pfm_options.printer_type = s.printer_type;
+  r.pfm_options.kern_mode = s.kern_mode;
+  r.pfm_options.kern = kern_sources(s);
+  r.pfm_options.log = log;
+  if (s.screen_fonts && common::find_on_path("zulfon.hdr", r.fon_template) != 1)
+    r.fon_template.clear();
+
+  for (int i = 0; i < n; ++i) items[static_cast<size_t>(i)].installed =
+      install_one(r, i, items[static_cast<size_t>(i)]);
+
+  const bool registered = register_installed(s, items);
+  dos::remove_file(kScreenTempName);
+
+  log_totals(log, s.action, selected);
+  dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", n, n > 1 ? "s" : "");
+  close_log_file();
+  return registered ? 0 : 1;
+}
+
+}  // namespace installer

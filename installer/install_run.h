@@ -1,0 +1,69 @@
+// The installation run: checks the chosen fonts, estimates the disk space, makes sure
+// their typefaces are known, converts translation-format fonts to soft fonts, then for
+// each font writes its PFM files (portrait and landscape), its screen font and its
+// PostScript program and its log row, and finally registers the installed fonts in
+// win.ini in one edit. The outside programs are started without a shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "installer/font_lists.h"
+#include "installer/settings.h"
+
+namespace installer {
+
+// One font of an installation run.
+struct InstallItem {
+  int16_t kind = 0;              // kKindSoftFont, or kKindTranslation until converted
+  int16_t has_screen_font = 0;   // a screen companion exists
+  int16_t make_screen_font = 0;  // a screen font was made for it (FON file written)
+  std::string name;              // the font's file name as selected; never changes
+  std::string file_name;         // the file installed: name, converted name or .PSB name
+  std::string fnt_name;          // base of file_name + ".FNT"
+  std::string pfm_name;          // base of file_name, last character 'P', + ".PFM"
+  int entry_index = 0;           // position of the font's entry in the action's list
+  bool installed = false;        // every file the printer needs was made
+};
+
+// Sets fnt_name and pfm_name from the item's current file_name.
+void set_item_names(InstallItem& item);
+
+// The portrait PFM path with the character before ".PFM" replaced by 'L'.
+std::string landscape_pfm_path(const std::string& pfm_path);
+
+// Bytes a run needs on the font directory's drive and on the Windows directory's drive.
+struct DiskEstimate {
+  int32_t font_bytes = 0;
+  int32_t windows_bytes = 0;
+};
+
+// Adds one font of `length` bytes to the estimate: on the font drive its converted copy
+// (translation fonts), its PFM file (2000 bytes with kerning, else 700), its landscape
+// copy and, when intermediate files are kept and it has no screen companion, the saved
+// screen source (length / 4); on the Windows drive its screen font (length / 4).
+void add_to_estimate(DiskEstimate& estimate, int32_t length, const InstallItem& item,
+                     const Settings& settings);
+
+// One argument of a command line for dos::run_command: as it is, or in double quotes
+// when it holds a blank or a tab. False when it holds a double quote, which no command
+// line can carry (the command is then not run).
+bool command_argument(const std::string& value, std::string& argument);
+
+// Runs the installation on the action's list (its selected entries) and closes the log.
+// Gives the exit status: 0, or 1 when fonts were installed but win.ini could not be
+// updated. Stops of the run (no font selected, disk space declined, a font that is no
+// soft font, ...) end the process through fatal_stop.
+int install_fonts(FontList& list, Settings& settings);
+
+// Converts every translation-format item to an HP soft font with drumel (and its screen
+// companion, when it has one); the item's file_name becomes the converted name.
+void convert_to_hp(const Settings& settings, std::vector<InstallItem>& items);
+
+// Starts KORMAT for the installed soft font font_dir\file_name under `face_name`;
+// file_name becomes the .PSB name. True when the font program is there afterwards.
+bool convert_to_postscript(std::string& file_name, const std::string& font_dir,
+                           const std::string& face_name);
+
+}  // namespace installer
