@@ -29,7 +29,10 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
   struct Resolution {
     int h, v;
   } resolutions[] = {{96, 72}, {96, 96}, {120, 120}};
+  // Our own minimal template, and the one the product ships.
   put("ZULFON.HDR", fon_template());
+  testing_support::copy_host_file(std::string(PRODUCT_DIR) + "/ZULFON.HDR", host("PRODUCT.HDR"));
+  const char* templates[] = {"C:\\ZULFON.HDR", "C:\\PRODUCT.HDR"};
   testing_support::make_dirs(host("WIN"));
   const std::string checker = std::string(SOURCE_DIR) + "/tests/screenfont/check_fon.py";
 
@@ -66,17 +69,20 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
       FILE* fnt = fopen(host("SCREEN.FNT").c_str(), "wb");
       ASSERT_EQ(write_table_fnt(header, pfm, cd, fnt, temp, r.h, r.v, face), 1);
       fclose(temp);
-      {
-        sf_test::ConsoleCapture console;
-        ASSERT_EQ(make_fon(name, "SCREEN.FNT", "C:\\WIN", r.h, r.v, face, "C:\\ZULFON.HDR", nullptr), 1)
-            << console.out();
+      for (const char* templ : templates) {
+        SCOPED_TRACE(templ);
+        {
+          sf_test::ConsoleCapture console;
+          ASSERT_EQ(make_fon(name, "SCREEN.FNT", "C:\\WIN", r.h, r.v, face, templ, nullptr), 1)
+              << console.out();
+        }
+        const std::string fon = dos::to_host("C:\\WIN\\" + fon_name(name));
+        testing_support::RunResult run = testing_support::run_program(
+            "/usr/bin/python3", {checker, fon, host(kScreenTempName), face, std::to_string(pfm.dfPoints),
+                                 std::to_string(r.v)});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.substr(0, 3), "ok ") << run.out << run.err;
       }
-      const std::string fon = dos::to_host("C:\\WIN\\" + fon_name(name));
-      testing_support::RunResult run = testing_support::run_program(
-          "/usr/bin/python3", {checker, fon, host(kScreenTempName), face, std::to_string(pfm.dfPoints),
-                               std::to_string(r.v)});
-      EXPECT_EQ(run.status, 0) << run.out << run.err;
-      EXPECT_EQ(run.out.substr(0, 3), "ok ") << run.out << run.err;
     }
   }
 }
