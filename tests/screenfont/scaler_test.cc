@@ -251,6 +251,18 @@ TEST_F(ScalerTest, FailuresReportAndGiveMinusOne) {
   }
 }
 
+TEST_F(ScalerTest, CharacterBeyondTheWorkAreaIsLeftOut) {
+  // 4000 columns hung 32768 rows below the baseline would need some 130 megabytes.
+  HpFont font;
+  font.glyphs = {kA, HpGlyph{90, 0, -32768, 16, {std::string(4000, '#')}}};
+  sf_test::ReadFont out = scale(font, 0.5, 0.5);
+  EXPECT_EQ(result_, 0);
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(out.glyphs.count(65), 1u);
+  EXPECT_EQ(out.header.char_pos[90], 0);
+  EXPECT_NE(console_out_.find("Error: Character will not fit into memory. 4011.\n"), std::string::npos);
+}
+
 TEST_F(ScalerTest, FactorsThatAreNotPositiveAreRefused) {
   HpFont font;
   font.glyphs = {kA};

@@ -243,6 +243,25 @@ TEST_F(TranslationTest, EscStopsAndCopiesTheRestUpToTheLastCode) {
   }
 }
 
+TEST_F(TranslationTest, CharacterBeyondTheWorkAreaBecomesABlankWithItsAdvance) {
+  // Code 90: 65000 columns placed 1024 rows below the baseline (vpos 0).
+  TrFont font = fixture(0);
+  font.glyphs.push_back(TrGlyph{90, 9, 0, -1024, {std::string(65000, '#')}});
+  const std::string bytes = sf_test::tr_font_bytes(font);
+  put("X.FON", bytes);
+  sf_test::ConsoleCapture console;
+  ASSERT_EQ(reduce_font("X.FON", "X.FOS", 0.5, 0.5), 0);
+  EXPECT_NE(console.out().find("Error: Character will not fit into memory."), std::string::npos);
+  const sf_test::TrRead out = sf_test::tr_font_read(host("x.fos"));
+  ASSERT_TRUE(out.ok);
+  EXPECT_TRUE(out.bitmaps_fill_file);
+  ASSERT_EQ(out.glyphs.count(90), 1u);
+  EXPECT_EQ(out.glyphs.at(90).width, 0);
+  EXPECT_EQ(out.glyphs.at(90).bands, 0);
+  EXPECT_EQ(out.glyphs.at(90).advance, 9);
+  for (const TrGlyph& g : {kA, kG, kBlock}) EXPECT_FALSE(out.glyphs.at(g.code).rows.empty()) << g.code;
+}
+
 TEST_F(TranslationTest, DamagedFilesAreRefused) {
   const std::string good = sf_test::tr_font_bytes(fixture(0));
   std::string no_end = good.substr(0, 33) + std::string(300, 'n');
