@@ -270,7 +270,10 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
   }
   // Nothing installed: win.ini stays as it is.
   if (fonts.empty()) return true;
-  if (winconfig::register_fonts(s.font_dir, fonts, s.landscape != 0, s.screen_fonts != 0,
+  // A PostScript printer gets the .PSB font programs; KORMAT makes none of the landscape
+  // copies, so no landscape line would name a file that exists.
+  const bool landscape = s.landscape != 0 && s.printer_type != kPrinterPostScript;
+  if (winconfig::register_fonts(s.font_dir, fonts, landscape, s.screen_fonts != 0,
                                 s.max_point_size) != 1)
     return false;
   return winconfig::save_win_ini() == 1;
