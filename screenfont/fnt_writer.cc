@@ -6,20 +6,16 @@
 
 #include "dos/console.h"
 #include "metrics/pfm.h"
+#include "screenfont/byte_image.h"
 
 namespace {
 
 constexpr const char* kStrikeNotice = "ZUL screen font (Windows 1 strike), made from a soft font";
 constexpr const char* kTableNotice = "ZUL screen font (Windows 2 and 3), made from a soft font";
 
-void put8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using byte_image::put8;
+using byte_image::put16;
+using byte_image::put32;
 
 // What both layouts derive from the font: the code range, each code's cell width and
 // whether it has a character, and the cell's height.

@@ -7,19 +7,15 @@
 #include "common/file_helpers.h"
 #include "dos/console.h"
 #include "dos/files.h"
+#include "screenfont/byte_image.h"
+#include "screenfont/file_handle.h"
 #include "screenfont/fnt_writer.h"
-#include "screenfont/translation_font.h"
 
 namespace {
 
-void put8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using byte_image::put8;
+using byte_image::put16;
+using byte_image::put32;
 void zeros(std::vector<uint8_t>& out, size_t n) { out.insert(out.end(), n, 0); }
 void text(std::vector<uint8_t>& out, const char* s) {
   out.insert(out.end(), s, s + std::strlen(s));

@@ -74,9 +74,9 @@ inline void mark_result(GlyphGrid& grid, int r, int c) {
 // weight. Columns outside the picture are blank.
 inline float add_row_part(const GlyphGrid& grid, int r, float row_weight, int k, int last,
                           float wk, float wl, float p) {
-  if (r < 0 || r >= grid.grid_height) return p;
+  if (r < 0 || r >= grid.grid_height || r >= grid.rows) return p;
   const uint8_t* px = grid.row(r);
-  int width = grid.grid_width;
+  const int width = std::min(grid.grid_width, grid.stride);
   if (k >= 0 && k < width && (px[k] & kInkBit))
     p = static_cast<float>(p + static_cast<double>(row_weight) * wk);
   int mid_end = std::min(last, width);

@@ -31,9 +31,11 @@ struct GlyphGrid {
 
   uint8_t* row(int r) { return area.data() + static_cast<size_t>(r) * stride; }
   const uint8_t* row(int r) const { return area.data() + static_cast<size_t>(r) * stride; }
-  // True when pixel (r, c) lies inside grid_height x grid_width and is inked.
+  // True when pixel (r, c) lies inside grid_height x grid_width (and the layout) and is
+  // inked.
   bool inked(int r, int c) const {
-    return r >= 0 && r < grid_height && c >= 0 && c < grid_width && (row(r)[c] & kInkBit);
+    return r >= 0 && r < grid_height && r < rows && c >= 0 && c < grid_width && c < stride &&
+           (row(r)[c] & kInkBit);
   }
 };
 

@@ -8,6 +8,7 @@
 #include "common/file_helpers.h"
 #include "dos/console.h"
 #include "dos/files.h"
+#include "screenfont/file_handle.h"
 #include "screenfont/translation_font.h"
 
 namespace {

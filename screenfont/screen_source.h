@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "screenfont/translation_font.h"
+#include "screenfont/file_handle.h"
 #include "softfont/soft_font.h"
 
 // The fixed name of the screen-resolution soft font, in the current directory.

@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "screenfont/file_handle.h"
 #include "screenfont/glyph_grid.h"
 
 // The text that starts every translation-format file, blank-filled to 30 bytes.
@@ -29,13 +29,6 @@ struct TranslationEntry {
 
 // The 256 entries, indexed by code; all zero for codes the file does not list.
 using TranslationCharTable = std::array<TranslationEntry, 256>;
-
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) fclose(f);
-  }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 // An open translation-format font.
 struct TranslationFont {
