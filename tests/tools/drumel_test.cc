@@ -1,0 +1,377 @@
+// drumel: translation-format fonts built here byte by byte (one and three bytes per
+// column and band, the version whose baseline sits 16 rows above its band boundary),
+// converted by the program on a scratch drive, and read back with the soft-font reader
+// and the installer's entry filler: every character's pixels, offsets and advance equal
+// the source's; the header carries the name's typeface, size and style; codes the
+// printer cannot print are left out with a warning; failures leave no target.
+#include "tools/drumel/translation_to_hp.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "installer/font_lists.h"
+#include "softfont/soft_font.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::file_present;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+using testing_support::write_file;
+
+// ---- translation-format fonts by hand --------------------------------------------------
+
+// One character as drawn: rows of '#' (ink) and '.', `above` of them above the baseline,
+// `left` columns from the reference point to the first column.
+struct Glyph {
+  int code;
+  int advance;
+  int left;
+  int above;
+  std::vector<std::string> rows;  // empty: no bitmap (a space)
+};
+
+std::string le16(int v) {
+  std::string s;
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+  return s;
+}
+
+int floor_mod(int a, int m) { return ((a % m) + m) % m; }
+
+// The file of a font of these characters for `version`; the bitmaps follow the table in
+// ascending code order.
+std::string translation_font(int version, const std::string& name, std::vector<Glyph> glyphs) {
+  std::sort(glyphs.begin(), glyphs.end(),
+            [](const Glyph& a, const Glyph& b) { return a.code < b.code; });
+  const int c = (version == 1 || version == 2) ? 3 : 1;
+  const int u = 8 * c;
+  const int k = version == 3 ? 15 : 7;
+  std::string table, bitmaps;
+  bool high = false;
+  int size = 0;
+  for (const Glyph& g : glyphs) {
+    const int h = static_cast<int>(g.rows.size());
+    const int w = h ? static_cast<int>(g.rows[0].size()) : 0;
+    int bands = 0, vpos = 128;
+    if (w > 0) {
+      // The picture starts `s` rows into the band structure, so that the baseline falls
+      // where the vertical position can name it.
+      const int s = floor_mod(-(g.above + k + 1), u);
+      bands = (s + h + u - 1) / u;
+      const int t0 = s + g.above;
+      vpos = (t0 + k + 1) / u - bands + 128;
+      for (int stored = 0; stored < bands; ++stored) {
+        const int band_from_top = bands - 1 - stored;
+        for (int plane = c - 1; plane >= 0; --plane) {
+          for (int j = 0; j < w; ++j) {
+            int byte = 0;
+            for (int i = 0; i < 8; ++i) {
+              const int row = u * band_from_top + plane + i * c - s;
+              if (row >= 0 && row < h && g.rows[row][j] == '#') byte |= 0x80 >> i;
+            }
+            bitmaps += static_cast<char>(byte);
+          }
+        }
+      }
+      size += w * bands * c;
+      if (g.code >= 128) high = true;
+    }
+    table += static_cast<char>(g.code);
+    table += le16(g.advance) + le16(g.left) + le16(w);
+    table += static_cast<char>(bands);
+    table += static_cast<char>(vpos);
+  }
+  std::string f = "Translation" + std::string(19, ' ');
+  f += static_cast<char>(version | (high ? 0x80 : 0));
+  f += le16(size);
+  f += name + '\0';
+  f += '\x05';  // byte A
+  f += static_cast<char>(c);
+  f += std::string(2, '\0');
+  f += static_cast<char>(glyphs.size() & 0xFF);
+  f += '\x1A';
+  f += std::string(9, '\0');
+  return f + table + bitmaps;
+}
+
+// Ink as (x, y) from the reference point, y counted up from the baseline (1 = the row
+// just above it).
+using Ink = std::set<std::pair<int, int>>;
+
+Ink ink_of(const Glyph& g) {
+  Ink ink;
+  for (int i = 0; i < static_cast<int>(g.rows.size()); ++i)
+    for (int j = 0; j < static_cast<int>(g.rows[i].size()); ++j)
+      if (g.rows[i][j] == '#') ink.insert({g.left + j, g.above - i});
+  return ink;
+}
+
+// ---- reading the soft font back --------------------------------------------------------
+
+struct SoftChar {
+  bool defined = false;
+  int advance = 0;  // dots
+  Ink ink;
+};
+
+struct SoftFont {
+  bool read = false;
+  SoftFontHeader header;
+  SoftChar chars[256];
+};
+
+SoftFont read_soft_font(const std::string& host_path) {
+  SoftFont font;
+  FILE* in = std::fopen(host_path.c_str(), "rb");
+  if (!in) return font;
+  if (read_soft_font_header(in, font.header, SoftFontRules::installer) > 0) {
+    font.read = true;
+    for (int code = 0; code < 256; ++code) {
+      if (font.header.char_pos[code] == 0) continue;
+      CharDescriptor cd;
+      const uint32_t size = read_char_descriptor(in, code, font.header, cd);
+      SoftChar& ch = font.chars[code];
+      ch.defined = true;
+      ch.advance = cd.delta_x / 4;
+      const int row_bytes = (cd.char_width + 7) / 8;
+      std::vector<unsigned char> bits(size);
+      if (size && std::fread(bits.data(), 1, size, in) != size) ch.defined = false;
+      for (int r = 0; r < cd.char_height && size; ++r)
+        for (int x = 0; x < cd.char_width; ++x)
+          if (bits[r * row_bytes + x / 8] & (0x80 >> (x % 8)))
+            ch.ink.insert({cd.left_offset + x, cd.top_offset - r});
+    }
+  }
+  std::fclose(in);
+  return font;
+}
+
+std::string picture(const Ink& ink) {
+  std::string text;
+  for (const auto& p : ink) text += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+  return text;
+}
+
+// ---- the fixture fonts -----------------------------------------------------------------
+
+// A small font: a space, a 'g' with a descender, a tall bar over more than one band, an
+// accent standing left of its reference point, a character with only an advance, and
+// codes above 159.
+std::vector<Glyph> sample_glyphs() {
+  std::vector<std::string> bar;
+  for (int i = 0; i < 30; ++i) bar.push_back(i % 7 == 0 ? "####" : "#..#");
+  return {
+      {' ', 9, 0, 0, {}},
+      {'A', 12, 1, 7,
+       {"...##...", "..#..#..", ".#....#.", ".######.", "#......#", "#......#", "#......#"}},
+      {'g', 8, 0, 5, {".####", "#...#", "#...#", ".####", "....#", "....#", "#...#", ".###."}},
+      {'x', 7, 0, 4, {"#...#", ".#.#.", ".#.#.", "#...#"}},
+      {'|', 6, 1, 24, bar},
+      {'^', 0, -4, 12, {".#.", "#.#"}},
+      {'~', 5, 0, 0, {}},
+      {0xE9, 7, 0, 9, {"...#.", "..#..", ".....", ".###.", "#...#", "#####", "#....", ".###."}},
+  };
+}
+
+class Drumel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char* real = realpath(dir_.path().c_str(), nullptr);
+    root_ = real;
+    free(real);
+    testing_support::make_dirs(root_ + "/FONTS");
+  }
+  std::string host(const std::string& relative) const { return root_ + "/" + relative; }
+  RunResult drumel(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.cwd = root_;
+    options.env["DOSDRIVES"] = "C=" + root_;
+    return testing_support::run_program(testing_support::product_program("drumel"), args, options);
+  }
+
+  ScratchDir dir_;
+  std::string root_;
+};
+
+TEST_F(Drumel, EveryCharacterOfEachLayoutComesOverUnchanged) {
+  struct Case {
+    int version;
+    const char* source;
+    const char* target;
+    int typeface;      // from the name's two-letter code
+    int height;        // quarter-dots of the name's point size
+    int style, weight;
+  };
+  const Case cases[] = {
+      {4, "HEB12.FON", "HW120RPP.AN#", 197, 200, 0, 0},  // one byte per column
+      {1, "TIMES.FON", "TI100RPP.AN#", 'T' + 'I', 167, 0, 0},  // three, interleaved
+      {3, "XYZB10.FON", "XY100BPP.AN#", 'X' + 'Y', 167, 0, 3},  // baseline 16 rows up
+      {0, "ROMNX8.FON", "RM080XPP.AN#", 186, 133, 1, 3},
+      {2, "heb12.fos", "HW120RPP.AN%", 197, 200, 0, 0},  // a scaled screen companion
+  };
+  const std::vector<Glyph> glyphs = sample_glyphs();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    write_file(host(std::string("FONTS/") + c.source), translation_font(c.version, "Sample Face 12pt", glyphs));
+    const RunResult run = drumel({std::string("C:\\FONTS\\") + c.source,
+                                  std::string("C:\\FONTS\\") + c.target, "/2", "/q"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    const SoftFont font = read_soft_font(host(std::string("FONTS/") + c.target));
+    ASSERT_TRUE(font.read);
+    const SoftFontHeader& h = font.header;
+    EXPECT_EQ(h.font_type, 1) << "codes 32-127 and 160-255";
+    EXPECT_EQ(h.orientation, 0);
+    EXPECT_EQ(h.typeface, c.typeface);
+    EXPECT_EQ(h.height, c.height);
+    EXPECT_EQ(h.style, c.style);
+    EXPECT_EQ(h.stroke_weight, c.weight);
+    EXPECT_EQ(h.spacing, 1);
+    EXPECT_EQ(h.pitch, 9 * 4) << "the space's advance";
+    EXPECT_EQ(h.baseline, 24) << "the bar's top";
+    EXPECT_EQ(h.cell_height, 24 + 6) << "down to the foot of the bar";
+    EXPECT_EQ(h.x_height, 4 * 4);
+    EXPECT_EQ(std::string(h.font_name.begin(), h.font_name.end()), "Sample Face 12pt");
+    EXPECT_FALSE(font.chars[' '].defined) << "a blank space is the pitch";
+    for (const Glyph& g : glyphs) {
+      if (g.code == ' ') continue;
+      const SoftChar& ch = font.chars[g.code];
+      ASSERT_TRUE(ch.defined) << "code " << g.code;
+      EXPECT_EQ(ch.advance, g.advance) << "code " << g.code;
+      EXPECT_EQ(picture(ch.ink), picture(ink_of(g))) << "code " << g.code;
+    }
+    int defined = 0;
+    for (const SoftChar& ch : font.chars) defined += ch.defined;
+    EXPECT_EQ(defined, static_cast<int>(glyphs.size()) - 1);
+  }
+}
+
+TEST_F(Drumel, TheInstallerReadsTheConvertedFont) {
+  struct Case {
+    const char* source;
+    int points;
+    char style;
+  };
+  const Case cases[] = {{"HEB12.FON", 12, 'R'}, {"XYZB10.FON", 10, 'B'}, {"ABRI9.FON", 9, 'I'},
+                        {"ROMNX8.FON", 8, 'X'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    write_file(host(std::string("FONTS/") + c.source), translation_font(4, "F", sample_glyphs()));
+    ASSERT_EQ(drumel({std::string("C:\\FONTS\\") + c.source, "C:\\FONTS\\OUT.HS!", "/q"}).status, 0);
+    FILE* f = std::fopen(host("FONTS/OUT.HS!").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(installer::is_soft_font(f), 1);
+    int16_t points = 0, style = 0;
+    EXPECT_TRUE(installer::read_size_and_style(f, points, style));
+    std::fclose(f);
+    EXPECT_EQ(points, c.points);
+    EXPECT_EQ(style, c.style);
+  }
+}
+
+TEST_F(Drumel, CodesThePrinterCannotPrint) {
+  std::vector<Glyph> glyphs = {
+      {5, 6, 0, 3, {"###", "#.#", "###"}},
+      {'A', 6, 0, 3, {".#.", "#.#", "###"}},
+      {0x85, 6, 0, 2, {"#.#", "#.#"}},
+      {0xE0, 6, 0, 2, {"##", "##"}},
+  };
+  write_file(host("FONTS/SYMB10.FON"), translation_font(4, "Symbols", glyphs));
+  struct Case {
+    std::vector<std::string> options;
+    std::string out;
+    int type;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {{"/q"},
+       "Warning: 2 characters of 'C:\\FONTS\\SYMB10.FON' cannot be printed with font type 1; "
+       "left out.\n",
+       1,
+       {'A', 0xE0}},
+      {{"/2", "/q"}, "", 2, {5, 'A', 0x85, 0xE0}},
+      {{"/2"},
+       "Converting C:\\FONTS\\SYMB10.FON into the HP soft font C:\\FONTS\\SY100RPP.AN#\n"
+       "4 characters written to C:\\FONTS\\SY100RPP.AN#\n",
+       2,
+       {5, 'A', 0x85, 0xE0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"C:\\FONTS\\SYMB10.FON", "C:\\FONTS\\SY100RPP.AN#"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult run = drumel(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    const SoftFont font = read_soft_font(host("FONTS/SY100RPP.AN#"));
+    ASSERT_TRUE(font.read);
+    EXPECT_EQ(font.header.font_type, c.type);
+    std::vector<int> codes;
+    for (int code = 0; code < 256; ++code)
+      if (font.chars[code].defined) codes.push_back(code);
+    EXPECT_EQ(codes, c.codes);
+  }
+}
+
+TEST_F(Drumel, FailuresLeaveNoTarget) {
+  const std::string good = translation_font(4, "F", sample_glyphs());
+  write_file(host("FONTS/CUT.FON"), good.substr(0, good.size() - 20));  // bitmaps cut short
+  write_file(host("FONTS/NOTTRANS.FON"), "MZ" + std::string(100, '\0'));
+  write_file(host("FONTS/EMPTY.FON"), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  };
+  const std::string usage =
+      "usage: drumel <source> <target> [/2] [/q]\n"
+      "  writes the HP soft font of a translation-format font\n"
+      "  /2  for the LaserJet Series II and later (every code printable)\n"
+      "  /q  quiet: report failures only\n";
+  const Case cases[] = {
+      {{"C:\\FONTS\\NONE.FON", "C:\\FONTS\\T.AN#", "/q"},
+       1,
+       "Error:  Unable to open input file 'C:\\FONTS\\NONE.FON'\n"
+       "drumel: no soft font made from C:\\FONTS\\NONE.FON\n"},
+      {{"C:\\FONTS\\CUT.FON", "C:\\FONTS\\T.AN#", "/q"},
+       1,
+       "Error:  Bad translation font file 'C:\\FONTS\\CUT.FON'.\n\n"
+       "drumel: no soft font made from C:\\FONTS\\CUT.FON\n"},
+      {{"C:\\FONTS\\NOTTRANS.FON", "C:\\FONTS\\T.AN#", "/q"},
+       1,
+       "Error:  Bad translation font file 'C:\\FONTS\\NOTTRANS.FON'.\n\n"
+       "drumel: no soft font made from C:\\FONTS\\NOTTRANS.FON\n"},
+      {{"C:\\FONTS\\EMPTY.FON", "C:\\FONTS\\T.AN#", "/q"},
+       1,
+       "Error:  No character to write to 'C:\\FONTS\\T.AN#'.\n"
+       "drumel: no soft font made from C:\\FONTS\\EMPTY.FON\n"},
+      {{"C:\\FONTS\\EMPTY.FON", "C:\\NODIR\\T.AN#", "/q"},
+       1,
+       "Error:  Unable to open output file 'C:\\NODIR\\T.AN#'\n"
+       "drumel: no soft font made from C:\\FONTS\\EMPTY.FON\n"},
+      {{}, 2, usage},
+      {{"C:\\FONTS\\CUT.FON"}, 2, usage},
+      {{"C:\\FONTS\\CUT.FON", "C:\\FONTS\\T.AN#", "/x"}, 2, "drumel: unknown option /x\n" + usage},
+      {{"A.FON", "B.AN#", "C.AN#"}, 2, "drumel: one source and one target (C.AN#)\n" + usage},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = drumel(c.args);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_FALSE(file_present(host("FONTS/T.AN#")));
+  }
+}
+
+}  // namespace
