@@ -1,0 +1,338 @@
+// Command-line installations with the built zul in a scratch drive C: holding the test
+// fonts and a copy of the example Windows folder, with the product folder on PATH (so
+// the real vexilo and KORMAT run) and, where a scenario needs it, a folder before it
+// with a stand-in that fails. Compares console text, exit status, the log, win.ini and
+// the files left.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::file_present;
+using testing_support::make_dirs;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+using testing_support::write_file;
+
+const char* const kFonts[] = {"4X6.SFP", "CO100RPN.USP", "HV120RPN.USP", "TR100BPN.USP",
+                              "TR100RPN.USP"};
+
+const std::string kBanner = "Tamrix Font Installation Program For Windows.  Version 3.00\n\n";
+// The frame of the per-font line as the console shows code page 437.
+const std::string kFrameLeft = "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80>";
+const std::string kFrameRight = "<\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90";
+
+std::string dos_text(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// `text` with `insert` placed before the first occurrence of `anchor`.
+std::string insert_before(std::string text, const std::string& anchor, const std::string& insert) {
+  const size_t at = text.find(anchor);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << anchor;
+    return text;
+  }
+  return text.insert(at, insert);
+}
+
+std::string replace_text(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << from;
+    return text;
+  }
+  return text.replace(at, from.size(), to);
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string log_header(const std::string& action, const std::string& printer_type,
+                       const std::string& printer) {
+  return "\n        ZUL Font Installation Log          (Last usage: STAMP)\n\n"
+         "ACTION:\t\t\t" + action + "\nPrinter Type:\t\t" + printer_type +
+         "\nPrinter Index:\t\t" + printer +
+         "\nKern Info:\t\tAUTO\nWindows Directory:\tC:\\WINDOWS\nFont Directory:\t\tC:\\FONTS\n"
+         "\n\nORIGINAL       FACE NAME,        KERN    ORIGINAL     INSTALLED     INSTALLED\n"
+         "  FONT         SIZE & FACE       INFO     SCREEN       SCREEN       PORTRAIT\n" +
+         std::string(77, '=') + "\n";
+}
+const std::string kHpHeader = log_header("INSTALL selected fonts", "HP LaserJet+", "[HPPCL,LPT1]");
+
+class InstallScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_dirs(scratch_ / "c/FONTS");
+    make_dirs(scratch_ / "c/WINDOWS/SYSTEM");
+    make_dirs(scratch_ / "bin");
+    for (const char* font : kFonts)
+      testing_support::copy_host_file(testing_support::test_data(font),
+                                      scratch_ / "c/FONTS/" + font);
+    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
+    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
+      testing_support::copy_host_file(example + file, scratch_ / "c/WINDOWS/" + file);
+    original_ = read_file(scratch_ / "c/WINDOWS/WIN.INI");
+    write_file(scratch_ / "c/ZUL.PRO",
+               dos_text("Action: Install\nFont Directory: C:\\FONTS\nWindows Directory: C:\\WINDOWS\n"
+                        "Kern Tables: AUTO\nLandscape: OFF\nScreen Fonts: ON\nMin point size: 10\n"
+                        "Max point size: 36\nHorizontal Resolution: 96\nVertical Resolution: 96\n"
+                        "Printer: HP+\nWindows Version: 2\nPrinter Index: 0\n"));
+  }
+
+  RunResult run(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.cwd = scratch_ / "c";
+    options.stdin_closed = true;
+    options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
+    options.env["PATH"] = scratch_ / "bin" + ":" + PRODUCT_DIR;
+    return testing_support::run_program(testing_support::product_program("zul"), args, options);
+  }
+
+  // A stand-in program in the folder searched before the product folder.
+  void stand_in(const std::string& name, const std::string& script) {
+    const std::string path = scratch_ / "bin/" + name;
+    write_file(path, "#!/bin/sh\n" + script);
+    chmod(path.c_str(), 0755);
+  }
+
+  // The log with its time stamp replaced by STAMP, CR LF checked and shown as "\n".
+  std::string log() {
+    std::string bytes = read_file(scratch_ / "c/zul.log");
+    const std::string key = "(Last usage: ";
+    const size_t at = bytes.find(key);
+    const size_t end = at == std::string::npos ? at : bytes.find(')', at);
+    if (end != std::string::npos) bytes.replace(at + key.size(), end - at - key.size(), "STAMP");
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+      if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ADD_FAILURE() << "bare line feed in the log";
+      text += bytes[i];
+    }
+    return text;
+  }
+
+  std::string win_ini() { return read_file(scratch_ / "c/WINDOWS/WIN.INI"); }
+  bool present(const std::string& relative) { return file_present(scratch_ / "c/" + relative); }
+
+  // The example win.ini after an HP PCL registration: [fonts] entries before
+  // [PrinterPorts], the count right after the printer's header, the SoftFont lines at
+  // the end of its section, "vector above" raised to 36.
+  std::string hp_registered(const std::string& fonts, int count, const std::string& lines) {
+    std::string text = original_;
+    if (!fonts.empty()) text = insert_before(text, "[PrinterPorts]\r\n", dos_text(fonts));
+    text = replace_text(text, "[HPPCL,LPT1]\r\n",
+                        "[HPPCL,LPT1]\r\nsoftfonts=" + std::to_string(count) + "\r\n");
+    text = insert_before(text, "[PostScript,LPT2]\r\n", dos_text(lines));
+    return replace_text(text, "vector above=24", "vector above=36");
+  }
+
+  ScratchDir scratch_;
+  std::string original_;
+};
+
+TEST_F(InstallScenario, HpPrinterWithScreenFonts) {
+  RunResult r = run({"/kA"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, ". . . Proceeding with installation of 5 fonts (may take a long time)\n"));
+  EXPECT_TRUE(contains(r.out,
+                       "Warning: Font C:\\FONTS\\4X6.SFP is out of the specified point range.\n"
+                       "         Corresponding screen font will not be made.\n"));
+  EXPECT_TRUE(contains(r.out, "\n\n" + kFrameLeft +
+                                  " Installing font number   3 (HV120RPN.USP - Helvetica  12pt) " +
+                                  kFrameRight + "\n\n"));
+  EXPECT_TRUE(ends_with(r.out, "Updating the WIN.INI file...\n"
+                               "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n"
+                               "\n\n\tInstallation of 5 fonts completed.\n\n"))
+      << r.out.substr(r.out.size() > 400 ? r.out.size() - 400 : 0);
+
+  EXPECT_EQ(log(), kHpHeader +
+                       "4X6.SFP       Line Printer   1R  off      none          none       4X6.SFP     \n"
+                       "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
+                       "HV120RPN.USP  Helvetica     12R  AUTO  HV120RPN.USP  HV120RPS.fon  HV120RPN.USP\n"
+                       "TR100BPN.USP  Times Roman   10B  AUTO  TR100BPN.USP  TR100BPS.fon  TR100BPN.USP\n"
+                       "TR100RPN.USP  Times Roman   10R  AUTO  TR100RPN.USP  TR100RPS.fon  TR100RPN.USP\n"
+                       "\n           Total number of fonts Installed (5)\n");
+  EXPECT_EQ(win_ini(),
+            hp_registered("Tamrix CO100RPN=CO100RPS\nTamrix HV120RPN=HV120RPS\n"
+                          "Tamrix TR100BPN=TR100BPS\nTamrix TR100RPN=TR100RPS\n",
+                          5,
+                          "SoftFont1=C:\\FONTS\\4XP.PFM,C:\\FONTS\\4X6.SFP\n"
+                          "SoftFont2=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
+                          "SoftFont3=C:\\FONTS\\HV120RPP.PFM,C:\\FONTS\\HV120RPN.USP\n"
+                          "SoftFont4=C:\\FONTS\\TR100BPP.PFM,C:\\FONTS\\TR100BPN.USP\n"
+                          "SoftFont5=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"));
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/win.bak"), original_);
+  for (const char* f : {"FONTS/4XP.PFM", "FONTS/CO100RPP.PFM", "FONTS/HV120RPP.PFM",
+                        "FONTS/TR100BPP.PFM", "FONTS/TR100RPP.PFM", "WINDOWS/CO100RPS.fon",
+                        "WINDOWS/HV120RPS.fon", "WINDOWS/TR100BPS.fon", "WINDOWS/TR100RPS.fon"})
+    EXPECT_TRUE(present(f)) << f;
+  // The intermediate files are gone; the user's fonts are untouched.
+  for (const char* f : {"temp$$$$.anp", "CO100RPN.FNT", "TR100RPN.FNT", "WINDOWS/4X6S.fon"})
+    EXPECT_FALSE(present(f)) << f;
+  for (const char* font : kFonts)
+    EXPECT_EQ(read_file(scratch_ / "c/FONTS/" + font),
+              read_file(testing_support::test_data(font))) << font;
+}
+
+TEST_F(InstallScenario, OneFontWithLandscapeNoScreenFonts) {
+  RunResult r = run({"TR100RPN.USP", "/l+", "/s-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner +
+                       "Initializing Font lists...\n"
+                       "\n\nChecking fonts, please wait . . .\n"
+                       ". . . Proceeding with installation of 1 font\n"
+                       "\n\n" + kFrameLeft +
+                       " Installing font number   1 (TR100RPN.USP - Times Roman  10pt) " +
+                       kFrameRight + "\n\n"
+                       "...Making landscape font:  C:\\FONTS\\TR100RPN.USL\n"
+                       "Adding KERN information for TR100RPN.USP from AUTO.KRN\n"
+                       "Updating the WIN.INI file...\n"
+                       "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n"
+                       "\n\n\tInstallation of 1 font completed.\n\n");
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
+                              "[HPPCL,LPT1]") +
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP\n"
+                       "\n           Total number of fonts Installed (1)\n");
+  EXPECT_EQ(win_ini(), hp_registered("", 2,
+                                     "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+                                     "SoftFont2=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"));
+  EXPECT_TRUE(present("FONTS/TR100RPL.PFM"));
+  EXPECT_TRUE(present("FONTS/TR100RPN.USL"));
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
+}
+
+TEST_F(InstallScenario, FourFontsMayTakeALongTime) {
+  RunResult r = run({"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "/s-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "\n. . . Proceeding with installation of 4 fonts (may take a long time)\n"));
+  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 4 fonts completed.\n\n"));
+  EXPECT_TRUE(ends_with(log(), "\n           Total number of fonts Installed (4)\n"));
+}
+
+TEST_F(InstallScenario, PostScriptPrinterGetsFontPrograms) {
+  RunResult r = run({"TR100RPN.USP", "HV120RPN.USP", "/pp", "/s-", "/l+"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "Converting C:\\FONTS\\HV120RPN.USP to PostScript format ...\n"));
+  EXPECT_TRUE(contains(r.out, "Converting C:\\FONTS\\TR100RPN.USP to PostScript format ...\n"));
+  for (const char* program : {"FONTS/TR100RPN.psb", "FONTS/HV120RPN.psb"}) {
+    const std::string text = read_file(scratch_ / "c/" + program);
+    EXPECT_TRUE(contains(text, " definefont")) << program;
+  }
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "PostScript",
+                              "[PostScript,LPT2]") +
+                       "HV120RPN.USP  Helvetica     12R  AUTO     none          none       HV120RPN.PSB\n"
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.PSB\n"
+                       "\n           Total number of fonts Installed (2)\n");
+  // The PostScript section names the font programs; no landscape line names a file
+  // that KORMAT never makes.
+  std::string expected = replace_text(original_, "[PostScript,LPT2]\r\n",
+                                      "[PostScript,LPT2]\r\nsoftfonts=2\r\n");
+  expected = insert_before(expected, "[PageMaker]\r\n",
+                           dos_text("SoftFont1=C:\\FONTS\\HV120RPP.PFM,C:\\FONTS\\HV120RPN.PSB\n"
+                                    "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\n"));
+  expected = replace_text(expected, "vector above=24", "vector above=36");
+  EXPECT_EQ(win_ini(), expected);
+}
+
+TEST_F(InstallScenario, ReinstallLeavesOneLinePerFont) {
+  ASSERT_EQ(run({"TR100RPN.USP", "CO100RPN.USP", "/l+"}).status, 0);
+  const std::string installed = win_ini();
+  EXPECT_EQ(installed,
+            hp_registered("Tamrix CO100RPN=CO100RPS\nTamrix TR100RPN=TR100RPS\n", 4,
+                          "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
+                          "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+                          "SoftFont3=C:\\FONTS\\CO100RPL.PFM,C:\\FONTS\\CO100RPN.USL\n"
+                          "SoftFont4=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"));
+  RunResult again = run({"TR100RPN.USP", "CO100RPN.USP", "/l+", "/aR"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_TRUE(ends_with(again.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
+  EXPECT_EQ(win_ini(), installed);
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/win.bak"), installed);
+  const std::string text = log();
+  EXPECT_TRUE(contains(text, "ACTION:\t\t\tREINSTALL selected fonts Portrait and Landscape\n"));
+  EXPECT_TRUE(ends_with(text, "\n           Total number of fonts ReInstalled (2)\n"));
+}
+
+TEST_F(InstallScenario, NoFontSelected) {
+  RunResult r = run({"NONE.USP"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner +
+                       "Initializing Font lists...\n"
+                       "***\a Can't find font NONE.USP\n"
+                       "No fonts selected!\n");
+  EXPECT_EQ(log(), kHpHeader + "No fonts selected!\n");
+  EXPECT_EQ(win_ini(), original_);
+  EXPECT_FALSE(present("WINDOWS/win.bak"));
+}
+
+TEST_F(InstallScenario, LandscapeCopyThatIsNoSoftFontStopsTheRun) {
+  // A landscape copy that is no soft font: the run stops before win.ini is touched and
+  // says so by its status.
+  stand_in("vexilo", "printf 'no soft font' > \"" + scratch_ / "c/FONTS/TR100RPN.USL" + "\"\n");
+  RunResult r = run({"TR100RPN.USP", "/l+", "/s-"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(ends_with(r.out, "***\a Illegal HP Soft Font. Exiting program.\n")) << r.out;
+  EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USL"), "no soft font");
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
+                              "[HPPCL,LPT1]") + "TR100RPN.USP");
+  EXPECT_EQ(win_ini(), original_);
+  EXPECT_FALSE(present("WINDOWS/win.bak"));
+}
+
+TEST_F(InstallScenario, FontWithoutLandscapeCopyIsNotRegistered) {
+  stand_in("vexilo", "case \"$1\" in *HV120*) exit 1;; esac\nexec " +
+                         std::string(PRODUCT_DIR) + "/vexilo \"$@\"\n");
+  RunResult r = run({"TR100RPN.USP", "HV120RPN.USP", "/l+", "/s-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "...Making landscape font:  C:\\FONTS\\HV120RPN.USL\n"
+                              "***\a Can't open landscape font: C:\\FONTS\\HV120RPN.USL\n"
+                              "Not installing it.\n"));
+  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
+                              "[HPPCL,LPT1]") +
+                       "HV120RPN.USP  not installed\n"
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP\n"
+                       "\n           Total number of fonts Installed (2)\n");
+  EXPECT_EQ(win_ini(), hp_registered("", 2,
+                                     "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+                                     "SoftFont2=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"));
+  EXPECT_FALSE(present("FONTS/HV120RPP.PFM"));
+}
+
+TEST_F(InstallScenario, FontWithoutFontProgramIsNotRegistered) {
+  stand_in("kormat", "case \"$*\" in *HV120*) exit 0;; esac\nexec " +
+                         std::string(PRODUCT_DIR) + "/kormat \"$@\"\n");
+  RunResult r = run({"TR100RPN.USP", "HV120RPN.USP", "/pp", "/s-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "Converting C:\\FONTS\\HV120RPN.USP to PostScript format ...\n"
+                              "***\a KORMAT made no C:\\FONTS\\HV120RPN.PSB.  Not installing it.\n"));
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts", "PostScript", "[PostScript,LPT2]") +
+                       "HV120RPN.USP  Helvetica     12R  AUTO     none          none       none        \n"
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.PSB\n"
+                       "\n           Total number of fonts Installed (2)\n");
+  const std::string text = win_ini();
+  EXPECT_TRUE(contains(text, "[PostScript,LPT2]\r\nsoftfonts=1\r\n"));
+  EXPECT_TRUE(contains(text, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n[PageMaker]"));
+  EXPECT_FALSE(contains(text, "HV120"));
+}
+
+}  // namespace
