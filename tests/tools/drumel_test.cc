@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "dos/drives.h"
+#include "dos/process.h"
 #include "installer/font_lists.h"
 #include "softfont/soft_font.h"
 #include "tests/support/test_support.h"
@@ -323,6 +326,42 @@ TEST_F(Drumel, CodesThePrinterCannotPrint) {
       if (font.chars[code].defined) codes.push_back(code);
     EXPECT_EQ(codes, c.codes);
   }
+}
+
+TEST_F(Drumel, StartedWithTheInstallersCommandLines) {
+  struct Case {
+    const char* line;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"drumel C:\\FONTS\\HEB12.FON C:\\FONTS\\HW120RPP.AN#  /q", "FONTS/HW120RPP.AN#"},
+      {"drumel C:\\FONTS\\HEB12.FON C:\\FONTS\\HW120RPP.AN# /2 /q", "FONTS/HW120RPP.AN#"},
+      {"drumel HEB12.FON HW120RPP.AN%  /q", "HW120RPP.AN%"},
+      {"drumel c:\\fonts\\heb12.fos temp$$$$.anp /2 /q", "temp$$$$.anp"},
+  };
+  write_file(host("FONTS/HEB12.FON"), translation_font(4, "Hebrew", sample_glyphs()));
+  write_file(host("FONTS/HEB12.FOS"), translation_font(4, "Hebrew", sample_glyphs()));
+  write_file(host("HEB12.FON"), translation_font(1, "Hebrew", sample_glyphs()));
+  char* here = getcwd(nullptr, 0);
+  const std::string old_dir = here;
+  free(here);
+  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  ASSERT_EQ(chdir(root_.c_str()), 0);
+  setenv("DOSDRIVES", ("C=" + root_).c_str(), 1);
+  setenv("PATH", (std::string(PRODUCT_DIR) + ":" + old_path).c_str(), 1);
+  dos::reload_drives();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(dos::run_command(c.line), 0);
+    const SoftFont font = read_soft_font(host(c.target));
+    ASSERT_TRUE(font.read);
+    EXPECT_EQ(font.header.typeface, 197);
+    EXPECT_EQ(picture(font.chars['g'].ink), picture(ink_of(sample_glyphs()[2])));
+  }
+  setenv("PATH", old_path.c_str(), 1);
+  unsetenv("DOSDRIVES");
+  dos::reload_drives();
+  ASSERT_EQ(chdir(old_dir.c_str()), 0);
 }
 
 TEST_F(Drumel, FailuresLeaveNoTarget) {
