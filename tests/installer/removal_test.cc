@@ -335,6 +335,141 @@ TEST_F(RemovalTest, MissingFilesArePassedOver) {
   EXPECT_EQ(files_in("FONTS"), "TR100RPN.USP\n");
 }
 
+// ---- removal runs of the built zul ----------------------------------------------------
+
+// A scratch drive C: with two test fonts, the example Windows folder and a profile with
+// screen fonts on; the product folder on PATH. Fonts are installed by a first run.
+class RemovalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::make_dirs(dir_ / "c/FONTS");
+    testing_support::make_dirs(dir_ / "c/WINDOWS/SYSTEM");
+    for (const char* font : {"TR100RPN.USP", "CO100RPN.USP"})
+      testing_support::copy_host_file(test_data(font), dir_ / "c/FONTS/" + font);
+    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
+    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
+      testing_support::copy_host_file(example + file, dir_ / "c/WINDOWS/" + file);
+    testing_support::write_file(
+        dir_ / "c/ZUL.PRO",
+        dos_text("Action: Install\nFont Directory: C:\\FONTS\nWindows Directory: C:\\WINDOWS\n"
+                 "Kern Tables: AUTO\nLandscape: OFF\nScreen Fonts: ON\nMin point size: 10\n"
+                 "Max point size: 36\nHorizontal Resolution: 96\nVertical Resolution: 96\n"
+                 "Printer: HP+\nWindows Version: 2\nPrinter Index: 0\n"));
+  }
+  testing_support::RunResult zul(const std::vector<std::string>& args) {
+    testing_support::RunOptions options;
+    options.cwd = dir_ / "c";
+    options.stdin_closed = true;
+    options.env["DOSDRIVES"] = "C=" + dir_ / "c";
+    options.env["PATH"] = PRODUCT_DIR;
+    return testing_support::run_program(testing_support::product_program("zul"), args, options);
+  }
+  std::string win_ini() { return testing_support::read_file(dir_ / "c/WINDOWS/WIN.INI"); }
+  std::string files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "c/" + folder))
+      if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names) text += n + "\n";
+    return text;
+  }
+  // The log with its time stamp as STAMP.
+  std::string log() {
+    std::string text = testing_support::read_file(dir_ / "c/zul.log");
+    const std::size_t at = text.find("(Last usage: ");
+    const std::size_t end = at == std::string::npos ? at : text.find(')', at);
+    if (end != std::string::npos) text.replace(at + 13, end - at - 13, "STAMP");
+    return text;
+  }
+  // `text` without the first occurrence of `part`.
+  static std::string without(std::string text, const std::string& part) {
+    const std::size_t at = text.find(part);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no " << part;
+      return text;
+    }
+    return text.erase(at, part.size());
+  }
+  static std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no " << from;
+      return text;
+    }
+    return text.replace(at, from.size(), to);
+  }
+
+  testing_support::ScratchDir dir_;
+};
+
+const std::string kRemovalLog =
+    "\r\n        ZUL Font Installation Log          (Last usage: STAMP)\r\n\r\n"
+    "ACTION:\t\t\tREMOVE selected fonts\r\nPrinter Type:\t\tHP LaserJet+\r\n"
+    "Printer Index:\t\t[HPPCL,LPT1]\r\nKern Info:\t\tAUTO\r\n"
+    "Windows Directory:\tC:\\WINDOWS\r\nFont Directory:\t\tC:\\FONTS\r\n\r\n\r\n"
+    "FONT(S) REMOVED     \r\n====================\r\n";
+
+const std::string kRemovalBanner =
+    "Tamrix Font Installation Program For Windows.  Version 3.00\n\n"
+    "Initializing Font lists...\n"
+    "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n";
+
+TEST_F(RemovalRun, OneOfTwoInstalledFontsWithLandscapeAndScreenFonts) {
+  ASSERT_EQ(zul({"TR100RPN.USP", "CO100RPN.USP", "/l+"}).status, 0);
+  const std::string installed = win_ini();
+  ASSERT_NE(installed.find("SoftFont4=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\r\n"),
+            std::string::npos);
+
+  const testing_support::RunResult r = zul({"TR100RPN.USP", "/aX"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kRemovalBanner +
+                       "  Removing TR100RPN.USP\n"
+                       "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
+  EXPECT_EQ(log(), kRemovalLog + "TR100RPN.USP\r\n");
+  // Its portrait and landscape lines and its screen font go; the count stays on the
+  // landscape line of CO100RPN, which is still in use.
+  std::string want = without(installed, "Tamrix TR100RPN=TR100RPS\r\n");
+  want = without(want, "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n");
+  want = without(want, "SoftFont4=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\r\n");
+  want = replaced(want, "softfonts=4\r\n", "softfonts=3\r\n");
+  EXPECT_EQ(win_ini(), want);
+  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/win.bak"), installed);
+  EXPECT_EQ(files_in("FONTS"),
+            "CO100RPL.PFM\nCO100RPN.USL\nCO100RPN.USP\nCO100RPP.PFM\nTR100RPN.USL\nTR100RPN.USP\n");
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(testing_support::read_file(dir_ / "c/FONTS/TR100RPN.USP"),
+            testing_support::read_file(test_data("TR100RPN.USP")));
+}
+
+TEST_F(RemovalRun, BothFontsThenTheWinIniOfBefore) {
+  const std::string original = win_ini();
+  ASSERT_EQ(zul({"TR100RPN.USP", "CO100RPN.USP"}).status, 0);
+  const testing_support::RunResult r = zul({"CO100RPN.USP", "TR100RPN.USP", "/aX"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kRemovalBanner +
+                       "  Removing CO100RPN.USP\n"
+                       "  Removing TR100RPN.USP\n"
+                       "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
+  EXPECT_EQ(log(), kRemovalLog + "CO100RPN.USP\r\nTR100RPN.USP\r\n");
+  // Everything the installation added goes again but PageMaker's raised setting.
+  EXPECT_EQ(win_ini(), replaced(original, "vector above=24", "vector above=36"));
+  EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nTR100RPN.USP\n");
+  EXPECT_EQ(files_in("WINDOWS"), "SYSTEM.INI\nWIN.INI\nwin.bak\n");
+}
+
+TEST_F(RemovalRun, ScreenFontsOffKeepsTheirEntriesAndFiles) {
+  ASSERT_EQ(zul({"TR100RPN.USP", "CO100RPN.USP"}).status, 0);
+  const std::string installed = win_ini();
+  EXPECT_EQ(zul({"TR100RPN.USP", "/aX", "/s-"}).status, 0);
+  std::string want =
+      without(installed, "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n");
+  want = replaced(want, "softfonts=2\r\n", "softfonts=1\r\n");
+  EXPECT_EQ(win_ini(), want);
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.USP\n");
+}
+
 TEST_F(RemovalTest, PfmNamesOfFontPaths) {
   struct Case {
     const char* path;
