@@ -1,0 +1,146 @@
+// Installing a translation-format font with the built zul: drumel converts it (and its
+// screen companion) to the HP form under the converted name, which is what gets
+// installed and registered; the user's own files stay as they were.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/screenfont/fixtures.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::file_present;
+using testing_support::make_dirs;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+using testing_support::write_file;
+
+std::string dos_text(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A box of `width` by `height` pixels with a stroke of three.
+sf_test::Picture box(int width, int height) {
+  sf_test::Picture rows;
+  for (int y = 0; y < height; ++y) {
+    std::string row;
+    for (int x = 0; x < width; ++x)
+      row += (y < 3 || y >= height - 3 || x < 3 || x >= width - 3) ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A translation-format font of a few characters at printer resolution.
+std::string translation_font(int height) {
+  sf_test::TrFont font;
+  font.version = 4;
+  font.name = "Fixture Hebrew";
+  font.glyphs = {
+      {' ', 12, 0, 0, {}},
+      {'A', 30, 2, height, box(26, height)},
+      {'H', 32, 2, height, box(28, height)},
+      {'g', 24, 1, height - 10, box(20, height)},
+      {'x', 22, 1, height / 2, box(18, height / 2)},
+  };
+  return sf_test::tr_font_bytes(font);
+}
+
+class TranslationInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_dirs(scratch_ / "c/FONTS");
+    make_dirs(scratch_ / "c/WINDOWS");
+    write_file(scratch_ / "c/WINDOWS/WIN.INI",
+               dos_text("[windows]\ndevice=HP LaserJet Series II,HPPCL,LPT1:\n\n[fonts]\n"
+                        "Roman (All res)=ROMAN.FON\n\n[HPPCL,LPT1]\nprtcaps=-13440\n"));
+    write_file(scratch_ / "c/ZUL.PRO",
+               dos_text("Action: Install\nFont Directory: C:\\FONTS\nWindows Directory: C:\\WINDOWS\n"
+                        "Kern Tables: AUTO\nLandscape: OFF\nScreen Fonts: ON\nMin point size: 6\n"
+                        "Max point size: 36\nHorizontal Resolution: 96\nVertical Resolution: 96\n"
+                        "Printer: HP+\nWindows Version: 2\nPrinter Index: 0\n"));
+  }
+
+  RunResult run(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.cwd = scratch_ / "c";
+    options.stdin_closed = true;
+    options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
+    options.env["PATH"] = PRODUCT_DIR;
+    return testing_support::run_program(testing_support::product_program("zul"), args, options);
+  }
+  std::string at(const std::string& relative) { return scratch_ / "c/" + relative; }
+  std::string log_rows() {
+    const std::string text = read_file(at("zul.log"));
+    const std::string rule = std::string(77, '=') + "\r\n";
+    const size_t start = text.find(rule);
+    return start == std::string::npos ? "" : text.substr(start + rule.size());
+  }
+
+  ScratchDir scratch_;
+};
+
+TEST_F(TranslationInstall, ConvertedFontWithLandscapeCopyAndScaledScreenFont) {
+  const std::string font = translation_font(36);
+  write_file(at("FONTS/HEB12.FON"), font);
+  RunResult r = run({"/l+"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "...Making landscape font:  C:\\FONTS\\HW120RPL.HS!\n"));
+  EXPECT_TRUE(contains(r.out, "\nScaling C:\\FONTS\\HW120RPP.HS! to screen resolution.\n"));
+  EXPECT_TRUE(contains(r.out, "\n\n\tInstallation of 1 font completed.\n\n"));
+
+  EXPECT_EQ(read_file(at("FONTS/HEB12.FON")), font) << "the user's font stays";
+  for (const char* f : {"FONTS/HW120RPP.HS!", "FONTS/HW120RPL.HS!", "FONTS/HW120RPP.PFM",
+                        "FONTS/HW120RPL.PFM", "WINDOWS/HW120RPS.fon"})
+    EXPECT_TRUE(file_present(at(f))) << f;
+  for (const char* f : {"FONTS/HW120RPP.AN#", "HW120RPP.FNT", "temp$$$$.anp"})
+    EXPECT_FALSE(file_present(at(f))) << f;
+  // The converted font is an HP soft font with the characters of the original.
+  const sf_test::ReadFont converted = sf_test::read_hp_font(at("FONTS/HW120RPP.HS!"));
+  ASSERT_TRUE(converted.ok);
+  EXPECT_EQ(converted.glyphs.count('H'), 1u);
+
+  EXPECT_EQ(log_rows(),
+            dos_text("HEB12.FON     Hebrew        12R  off   HW120RPP.HS!  HW120RPS.fon  HW120RPP.HS!\n"
+                     "\n           Total number of fonts Installed (1)\n"));
+  EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")),
+            dos_text("[windows]\ndevice=HP LaserJet Series II,HPPCL,LPT1:\n\n[fonts]\n"
+                     "Roman (All res)=ROMAN.FON\n\nTamrix HW120RPP=HW120RPS\n[HPPCL,LPT1]\n"
+                     "softfonts=2\nprtcaps=-13440\n"
+                     "SoftFont1=C:\\FONTS\\HW120RPP.PFM,C:\\FONTS\\HW120RPP.HS!\n"
+                     "SoftFont2=C:\\FONTS\\HW120RPL.PFM,C:\\FONTS\\HW120RPL.HS!\n"));
+}
+
+TEST_F(TranslationInstall, ScreenCompanionIsConvertedAndUsedForTheScreenFont) {
+  write_file(at("FONTS/HEB12.FON"), translation_font(36));
+  const std::string companion = translation_font(12);
+  write_file(at("FONTS/HEB12.FOS"), companion);
+  RunResult r = run({"HEB12.FON"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "Creating Windows screen font using C:\\FONTS\\HW120RPP.HSS.\n"))
+      << r.out;
+  EXPECT_EQ(read_file(at("FONTS/HEB12.FOS")), companion) << "the user's companion stays";
+  EXPECT_TRUE(file_present(at("FONTS/HW120RPP.HSS")));
+  EXPECT_FALSE(file_present(at("FONTS/HW120RPP.AN%")));
+  EXPECT_TRUE(file_present(at("WINDOWS/HW120RPS.fon")));
+  EXPECT_EQ(log_rows(),
+            dos_text("HEB12.FON     Hebrew        12R  off   HW120RPP.HSS  HW120RPS.fon  HW120RPP.HS!\n"
+                     "\n           Total number of fonts Installed (1)\n"));
+}
+
+}  // namespace
