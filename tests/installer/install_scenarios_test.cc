@@ -336,3 +336,42 @@ TEST_F(InstallScenario, FontWithoutFontProgramIsNotRegistered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallScenario, RemovalTakesBackWhatTheInstallationAdded) {
+  ASSERT_EQ(run({"TR100RPN.USP", "CO100RPN.USP", "/l+"}).status, 0);
+  RunResult r = run({"TR100RPN.USP", "/aX", "/l+"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "  Removing TR100RPN.USP\n")) << r.out;
+  EXPECT_EQ(log(), "\n        ZUL Font Installation Log          (Last usage: STAMP)\n\n"
+                   "ACTION:\t\t\tREMOVE selected fonts Portrait and Landscape\n"
+                   "Printer Type:\t\tHP LaserJet+\nPrinter Index:\t\t[HPPCL,LPT1]\n"
+                   "Kern Info:\t\tAUTO\nWindows Directory:\tC:\\WINDOWS\nFont Directory:\t\tC:\\FONTS\n"
+                   "\n\nFONT(S) REMOVED     \n====================\nTR100RPN.USP\n");
+  const std::string text = win_ini();
+  EXPECT_FALSE(contains(text, "TR100")) << text;
+  EXPECT_TRUE(contains(text, "Tamrix CO100RPN=CO100RPS\r\n"));
+  EXPECT_TRUE(contains(text, "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\r\n"));
+  EXPECT_TRUE(contains(text, "=C:\\FONTS\\CO100RPL.PFM,C:\\FONTS\\CO100RPN.USL\r\n"));
+  for (const char* gone : {"FONTS/TR100RPP.PFM", "FONTS/TR100RPL.PFM", "WINDOWS/TR100RPS.fon"})
+    EXPECT_FALSE(present(gone)) << gone;
+  for (const char* kept : {"FONTS/CO100RPP.PFM", "FONTS/CO100RPL.PFM", "WINDOWS/CO100RPS.fon"})
+    EXPECT_TRUE(present(kept)) << kept;
+  EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USP"),
+            read_file(testing_support::test_data("TR100RPN.USP")))
+      << "the user's font stays";
+
+  // Installed again, the font gets its lines back, one each.
+  ASSERT_EQ(run({"TR100RPN.USP", "/l+"}).status, 0);
+  const std::string again = win_ini();
+  for (const char* line : {"C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n",
+                           "C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\r\n",
+                           "Tamrix TR100RPN=TR100RPS\r\n"}) {
+    const size_t first = again.find(line);
+    EXPECT_NE(first, std::string::npos) << line;
+    EXPECT_EQ(again.find(line, first + 1), std::string::npos) << line;
+  }
+}
+
+}  // namespace
