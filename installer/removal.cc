@@ -90,6 +90,14 @@ void delete_unused(winconfig::WinIniDoc& doc, const std::string& path) {
   if (!path.empty() && !named_by_other_printer(doc, path)) delete_if_present(path);
 }
 
+// Soft-font lines in the chosen printer's section.
+int soft_font_lines() {
+  winconfig::select_printer_section();
+  int n = 0;
+  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) ++n;
+  return n;
+}
+
 const FontEntry* find_entry(const FontList& list, const std::string& file_name) {
   for (const FontEntry& e : list)
     if (same_name(e.file_name, file_name)) return &e;
@@ -190,20 +198,23 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
     }
   }
 
-  if (removed > 0) {
-    // The printer driver reads SoftFont1 to SoftFont<count>: a count below a line that
-    // stays would hide that font from Windows.
-    const int lowered = std::max(count - removed,
-                                 std::min(count, winconfig::highest_softfont_number()));
-    winconfig::set_softfonts_count(std::max(lowered, 0));
-  }
-
   if (settings.screen_fonts) remove_screen_fonts(*doc, installed, settings.windows_dir);
 
   std::vector<std::string> selected;
   for (const FontEntry& e : installed)
     if (e.selected) selected.push_back(e.file_name);
+  const int lines_before = soft_font_lines();
   winconfig::remove_landscape_entries(selected, true);
+  removed += lines_before - soft_font_lines();
+
+  // One count for everything removed, portrait and landscape lines alike. The printer
+  // driver reads SoftFont1 to SoftFont<count>: a count below a line that stays would
+  // hide that font from Windows.
+  if (removed > 0) {
+    const int lowered = std::max(count - removed,
+                                 std::min(count, winconfig::highest_softfont_number()));
+    winconfig::set_softfonts_count(std::max(lowered, 0));
+  }
   winconfig::delete_font_summary();
   return 1;
 }

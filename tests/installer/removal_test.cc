@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "installer/log_file.h"
+#include "tests/tools/translation_fixture.h"
 #include "tests/winconfig/scratch_drive.h"
 #include "winconfig/printer_sections.h"
 
@@ -468,6 +469,33 @@ TEST_F(RemovalRun, ScreenFontsOffKeepsTheirEntriesAndFiles) {
   EXPECT_EQ(win_ini(), want);
   EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.USP\n");
+}
+
+TEST_F(RemovalRun, ConvertedFontLosesItsFilesTheOriginalStays) {
+  using translation_fixture::Glyph;
+  const std::vector<Glyph> glyphs = {
+      {' ', 6, 0, 0, {}},
+      {'A', 9, 0, 5, {"..#..", ".#.#.", "#...#", "#####", "#...#"}},
+      {'j', 4, -1, 5, {"..#", "...", "..#", "..#", "..#", "..#", "#.#", ".#."}},
+  };
+  const std::string font = translation_fixture::translation_font(4, "Hebrew 12", glyphs);
+  testing_support::write_file(dir_ / "c/FONTS/HEB12.FON", font);
+  const std::string original = win_ini();
+  const testing_support::RunResult install = zul({"HEB12.FON", "/l+", "/s-"});
+  ASSERT_EQ(install.status, 0) << install.out;
+  ASSERT_EQ(files_in("FONTS"),
+            "CO100RPN.USP\nHEB12.FON\nHW120RPL.HS!\nHW120RPL.PFM\nHW120RPP.HS!\nHW120RPP.PFM\n"
+            "TR100RPN.USP\n");
+
+  const testing_support::RunResult r = zul({"HW120RPP.HS!", "/aX"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kRemovalBanner +
+                       "  Removing HW120RPP.HS!\n"
+                       "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
+  EXPECT_EQ(log(), kRemovalLog + "HW120RPP.HS!\r\n");
+  EXPECT_EQ(win_ini(), replaced(original, "vector above=24", "vector above=36"));
+  EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nHEB12.FON\nTR100RPN.USP\n");
+  EXPECT_EQ(testing_support::read_file(dir_ / "c/FONTS/HEB12.FON"), font);
 }
 
 TEST_F(RemovalTest, PfmNamesOfFontPaths) {
