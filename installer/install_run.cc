@@ -237,6 +237,12 @@ bool install_one(RunState& r, int i, InstallItem& item) {
       dos::con_printf("         Corresponding screen font will not be made.\n");
     }
   }
+  if (item.make_screen_font && dos::file_exists(item.fnt_name)) {
+    // The FNT file is made and deleted again under this name: a file of the user's that
+    // has it stays untouched, and the font goes without a screen font.
+    dos::con_printf("***\a %s is in the way.  Screen font not made.\n", item.fnt_name.c_str());
+    item.make_screen_font = 0;
+  }
   if (item.make_screen_font) {
     if (!install_screen_font(r, item, font_path)) {
       log_not_installed(log);

@@ -375,3 +375,25 @@ TEST_F(InstallScenario, RemovalTakesBackWhatTheInstallationAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallScenario, FileInTheWayOfTheFntFileIsKept) {
+  write_file(scratch_ / "c/TR100RPN.FNT", "the user's own file");
+  RunResult r = run({"TR100RPN.USP", "CO100RPN.USP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "***\a TR100RPN.FNT is in the way.  Screen font not made.\n")) << r.out;
+  EXPECT_EQ(read_file(scratch_ / "c/TR100RPN.FNT"), "the user's own file");
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
+  EXPECT_TRUE(present("WINDOWS/CO100RPS.fon"));
+  EXPECT_EQ(log(), kHpHeader +
+                       "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP\n"
+                       "\n           Total number of fonts Installed (2)\n");
+  EXPECT_EQ(win_ini(),
+            hp_registered("Tamrix CO100RPN=CO100RPS\n", 2,
+                          "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
+                          "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"));
+}
+
+}  // namespace
