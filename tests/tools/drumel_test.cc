@@ -316,6 +316,10 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
        1,
        "Error:  Unable to open output file 'C:\\NODIR\\T.AN#'\n"
        "drumel: no soft font made from C:\\FONTS\\EMPTY.FON\n"},
+      {{"C:\\FONTS\\EMPTY.FON", "c:\\fonts\\empty.fon", "/q"},
+       1,
+       "Error:  'c:\\fonts\\empty.fon' would overwrite the font it is made from.\n"
+       "drumel: no soft font made from C:\\FONTS\\EMPTY.FON\n"},
       {{}, 2, usage},
       {{"C:\\FONTS\\CUT.FON"}, 2, usage},
       {{"C:\\FONTS\\CUT.FON", "C:\\FONTS\\T.AN#", "/x"}, 2, "drumel: unknown option /x\n" + usage},
@@ -327,6 +331,7 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_FALSE(file_present(host("FONTS/T.AN#")));
   }
+  EXPECT_EQ(read_file(host("FONTS/EMPTY.FON")), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
 }
 
 }  // namespace

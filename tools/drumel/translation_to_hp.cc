@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "dos/files.h"
 #include "installer/font_lists.h"
 #include "metrics/typeface_file.h"
@@ -25,6 +26,11 @@ constexpr uint16_t kRoman8 = 8 * 32 + ('U' - 64);
 std::string last_component(const std::string& path) {
   const std::size_t at = path.find_last_of("\\/:");
   return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// An advance in columns as the quarter-dots of a PCL field.
+int16_t quarter_dots(int advance) {
+  return static_cast<int16_t>(std::max(-32768, std::min(32767, advance * 4)));
 }
 
 // The font header before the characters are known: typeface, size and style from the
@@ -52,11 +58,11 @@ SoftFontHeader start_header(const TranslationFont& font, const std::string& sour
   // fixed-pitch font stays fixed. A blank space replaces it as it is written.
   for (int code = 255; code >= 0; --code) {
     if (font.table[code].present) {
-      h.pitch = static_cast<int16_t>(font.table[code].advance * 4);
+      h.pitch = quarter_dots(font.table[code].advance);
       break;
     }
   }
-  if (font.table[32].present) h.pitch = static_cast<int16_t>(font.table[32].advance * 4);
+  if (font.table[32].present) h.pitch = quarter_dots(font.table[32].advance);
   h.extra_descriptor.assign(1, 0);
   h.trailing_data.assign(1, 0);
   return h;
@@ -95,7 +101,7 @@ int write_character(FILE* out, SoftFontWriter& writer, int code, int advance,
   cd.descriptor_size = 14;
   cd.char_class = 1;
   cd.orientation = 0;
-  cd.delta_x = static_cast<int16_t>(advance * 4);
+  cd.delta_x = quarter_dots(advance);
   if (!ink.any) {
     if (code == ' ') {
       header.pitch = cd.delta_x;
@@ -154,6 +160,11 @@ int font_type_for(const bool (&present)[256], Printer printer) {
 ConversionResult convert_to_soft_font(const std::string& source, const std::string& target,
                                       Printer printer) {
   ConversionResult result;
+  const std::string source_host = dos::to_host(source);
+  if (!source_host.empty() && source_host == dos::to_host(target)) {
+    dos::con_printf("Error:  '%s' would overwrite the font it is made from.\n", target.c_str());
+    return result;
+  }
   TranslationFont font;
   const int version = open_translation_font(source, font);
   if (version < 0) {
