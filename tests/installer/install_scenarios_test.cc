@@ -397,3 +397,20 @@ TEST_F(InstallScenario, FileInTheWayOfTheFntFileIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallScenario, PointSizeRangeIncludesBothEnds) {
+  RunResult r = run({"TR100RPN.USP", "HV120RPN.USP", "/zm12", "/zx12"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "Warning: Font C:\\FONTS\\TR100RPN.USP is out of the specified point range.\n"));
+  EXPECT_FALSE(contains(r.out, "Warning: Font C:\\FONTS\\HV120RPN.USP"));
+  EXPECT_TRUE(present("WINDOWS/HV120RPS.fon"));
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
+  EXPECT_TRUE(contains(win_ini(), "[fonts]") && contains(win_ini(), "Tamrix HV120RPN=HV120RPS\r\n"));
+  EXPECT_FALSE(contains(win_ini(), "Tamrix TR100RPN"));
+  // "vector above" follows the largest screen-font size of the run.
+  EXPECT_TRUE(contains(win_ini(), "[PageMaker]\r\nvector above=24\r\n"));
+}
+
+}  // namespace
