@@ -1,6 +1,7 @@
 #include "installer/run_steps.h"
 
 #include "common/support_files.h"
+#include "dos/console.h"
 #include "dos/machine.h"
 #include "installer/fatal_stop.h"
 #include "installer/font_lists.h"
@@ -68,7 +69,10 @@ void write_log_header(const Settings& s) {
 }
 
 int remove_fonts(const Settings& s) {
-  if (installer::remove_fonts(s, font_lists().installed_fonts) != 1) return -1;
+  if (installer::remove_fonts(s, font_lists().installed_fonts) != 1) {
+    dos::con_printf("***\a Can't find %s.  No fonts removed.\n", winconfig::win_ini_path().c_str());
+    return -1;
+  }
   return winconfig::save_win_ini() == 1 ? 0 : -1;
 }
 

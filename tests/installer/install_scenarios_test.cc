@@ -414,3 +414,21 @@ TEST_F(InstallScenario, PointSizeRangeIncludesBothEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallScenario, WithoutWinIniNothingIsRegisteredOrRemoved) {
+  std::remove((scratch_ / "c/WINDOWS/WIN.INI").c_str());
+  RunResult removal = run({"TR100RPN.USP", "/aX"});
+  EXPECT_EQ(removal.status, 1);
+  EXPECT_TRUE(ends_with(removal.out, "***\a Can't find C:\\WINDOWS\\win.ini.  No fonts removed.\n"))
+      << removal.out;
+
+  RunResult install = run({"TR100RPN.USP", "/s-"});
+  EXPECT_EQ(install.status, 1) << "the fonts are not registered";
+  EXPECT_TRUE(present("FONTS/TR100RPP.PFM"));
+  EXPECT_FALSE(present("WINDOWS/WIN.INI"));
+  EXPECT_TRUE(ends_with(log(), "\n           Total number of fonts Installed (1)\n"));
+}
+
+}  // namespace
