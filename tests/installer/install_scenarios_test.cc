@@ -432,3 +432,18 @@ TEST_F(InstallScenario, WithoutWinIniNothingIsRegisteredOrRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallScenario, PrinterIndexBeyondTheListRunsWithTheFirstPrinter) {
+  const std::string profile = read_file(scratch_ / "c/ZUL.PRO");
+  write_file(scratch_ / "c/ZUL.PRO",
+             replace_text(profile, "Printer Index: 0\r\n", "Printer Index: 5\r\n"));
+  RunResult r = run({"TR100RPN.USP", "/s-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(log(), "\nPrinter Index:\t\t[HPPCL,LPT1]\n"));
+  EXPECT_TRUE(contains(win_ini(), "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n"
+                                  "[PostScript,LPT2]"));
+}
+
+}  // namespace
