@@ -244,6 +244,31 @@ TEST_F(Drumel, CodesThePrinterCannotPrint) {
   }
 }
 
+TEST_F(Drumel, DamagedFontsAreRefusedOrConvertedNeverCrash) {
+  const std::string good = translation_font(1, "Damaged", sample_glyphs());
+  std::vector<std::string> damaged;
+  for (size_t cut = 0; cut < good.size(); cut += 5) damaged.push_back(good.substr(0, cut));
+  // Header and table bytes set to extremes: counts, sizes, widths, bands and positions.
+  for (size_t at = 30; at < std::min<size_t>(good.size(), 140); ++at)
+    for (char value : {'\x00', '\xFF', '\x80'}) {
+      std::string d = good;
+      d[at] = value;
+      damaged.push_back(d);
+    }
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    write_file(host("FONTS/BAD12.FON"), damaged[i]);
+    const RunResult run = drumel({"C:\\FONTS\\BAD12.FON", "C:\\FONTS\\BAD.AN#", "/2", "/q"});
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << "case " << i << " status " << run.status;
+    EXPECT_EQ(run.err, "") << "case " << i;  // a sanitizer's report, in such builds
+    if (run.status == 1) {
+      EXPECT_FALSE(file_present(host("FONTS/BAD.AN#"))) << "case " << i;
+    } else {
+      EXPECT_TRUE(read_soft_font(host("FONTS/BAD.AN#")).read) << "case " << i;
+    }
+    std::remove(host("FONTS/BAD.AN#").c_str());
+  }
+}
+
 TEST_F(Drumel, StartedWithTheInstallersCommandLines) {
   struct Case {
     const char* line;
