@@ -132,11 +132,13 @@ bool same_file(const std::string& a, const std::string& b) {
   return !ha.empty() && ha == dos::to_host(b);
 }
 
-// The first pass: encoding lines, the glyph count and the font's box.
-void scan_font(Conversion& run) {
+// The first pass: encoding lines, the glyph count and the font's box. Returns the code
+// of a character whose descriptor or bitmap the file cannot hold, or -1 when all fit.
+int scan_font(Conversion& run) {
   for (int code = 0; code < 256; ++code) {
     uint32_t size = read_char_descriptor(run.in, code, run.header, run.cd);
     const CharDescriptor& cd = run.cd;
+    if (size == 0 && char_cut_short(run.in, code, run.header)) return code;
     if (in_font(size, cd)) {
       run.code_marks[code] += kMarkInFont;
       write_encoding_line(run, code);
@@ -150,6 +152,7 @@ void scan_font(Conversion& run) {
       write_encoding_line(run, code);
     }
   }
+  return -1;
 }
 
 // The second pass: one CharData entry (and metrics line) per glyph. Returns the code of
@@ -317,14 +320,19 @@ int run_kormat(const std::vector<std::string>& args) {
 
   if (opt.write_metrics) write_afm_head(run);
   write_ps_head(run);
-  scan_font(run);
+  int damaged = scan_font(run);
+  if (damaged >= 0) {
+    dos::con_printf("Character %d is cut short.\n", damaged);
+    dos::con_printf("\nBad Soft font format.\n");
+    return 1;
+  }
   run.extent.glyph_count += 2;
   compute_scales(run);
   write_ps_bbox(run);
   if (opt.write_metrics) write_afm_measures(run);
   write_build_char(run);
   if (opt.write_metrics) write_afm_char_metrics_start(run);
-  int damaged = convert_glyphs(run);
+  damaged = convert_glyphs(run);
   dos::con_printf("    \r");
   if (damaged >= 0) {
     dos::con_printf("Character %d is cut short.\n", damaged);

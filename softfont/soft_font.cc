@@ -255,17 +255,15 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
   return count;
 }
 
-uint32_t read_char_descriptor(FILE* in, int code, const SoftFontHeader& header,
-                              CharDescriptor& cd) {
-  cd = CharDescriptor{};
-  if (code < 0 || code > 255) return 0;
-  int32_t pos = header.char_pos[code];
-  if (pos == 0) return 0;
+namespace {
+
+// The descriptor of an indexed code and its bitmap size; false when the descriptor or
+// the bitmap would run past the end of the file (or the position cannot be reached).
+bool load_char_descriptor(FILE* in, int32_t pos, CharDescriptor& r, uint32_t& size) {
   long file_len = stream_length(in);
-  if (file_len < 0 || pos + 16L > file_len || fseek(in, pos, SEEK_SET) != 0) return 0;
+  if (file_len < 0 || pos + 16L > file_len || fseek(in, pos, SEEK_SET) != 0) return false;
   uint8_t d[16];
-  if (fread(d, 1, sizeof d, in) != sizeof d) return 0;
-  CharDescriptor r;
+  if (fread(d, 1, sizeof d, in) != sizeof d) return false;
   r.format = d[0];
   r.continuation = d[1];
   r.descriptor_size = d[2];
@@ -277,11 +275,31 @@ uint32_t read_char_descriptor(FILE* in, int code, const SoftFontHeader& header,
   r.char_width = be16(d + 10);
   r.char_height = be16(d + 12);
   r.delta_x = static_cast<int16_t>(be16(d + 14));
-  uint32_t size = raster_size(r);
+  size = raster_size(r);
   // A bitmap that the rest of the file cannot hold belongs to a damaged file.
-  if (size > static_cast<unsigned long>(file_len - (pos + 16L))) return 0;
+  return size <= static_cast<unsigned long>(file_len - (pos + 16L));
+}
+
+}  // namespace
+
+uint32_t read_char_descriptor(FILE* in, int code, const SoftFontHeader& header,
+                              CharDescriptor& cd) {
+  cd = CharDescriptor{};
+  if (code < 0 || code > 255) return 0;
+  int32_t pos = header.char_pos[code];
+  if (pos == 0) return 0;
+  CharDescriptor r;
+  uint32_t size = 0;
+  if (!load_char_descriptor(in, pos, r, size)) return 0;
   cd = r;
   return size;
+}
+
+bool char_cut_short(FILE* in, int code, const SoftFontHeader& header) {
+  if (code < 0 || code > 255 || header.char_pos[code] == 0) return false;
+  CharDescriptor r;
+  uint32_t size = 0;
+  return !load_char_descriptor(in, header.char_pos[code], r, size);
 }
 
 int32_t read_continuation_header(FILE* in) {

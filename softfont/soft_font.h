@@ -111,6 +111,10 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
 uint32_t read_char_descriptor(FILE* in, int code, const SoftFontHeader& header,
                               CharDescriptor& cd);
 
+// True when `code` is indexed but its descriptor or bitmap runs past the end of the
+// file (read_char_descriptor gives 0 for it): the soft font is damaged. Moves `in`.
+bool char_cut_short(FILE* in, int code, const SoftFontHeader& header);
+
 // Steps over the header of the continuation block that starts at the next 's' and its
 // two prefix bytes (4, 1). Returns the bitmap bytes the block carries, or 0 when there
 // is no such block.

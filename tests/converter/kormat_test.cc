@@ -356,13 +356,24 @@ TEST_F(Kormat, DamagedFontsEndCleanly) {
     std::string out;
   };
   std::string a_only = progress({65});
+  auto cut_short = [](int code) {
+    return "Character " + std::to_string(code) + " is cut short.\n\nBad Soft font format.\n";
+  };
+  std::string whole = font_header(desc) + character(a) + character(glyph(66, 0, 10, 8, 10, 40));
   const Case cases[] = {
-      {"block count beyond the end", font_header(desc) + character(a) + "\x1b*c66E\x1b(s30000Wabc", 0, a_only},
-      {"negative block count", font_header(desc) + "\x1b*c70E\x1b(s-9W" + character(a), 0, a_only},
+      {"block count beyond the end", font_header(desc) + character(a) + "\x1b*c66E\x1b(s30000Wabc", 1,
+       cut_short(66)},
+      // The block of code 70 claims -9 bytes, so the next character's escape is taken
+      // for its descriptor, which claims more bitmap than the file holds.
+      {"negative block count", font_header(desc) + "\x1b*c70E\x1b(s-9W" + character(a), 1, cut_short(70)},
       {"code outside 0-255", font_header(desc) + character(glyph(300, 0, 1, 8, 1, 4)) + character(a), 0, a_only},
       {"descriptor claims half a gigabyte",
-       font_header(desc) + character(a) + "\x1b*c66E\x1b(s32767W" + char_descriptor_bytes(huge) + "xyz", 0,
-       a_only},
+       font_header(desc) + character(a) + "\x1b*c66E\x1b(s32767W" + char_descriptor_bytes(huge) + "xyz", 1,
+       cut_short(66)},
+      {"file ends inside the last bitmap", whole.substr(0, whole.size() - 3), 1, cut_short(66)},
+      {"file ends inside the last descriptor", font_header(desc) + character(a) + "\x1b*c66E\x1b(s26W\x04\x00",
+       1, cut_short(66)},
+      {"the same font whole", whole, 0, progress({65, 66})},
       // The bitmap's first block is whole, the continuation is missing.
       {"continuation missing",
        font_header(desc) + character(a) + "\x1b*c67E\x1b(s32767W" + char_descriptor_bytes(tall) +
@@ -377,6 +388,8 @@ TEST_F(Kormat, DamagedFontsEndCleanly) {
     EXPECT_EQ(r.out, cs.out) << cs.name;
     if (cs.status != 0) {
       EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP"})) << cs.name;
+    } else {
+      EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "FONT.psb", "FONT.afm"})) << cs.name;
     }
   }
 }

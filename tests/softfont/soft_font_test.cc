@@ -215,11 +215,20 @@ TEST(SoftFontReader, DamagedFilesGiveCleanResults) {
     EXPECT_EQ(read_soft_font_header(f.get(), h, SoftFontRules::installer), c.count) << c.name;
     CharDescriptor cd;
     EXPECT_EQ(read_char_descriptor(f.get(), 65, h, cd), raster_bytes(a)) << c.name;
+    EXPECT_FALSE(char_cut_short(f.get(), 65, h)) << c.name;
+    EXPECT_FALSE(char_cut_short(f.get(), 90, h)) << c.name;  // not in the font
     if (c.code >= 0) {
       EXPECT_EQ(read_char_descriptor(f.get(), c.code, h, cd), 0u) << c.name;
       EXPECT_EQ(cd.char_width, 0) << c.name;
+      EXPECT_TRUE(char_cut_short(f.get(), c.code, h)) << c.name;
     }
   }
+  // A character with an empty bitmap is not cut short.
+  Glyph space = glyph(32, 0, 0);
+  SoftFontHeader h;
+  File f = stream_of(font({space}));
+  ASSERT_EQ(read_soft_font_header(f.get(), h, SoftFontRules::converter), 1);
+  EXPECT_FALSE(char_cut_short(f.get(), 32, h));
 }
 
 TEST(SoftFontReader, LongDescriptorRoundTrip) {
