@@ -447,3 +447,40 @@ TEST_F(InstallScenario, PrinterIndexBeyondTheListRunsWithTheFirstPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+// FreeType reads each FON file the run made and finds the face, size and every glyph of
+// the screen-resolution soft font it was made from (kept by /xs as the screen companion).
+TEST_F(InstallScenario, FreeTypeReadsTheScreenFontsOfTheRun) {
+  RunResult r = run({"TR100RPN.USP", "HV120RPN.USP", "/xs"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "....saving intermediate file C:\\FONTS\\TR100RPN.USS\n"));
+  const struct {
+    const char *fon, *companion, *face, *points;
+  } fonts[] = {{"TR100RPS.fon", "TR100RPN.USS", "Times Roman", "10"},
+               {"HV120RPS.fon", "HV120RPN.USS", "Helvetica", "12"}};
+  const std::string checker = std::string(SOURCE_DIR) + "/tests/screenfont/check_fon.py";
+  std::string made[2];
+  for (int i = 0; i < 2; ++i) {
+    const auto& f = fonts[i];
+    made[i] = read_file(scratch_ / "c/WINDOWS/" + f.fon);
+    RunResult check = testing_support::run_program(
+        "/usr/bin/python3",
+        {checker, scratch_ / "c/WINDOWS/" + f.fon, scratch_ / "c/FONTS/" + f.companion, f.face,
+         f.points, "96"});
+    EXPECT_EQ(check.status, 0) << f.fon << "\n" << check.out << check.err;
+    EXPECT_TRUE(check.out.rfind("ok ", 0) == 0) << check.out;
+  }
+
+  // Installed again, the saved companions are used as they are: the same screen fonts.
+  RunResult again = run({"TR100RPN.USP", "HV120RPN.USP", "/aR"});
+  ASSERT_EQ(again.status, 0);
+  EXPECT_TRUE(contains(again.out, "Creating Windows screen font using C:\\FONTS\\TR100RPN.USS.\n"));
+  EXPECT_FALSE(contains(again.out, "Scaling"));
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/" + fonts[i].fon), made[i]) << fonts[i].fon;
+  EXPECT_TRUE(contains(log(), "TR100RPN.USP  Times Roman   10R  AUTO  TR100RPN.USS  TR100RPS.fon  TR100RPN.USP\n"));
+}
+
+}  // namespace
