@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "common/file_helpers.h"
 #include "dos/console.h"
@@ -20,6 +22,10 @@ struct PrinterState {
   std::unique_ptr<WinIniDoc> doc;    // the run's document
   MenuTable hp{menu_end_entry()};
   MenuTable ps{menu_end_entry()};
+  // The whole header line of each entry: a label keeps only 20 characters, and two
+  // printers may share those.
+  std::vector<std::string> hp_headers;
+  std::vector<std::string> ps_headers;
   bool chose_ps = false;             // printer_list is the PostScript table
   int index = 0;                     // the chosen printer's entry
   int start = -1;                    // section_start
@@ -53,6 +59,8 @@ void reset_tables() {
   PrinterState& s = state();
   s.hp.assign(1, menu_end_entry());
   s.ps.assign(1, menu_end_entry());
+  s.hp_headers.clear();
+  s.ps_headers.clear();
   s.chose_ps = false;
   s.start = -1;
   s.end = -1;
@@ -69,7 +77,8 @@ void place_rows(MenuTable& table) {
 }
 
 // Adds one entry per header beginning with `key`; false when a header found no room.
-bool collect_printers(WinIniDoc& doc, const std::string& key, MenuTable& table) {
+bool collect_printers(WinIniDoc& doc, const std::string& key, MenuTable& table,
+                      std::vector<std::string>& headers) {
   bool all_listed = true;
   for (int p = find_line(key, doc, 0); p > 0; p = find_line(key, doc, p)) {
     // Entries are unplaced (row -1) until place_rows: count them by the table's size.
@@ -77,8 +86,10 @@ bool collect_printers(WinIniDoc& doc, const std::string& key, MenuTable& table) 
       all_listed = false;
       continue;
     }
-    std::string label = common::get_nth(doc, p)->text.substr(0, kLabelWidth);
+    const std::string& header = common::get_nth(doc, p)->text;
+    std::string label = header.substr(0, kLabelWidth);
     label.resize(kLabelWidth, ' ');
+    headers.push_back(header);
     MenuItem m;
     m.label = label;
     m.help_message = kPrinterHelpMessage;
@@ -111,10 +122,11 @@ int find_in_section(const std::string& key) {
   return (p > 0 && p < s.end) ? p : -1;
 }
 
-// The section's current softfonts= value, 0 without a count line.
+// The section's current softfonts= value, 0 without a count line. A negative value
+// counts as 0: numbers start at 1.
 int current_count() {
   int p = find_in_section("softfonts=");
-  return p > 0 ? number_after_equals(common::get_nth(*state().doc, p)->text) : 0;
+  return p > 0 ? std::max(0, number_after_equals(common::get_nth(*state().doc, p)->text)) : 0;
 }
 
 std::string keep_printable(const std::string& text, std::size_t from) {
@@ -189,20 +201,20 @@ int load_win_ini(const std::string& directory) {
     dos::con_printf("Out of Memory: Can't read the win.ini file.\nExiting the program.\n");
     end_program(1);
   }
-  FILE* in = dos::open_file(s.path, "r");
+  std::unique_ptr<FILE, int (*)(FILE*)> in(dos::open_file(s.path, "r"), std::fclose);
   if (!in) {
     dos::con_printf("***\a Can't open %s, Exiting the program.\n", s.path.c_str());
     end_program(1);
   }
-  const int lines = read_win_ini_lines(*s.doc, in);
-  std::fclose(in);
+  const int lines = read_win_ini_lines(*s.doc, in.get());
+  in.reset();
   if (lines < 0) {
     dos::con_printf("Exiting the program.\n");
     end_program(1);
   }
 
-  bool all_listed = collect_printers(*s.doc, "[hppcl", s.hp);
-  all_listed = collect_printers(*s.doc, "[postscript,", s.ps) && all_listed;
+  bool all_listed = collect_printers(*s.doc, "[hppcl", s.hp, s.hp_headers);
+  all_listed = collect_printers(*s.doc, "[postscript,", s.ps, s.ps_headers) && all_listed;
   place_rows(s.hp);
   place_rows(s.ps);
 
@@ -268,9 +280,20 @@ int select_printer_section() {
   s.start = -1;
   s.end = -1;
   if (!s.doc || s.index < 0 || s.index >= printer_count()) return -1;
-  std::string label = printer_list()[s.index].label;
-  label.erase(label.find_last_not_of(' ') + 1);
-  const int header = find_line(label, *s.doc, 0);
+  // The chosen printer's own header line: the first line that begins with it and is no
+  // longer, so that printers whose labels read the same keep their own sections.
+  const std::vector<std::string>& headers = s.chose_ps ? s.ps_headers : s.hp_headers;
+  const bool whole = static_cast<std::size_t>(s.index) < headers.size();
+  std::string key;
+  if (whole) {
+    key = headers[s.index];
+  } else {
+    key = printer_list()[s.index].label;
+    key.erase(key.find_last_not_of(' ') + 1);
+  }
+  int header = find_line(key, *s.doc, 0);
+  while (whole && header > 0 && common::get_nth(*s.doc, header)->text.size() != key.size())
+    header = find_line(key, *s.doc, header);
   if (header < 0) return -1;
   s.start = header;
   const int next = next_section_header(header + 1, *s.doc);

@@ -63,9 +63,10 @@ int choose_printer_list(installer::Settings& settings);
 const MenuTable& printer_list();
 int printer_count();
 
-// Finds the chosen printer's header (its label without trailing blanks, matched from the
-// start) and sets the section bounds. 1; -1 when it is not in the document, when the
-// section counts as empty (section_start() is -1).
+// Finds the chosen printer's header (the first line that reads as its whole header line,
+// case ignored, so printers whose 20-character labels are equal keep their own sections)
+// and sets the section bounds. 1; -1 when it is not in the document, when the section
+// counts as empty (section_start() is -1).
 int select_printer_section();
 // Position of the chosen printer's header, -1 when none was found.
 int section_start();

@@ -84,9 +84,14 @@ int read_win_ini_lines(WinIniDoc& doc, FILE* in) {
   for (;;) {
     std::string text;
     int c;
-    while ((c = std::getc(in)) != EOF && c != '\n') text += static_cast<char>(c);
-    if (c == EOF && text.empty()) break;
-    std::unique_ptr<WinIniLine> line = make_line(text, count);
+    bool room = true;
+    try {
+      while ((c = std::getc(in)) != EOF && c != '\n') text += static_cast<char>(c);
+    } catch (const std::bad_alloc&) {
+      room = false;
+    }
+    if (room && c == EOF && text.empty()) break;
+    std::unique_ptr<WinIniLine> line = room ? make_line(text, count) : nullptr;
     if (!line) {
       dos::con_printf("Out of Memory: Can't read the win.ini file.\n");
       return -1;

@@ -122,6 +122,35 @@ TEST_F(PrinterSectionsTest, LabelsAreTwentyCharacters) {
   EXPECT_EQ(winconfig::section_end(), winconfig::kNoSectionEnd);
 }
 
+TEST_F(PrinterSectionsTest, PrintersSharingTheirFirstTwentyCharacters) {
+  // Both labels read "[HPPCL,\\SERVER\LASE": each printer still gets its own section.
+  ASSERT_EQ(load("[HPPCL,\\\\SERVER\\LASER1]\nsoftfonts=0\n[HPPCL,\\\\SERVER\\LASER2]\nsoftfonts=0\n"
+                 "[fonts]\n"),
+            1);
+  EXPECT_EQ(winconfig::hp_printers()[0].label, winconfig::hp_printers()[1].label);
+  struct Case {
+    int index, start, end;
+  };
+  const Case cases[] = {{0, 1, 3}, {1, 3, 5}};
+  for (const Case& c : cases) {
+    choose(0, c.index);
+    ASSERT_EQ(winconfig::select_printer_section(), 1) << c.index;
+    EXPECT_EQ(winconfig::section_start(), c.start) << c.index;
+    EXPECT_EQ(winconfig::section_end(), c.end) << c.index;
+  }
+  std::string dir = "C:\\F";
+  ASSERT_EQ(winconfig::register_fonts(dir, {font("TR100RPN.USP")}, false, false, 36), 1);
+  EXPECT_EQ(saved(),
+            "[HPPCL,\\\\SERVER\\LASER1]\nsoftfonts=0\n[HPPCL,\\\\SERVER\\LASER2]\nsoftfonts=1\n"
+            "SoftFont1=C:\\F\\TR100RPP.PFM,C:\\F\\TR100RPN.USP\n[fonts]\n");
+
+  // A header that begins with another printer's whole header is not that printer's.
+  ASSERT_EQ(load("[HPPCL,LPT1.OS2]\n[hppcl,lpt1]\n[fonts]\n"), 1);
+  choose(0, 1);
+  ASSERT_EQ(winconfig::select_printer_section(), 1);
+  EXPECT_EQ(winconfig::section_start(), 2);
+}
+
 TEST_F(PrinterSectionsTest, LoadResultsAndMessages) {
   console();
   EXPECT_EQ(load(sections(7, 1)), 1);
@@ -304,6 +333,16 @@ TEST_F(PrinterSectionsTest, RegisterFonts) {
        "[HPPCL,LPT1]\nsoftfonts=2\nSoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
        "SoftFont2=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n[Fonts]\nArial=ARIAL.FON\n\n"
        "Tamrix TR100RPN=TR100RPS\n[PageMaker]\nvector above=36\n"},
+      {"a negative count line still numbers from 1",
+       "[HPPCL,LPT1]\nsoftfonts=-3\n[fonts]\n", {font("TR100RPN.USP")}, false, false, "C:\\F",
+       "[HPPCL,LPT1]\nsoftfonts=1\nSoftFont1=C:\\F\\TR100RPP.PFM,C:\\F\\TR100RPN.USP\n[fonts]\n"},
+      {"SoftFont12 makes 1 count as used; only the section's first FontSummary goes",
+       "[HPPCL,LPT1]\nFontSummary=A\nSoftFont12=C:\\F\\L.PFM,C:\\F\\L.USP\nFontSummary=B\n"
+       "[HPPCL,LPT2]\nsoftfonts=7\nFontSummary=C\n[fonts]\n",
+       {font("TR100RPN.USP")}, false, false, "C:\\F",
+       "[HPPCL,LPT1]\nsoftfonts=2\nSoftFont12=C:\\F\\L.PFM,C:\\F\\L.USP\nFontSummary=B\n"
+       "SoftFont2=C:\\F\\TR100RPP.PFM,C:\\F\\TR100RPN.USP\n"
+       "[HPPCL,LPT2]\nsoftfonts=7\nFontSummary=C\n[fonts]\n"},
       {"the printer's section is the last one", "[fonts]\n[HPPCL,LPT1]\nsoftfonts=1\nSoftFont1=C:\\A=C:\\A",
        {font("TR100RPN.USP")}, false, false, "C:",
        "[fonts]\n[HPPCL,LPT1]\nsoftfonts=2\nSoftFont1=C:\\A=C:\\A\nSoftFont2=C:\\TR100RPP.PFM,C:\\TR100RPN.USP\n"},
