@@ -74,6 +74,8 @@ int copy_file(const std::string& source, const std::string& destination) {
     dos::con_printf("***\a Can't open %s to copy.\n", source.c_str());
     return -1;
   }
+  // Creating the destination would empty the source when both are one file.
+  if (dos::same_file(source, destination)) return 0;
   File out(dos::open_file(destination, "wb"));
   if (!out) {
     dos::con_printf("***\a Can't open temporary font file.\n");
@@ -138,7 +140,7 @@ long directory_listing_size(const std::string& pattern) {
 }
 
 int is_directory(const std::string& path) {
-  if (path.find('*') != std::string::npos) return 0;
+  if (path.empty() || path.find('*') != std::string::npos) return 0;
   if (dos::directory_exists(path)) return 1;
   dos::FindState state;
   dos::FindEntry entry;

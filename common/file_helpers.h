@@ -32,7 +32,8 @@ int rename_in_dir(const std::string& directory, const std::string& old_name,
 // Copies a file byte for byte. 0; -1 after "***\a Can't open %s to copy.\n" when the
 // source cannot be opened, or after "***\a Can't open temporary font file.\n" when the
 // destination cannot be created; -1 after "***\a Can't write %s.\n" when writing the
-// destination fails (the partial copy is then removed).
+// destination fails (the partial copy is then removed). A destination that is the
+// source itself (in any spelling) is left alone: 0.
 int copy_file(const std::string& source, const std::string& destination);
 
 // The current drive's letter and a colon in front of the path.
@@ -51,7 +52,7 @@ int list_directory(std::string& buffer, std::size_t size, std::string& resume_af
 long directory_listing_size(const std::string& pattern);
 
 // 1 when the path names a directory (a drive root included); 0 otherwise, and at once
-// when the path contains `*`.
+// when the path is empty or contains `*`.
 int is_directory(const std::string& path);
 
 // Size in bytes of the largest free memory block.

@@ -189,8 +189,8 @@ int list_find_from(List<T, Key>& list, const Key& key, int n) {
 }
 
 // Deletes node n, handing its item to `release`. 1; -1 when there is no node n (also
-// for n below 1). The cursor is left on the node before the deleted one (none for the
-// head), never on the freed node.
+// for n below 1: a position computed one too low never deletes the head). The cursor is
+// left on the node before the deleted one (none for the head), never on the freed node.
 template <typename T, typename Key>
 int del_nth(List<T, Key>& list, int n) {
   list.cursor = list.head.get();
@@ -205,7 +205,7 @@ int del_nth(List<T, Key>& list, int n) {
   ListNode<T>* doomed = list.cursor;
   std::unique_ptr<ListNode<T>> taken;
   if (!before) {
-    // The head (also for positions below 1).
+    // The head.
     taken = std::move(list.head);
     list.head = std::move(taken->next);
     if (list.tail == doomed) list.tail = nullptr;

@@ -311,7 +311,9 @@ bool read_line(std::string& line, size_t max_len) {
         ended = true;
         break;
       }
-      raw += static_cast<char>(c);
+      // What lies beyond the kept characters (and a CR that may end them) is dropped
+      // as it is read, so a long input line costs no memory.
+      if (raw.size() <= max_len) raw += static_cast<char>(c);
     }
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   }

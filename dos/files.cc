@@ -96,6 +96,13 @@ bool file_exists(const std::string& path) {
 
 bool directory_exists(const std::string& path) { return host::is_directory(to_host(path)); }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  std::string ha = to_host(a), hb = to_host(b);
+  if (ha.empty() || hb.empty() || stat(ha.c_str(), &x) != 0 || stat(hb.c_str(), &y) != 0) return false;
+  return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 long file_length(const std::string& path) {
   struct stat st;
   std::string host = to_host(path);

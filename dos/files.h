@@ -15,6 +15,8 @@ namespace dos {
 bool file_exists(const std::string& path);
 // True when the path names a directory (a drive root included).
 bool directory_exists(const std::string& path);
+// True when both paths name one existing file (whatever their spelling, links included).
+bool same_file(const std::string& a, const std::string& b);
 // Length in bytes, or -1 when the file does not exist.
 long file_length(const std::string& path);
 // Deletes a plain file. 0, or -1 when it does not exist or cannot be deleted.

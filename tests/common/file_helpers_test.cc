@@ -165,6 +165,25 @@ TEST_F(DriveC, CopyFileOverwritesDestination) {
   EXPECT_EQ(read_file(host("DST.USP")), "ab");
 }
 
+TEST_F(DriveC, CopyFileOntoItselfKeepsTheBytes) {
+  make_dirs(host("FONTS"));
+  write_file(host("FONTS/SRC.USP"), "the only copy");
+  const struct {
+    const char* source;
+    const char* destination;
+  } cases[] = {
+      {"C:\\FONTS\\SRC.USP", "C:\\FONTS\\SRC.USP"},
+      {"C:\\FONTS\\SRC.USP", "c:\\fonts\\src.usp"},  // one file whatever the case
+      {"C:\\FONTS\\SRC.USP", "C:\\FONTS\\..\\FONTS\\.\\SRC.USP"},
+  };
+  for (const auto& c : cases) {
+    Console console;
+    EXPECT_EQ(common::copy_file(c.source, c.destination), 0) << c.destination;
+    EXPECT_EQ(console.text(), "") << c.destination;
+    EXPECT_EQ(read_file(host("FONTS/SRC.USP")), "the only copy") << c.destination;
+  }
+}
+
 TEST_F(DriveC, CopyFileMessages) {
   write_file(host("SRC.USP"), "x");
   const struct {
@@ -277,6 +296,8 @@ TEST_F(Listing, IsDirectory) {
       {"C:\\F", 1},        {"C:\\f", 1},        {"C:\\F\\", 1},  {"C:\\F\\E.USP", 1},
       {"C:\\F\\A.USP", 0}, {"C:\\F\\*", 0},     {"C:\\*", 0},    {"C:\\NONE", 0},
       {"C:\\", 1},         {"C:\\F\\*.USP", 0}, {"F", 1},
+      {"C:\\?", 1},        {"C:\\F\\E.US?", 1}, {"C:\\F\\A.US?", 0},  // find-first patterns
+      {"", 0},  // find-first of an empty name finds nothing
   };
   for (const auto& c : cases) EXPECT_EQ(common::is_directory(c.path), c.result) << c.path;
 }

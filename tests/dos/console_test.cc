@@ -149,6 +149,21 @@ TEST_F(ConsoleTest, ScriptedLines) {
   EXPECT_EQ(out.text(), "first line\nsecond\n\nlast\n");
 }
 
+TEST_F(ConsoleTest, ScriptedLinesLongerThanKept) {
+  const std::string huge(1 << 20, 'x');
+  Script in("abc\r\n" "abcd\r\n" "ab\rcd\n" "abc\rdef\r\n" + huge + "\r\nnext\n" + huge);
+  Capture out;
+  dos::set_console_source(in.stream());
+  dos::set_console_sink(out.stream());
+  const char* const expected[] = {"abc", "abc", "ab\r", "abc", "xxx", "nex", "xxx"};
+  std::string line;
+  for (const char* want : expected) {
+    ASSERT_TRUE(dos::read_line(line, 3)) << want;
+    EXPECT_EQ(line, want);
+  }
+  EXPECT_FALSE(dos::read_line(line, 3));
+}
+
 TEST_F(ConsoleTest, EndOfInputAtOnce) {
   Script in("");
   dos::set_console_source(in.stream());

@@ -83,6 +83,27 @@ TEST_F(FilesTest, ExistenceAndLength) {
   }
 }
 
+TEST_F(FilesTest, SameFile) {
+  write_file(at("c/fonts/TR100RPN.USP"), "1");
+  write_file(at("c/fonts/OTHER.USP"), "1");
+  ASSERT_EQ(link(at("c/fonts/TR100RPN.USP").c_str(), at("c/LINKED.USP").c_str()), 0);
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"TR100RPN.USP", "TR100RPN.USP", true},
+      {"tr100rpn.usp", "C:\\FONTS\\TR100RPN.USP", true},
+      {"C:\\FONTS\\..\\FONTS\\TR100RPN.USP", "C:TR100RPN.USP", true},
+      {"TR100RPN.USP", "C:\\LINKED.USP", true},
+      {"TR100RPN.USP", "OTHER.USP", false},
+      {"TR100RPN.USP", "MISSING.USP", false},
+      {"MISSING.USP", "MISSING.USP", false},
+      {"TR100RPN.USP", "Q:\\TR100RPN.USP", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::same_file(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 TEST_F(FilesTest, CreatingReusesAFileOfAnotherCase) {
   write_file(at("c/Win.Ini"), "old\r\n");
   FILE* f = dos::open_file("C:\\WIN.INI", "w");
