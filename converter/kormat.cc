@@ -46,6 +46,11 @@ class Stream {
   FILE* f_ = nullptr;
 };
 
+bool same_file(const std::string& a, const std::string& b) {
+  std::string ha = dos::to_host(a);
+  return !ha.empty() && ha == dos::to_host(b);
+}
+
 // An output file written under a temporary name beside its final one and put in place
 // only after a complete conversion, so a failed run leaves neither an empty or partial
 // file nor harm to a file of the same name from an earlier run.
@@ -55,9 +60,13 @@ struct PendingFile {
   Stream stream;
   bool created = false;
 
-  bool create(const std::string& path, const std::string& temp_extension) {
+  // Creates the working file beside `path`, under the first of the two working
+  // extensions that does not name the input file.
+  bool create(const std::string& path, const char* const (&temp_extensions)[2],
+              const std::string& input_path) {
     final_path = path;
-    temp_path = replace_extension(path, temp_extension);
+    temp_path = replace_extension(path, temp_extensions[0]);
+    if (same_file(temp_path, input_path)) temp_path = replace_extension(path, temp_extensions[1]);
     FILE* f = dos::open_file(temp_path, "w");
     if (!f) return false;
     stream.reset(f);
@@ -72,8 +81,7 @@ struct PendingFile {
   // Puts the file in place; false when the rename fails.
   bool commit() {
     if (!created) return true;
-    dos::remove_file(final_path);
-    if (dos::rename_file(temp_path, final_path) != 0) return false;
+    if (dos::replace_file(temp_path, final_path) != 0) return false;
     created = false;
     return true;
   }
@@ -125,11 +133,6 @@ int ask_point_size() {
     int value = 0;
     if (parse_decimal(line, value) && value >= 0) return value;
   }
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  std::string ha = dos::to_host(a);
-  return !ha.empty() && ha == dos::to_host(b);
 }
 
 // The first pass: encoding lines, the glyph count and the font's box. Returns the code
@@ -203,8 +206,7 @@ ArgsResult parse_arguments(const std::vector<std::string>& args, ConverterOption
                            std::string& offending) {
   int plain = 0;
   for (const std::string& arg : args) {
-    if (arg.empty()) continue;
-    if (arg[0] == '-' || arg[0] == '/') {
+    if (!arg.empty() && (arg[0] == '-' || arg[0] == '/')) {
       char flag = arg.size() > 1 ? static_cast<char>(toupper(static_cast<unsigned char>(arg[1]))) : 0;
       std::string rest = arg.size() > 2 ? arg.substr(2) : std::string();
       switch (flag) {
@@ -220,7 +222,7 @@ ArgsResult parse_arguments(const std::vector<std::string>& args, ConverterOption
         case 'Z': options.quiet = true; break;
         default: break;
       }
-    } else if (arg[0] == '?') {
+    } else if (!arg.empty() && arg[0] == '?') {
       continue;
     } else if (plain < 2) {
       if (arg.size() > kMaxPath) {
@@ -288,13 +290,13 @@ int run_kormat(const std::vector<std::string>& args) {
   }
 
   PendingFile ps, afm;
-  if (!ps.create(opt.output_path, ".$$p")) {
+  if (!ps.create(opt.output_path, {".$$p", ".$$q"}, opt.input_path)) {
     dos::con_printf("\nUnable to open output file: %s.\n", opt.output_path.c_str());
     return 1;
   }
   run.ps = ps.stream.get();
   if (opt.write_metrics) {
-    if (!afm.create(opt.metrics_path, ".$$a")) {
+    if (!afm.create(opt.metrics_path, {".$$a", ".$$b"}, opt.input_path)) {
       dos::con_printf("\nUnable to open Font Metric file: %s.\n", opt.metrics_path.c_str());
       return 1;
     }

@@ -80,6 +80,9 @@ TEST(ParseArguments, Table) {
       {{"-F", "x"}, ArgsResult::ok, "x", "", "", 0, false, false, false},
       {{"-FA", "-FB", "x"}, ArgsResult::ok, "x", "", "B", 0, false, false, false},
       {{"?x", "x"}, ArgsResult::ok, "x", "", "", 0, false, false, false},
+      // An empty argument is a file name too: the empty input name.
+      {{"", "x"}, ArgsResult::no_input, "", "x", "", 0, false, false, false},
+      {{"x", "", "y"}, ArgsResult::ok, "x", "", "", 0, false, false, false},
       {{std::string(80, 'a')}, ArgsResult::too_long, "", "", "", 0, false, false, false},
       {{std::string(79, 'a')}, ArgsResult::ok, std::string(79, 'a'), "", "", 0, false, false, false},
   };

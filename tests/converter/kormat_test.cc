@@ -337,6 +337,24 @@ TEST_F(Kormat, OutputNeverReplacesInput) {
   EXPECT_EQ(get("M.AFM"), font(small_glyphs()));
 }
 
+// The working name of the font program is that of the input: another working name is
+// taken, and the input is read whole.
+TEST_F(Kormat, WorkingNameNeverTheInput) {
+  put("FONT.$$P", font(small_glyphs()));
+  put("M.$$A", font(small_glyphs()));
+  std::string reference;
+  for (const char* input : {"FONT.$$P", "M.$$A"}) {
+    RunResult r = run({"-Z", "-A", "-FX", input});
+    EXPECT_EQ(r.status, 0) << input << r.out;
+    EXPECT_EQ(get(input), font(small_glyphs())) << input;
+  }
+  EXPECT_EQ(files(), (std::set<std::string>{"FONT.$$P", "FONT.psb", "FONT.afm", "M.$$A", "M.psb", "M.afm"}));
+  put("REF.USP", font(small_glyphs()));
+  ASSERT_EQ(run({"-Z", "-A", "-FX", "REF.USP"}).status, 0);
+  EXPECT_EQ(get("FONT.psb"), get("REF.psb"));
+  EXPECT_EQ(get("M.afm"), get("REF.afm"));
+}
+
 TEST_F(Kormat, OverlongPathRefused) {
   std::string name(80, 'A');
   RunResult r = run({"-Z", name});
