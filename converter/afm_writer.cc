@@ -80,24 +80,33 @@ std::vector<KernPair> parse_kern_lines(const std::vector<std::string>& lines) {
 
 namespace {
 
-// All lines of a text stream, without their line ends.
-std::vector<std::string> read_lines(FILE* in) {
-  std::vector<std::string> lines;
-  std::string line;
-  int ch;
+// Longest kerning-file line kept; the rest of a longer line is dropped.
+constexpr size_t kMaxKernLine = 127;
+
+// The next line of a text stream without its line end; false at end of file with
+// nothing read.
+bool read_kern_line(FILE* in, std::string& line) {
+  line.clear();
   bool any = false;
+  int ch;
   while ((ch = getc(in)) != EOF) {
     any = true;
-    if (ch == '\n') {
-      lines.push_back(line);
-      line.clear();
-      any = false;
-    } else {
-      line += static_cast<char>(ch);
-    }
+    if (ch == '\n') return true;
+    if (line.size() < kMaxKernLine) line += static_cast<char>(ch);
   }
-  if (any) lines.push_back(line);
-  return lines;
+  return any;
+}
+
+// Calls `each` for every pair of the kerning file, its first line (a title) skipped.
+template <typename Each>
+void for_each_kern_pair(FILE* in, Each each) {
+  rewind(in);
+  std::string line;
+  if (!read_kern_line(in, line)) return;
+  KernPair pair;
+  while (read_kern_line(in, line)) {
+    if (parse_kern_line(line, pair)) each(pair);
+  }
 }
 
 }  // namespace
@@ -105,14 +114,16 @@ std::vector<std::string> read_lines(FILE* in) {
 void write_afm_tail(Conversion& run) {
   FILE* krn = dos::open_file(run.options.kern_path, "r");
   if (krn) {
-    std::vector<KernPair> pairs = parse_kern_lines(read_lines(krn));
-    fclose(krn);
+    // Two passes over the file, as the count comes before the pairs.
+    int count = 0;
+    for_each_kern_pair(krn, [&](const KernPair&) { ++count; });
     fputs("StartKernData\n", run.afm);
-    fprintf(run.afm, "StartKernPairs %d\n", static_cast<int>(pairs.size()));
-    for (const KernPair& p : pairs) {
+    fprintf(run.afm, "StartKernPairs %d\n", count);
+    for_each_kern_pair(krn, [&](const KernPair& p) {
       fprintf(run.afm, "KPX %s %s %.0f\n", glyph_name(p.left), glyph_name(p.right),
               p.amount / run.unit_scale);
-    }
+    });
+    fclose(krn);
     fputs("EndKernPairs\n", run.afm);
     fputs("EndKernData\n", run.afm);
   }

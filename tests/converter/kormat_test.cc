@@ -465,6 +465,19 @@ TEST_F(Kormat, MetricsFileExact) {
                                   "EndFontMetrics\n"));
 }
 
+// Long kerning lines are one line each: a pair at the start counts, text after the
+// 127th character is never read as a line of its own.
+TEST_F(Kormat, LongKerningLines) {
+  put("FONT.USP", font(small_glyphs()));
+  put("FONT.krn", "Title " + std::string(300, 't') + "\r\nAV=>A\\i-3dV" + std::string(300, ' ') + "x\r\n" +
+                      std::string(127, ';') + "Te=>T\\i-9de\r\nBA=>B\\i1dA\r\n");
+  ASSERT_EQ(run({"-Z", "-A", "-FT", "FONT.USP"}).status, 0);
+  EXPECT_TRUE(contains(get("FONT.afm"), "EndCharMetrics\r\nStartKernData\r\nStartKernPairs 2\r\n"
+                                        "KPX A V -60\r\nKPX B A 20\r\nEndKernPairs\r\nEndKernData\r\n"
+                                        "EndFontMetrics\r\n"))
+      << get("FONT.afm");
+}
+
 TEST_F(Kormat, MetricsFixedPitchNoXHeightNoKerning) {
   Descriptor d;
   d.spacing = 0;
