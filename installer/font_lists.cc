@@ -214,9 +214,7 @@ void use_typeface_file() {
   lookup.find = [](int code, std::string& face_name, int& family) {
     return find_typeface(code, nullptr, &face_name, &family) == 1;
   };
-  lookup.code_of_name = [](const std::string& file_name) {
-    return typeface_of_abbreviation(typeface_code_of(file_name));
-  };
+  lookup.code_of_name = [](const std::string& file_name) { return typeface_of_name(file_name); };
   set_typeface_lookup(std::move(lookup));
 }
 
@@ -344,6 +342,10 @@ std::string typeface_code_of(const std::string& name) {
   code += name.size() > 0 ? name[0] : 'x';
   code += name.size() > 1 ? name[1] : 'x';
   return code;
+}
+
+int typeface_of_name(const std::string& name) {
+  return typeface_of_abbreviation(typeface_code_of(name));
 }
 
 int point_size_from_name(const std::string& name) {

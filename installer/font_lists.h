@@ -105,6 +105,11 @@ bool font_base_name(const std::string& name, std::string& base);
 // else the name's first two characters ('x' standing in for a missing one).
 std::string typeface_code_of(const std::string& name);
 
+// The typeface code of a font known only by its file name: its two-letter code
+// (typeface_code_of) looked up in the typeface abbreviation table, else the sum of the
+// two characters' codes.
+int typeface_of_name(const std::string& name);
+
 // The point size written in a file name (the one or two digits before the dot); 10
 // when there are none.
 int point_size_from_name(const std::string& name);

@@ -142,6 +142,23 @@ TEST(FontNames, NamingRules) {
   }
 }
 
+TEST(FontNames, TypefaceCodeOfAName) {
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"TR12.FON", 5},      // TR in the abbreviation table
+      {"QQ10.FON", 162},    // not in it: 'Q' + 'Q'
+      {"HEB12.FON", 197},   // base HEB gives HW
+      {"ROMNB12.USP", 186}, // base ROMN gives RM
+      {"CR10.USP", 233},    // no base entry; CR is in the abbreviation table
+      {"tr12.fon", 't' + 'r'},  // the abbreviation table compares case
+      {"STUS10.FON", 168},
+      {"BD10.FON", 53},     // the first BD row wins
+  };
+  for (const auto& c : cases) EXPECT_EQ(installer::typeface_of_name(c.name), c.code) << c.name;
+}
+
 TEST(FontNames, FonNameAndLandscapeName) {
   const struct {
     const char* name;

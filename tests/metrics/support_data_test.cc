@@ -130,4 +130,49 @@ TEST(SupportFiles, StubDisassemblesToTheDosCalls) {
   }
 }
 
+// Start-up looks for the support files in the current directory and along PATH; a
+// missing typeface file or header template ends the run with the list of what is
+// missing and the status of the stop, a missing converter only warns.
+TEST(SupportFiles, StartUpStopsWithoutTheRequiredFiles) {
+  const std::string kNoDat = "***\a Can't find ZUL.DAT in the current PATH\n";
+  const std::string kNoHdr = "***\a Can't find ZULFON.HDR in the current PATH\n";
+  const std::string kNoKormat =
+      "*** Warning: Can't find Kormat.exe in path.\n"
+      "You won't be able to install PostScript fonts.\n";
+  const std::string kStop = "***\a Can't run program without the proper files.\n";
+  const struct {
+    bool dat, hdr, kormat;
+    std::string text;
+  } cases[] = {
+      {false, true, true, kNoDat + kStop},
+      {true, false, true, kNoHdr + kStop},
+      {true, false, false, kNoHdr + kNoKormat + kStop},
+      {false, false, false, kNoDat + kNoHdr + kNoKormat + kStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("dat ") + (c.dat ? "1" : "0") + " hdr " + (c.hdr ? "1" : "0") +
+                 " kormat " + (c.kormat ? "1" : "0"));
+    testing_support::ScratchDir scratch;
+    testing_support::make_dirs(scratch / "PROD");
+    testing_support::make_dirs(scratch / "WORK");
+    if (c.dat) testing_support::copy_host_file(product_file("ZUL.DAT"), scratch / "PROD/ZUL.DAT");
+    if (c.hdr) {
+      testing_support::copy_host_file(product_file("ZULFON.HDR"), scratch / "PROD/ZULFON.HDR");
+    }
+    if (c.kormat) testing_support::write_file(scratch / "PROD/KORMAT.EXE", "");
+    testing_support::RunOptions options;
+    options.cwd = scratch / "WORK";
+    options.stdin_closed = true;
+    options.env["PATH"] = scratch / "PROD";
+    options.env["DOSDRIVES"] = "";
+    const auto r = testing_support::run_program(testing_support::product_program("zul"),
+                                                {"/aI", "TR100RPN.USP"}, options);
+    EXPECT_EQ(r.status, static_cast<int>(kStop.size()));
+    const size_t banner_end = r.out.find("\n\n");
+    ASSERT_NE(banner_end, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(banner_end + 2), c.text);
+    EXPECT_FALSE(testing_support::file_present(scratch / "WORK/ZUL.LOG"));
+  }
+}
+
 }  // namespace
