@@ -1,5 +1,6 @@
 // Ghostscript renders every font program KORMAT writes; each glyph, shown at 300 dpi with
-// its origin on a device pixel, must cover exactly the pixels of the soft font's bitmap.
+// its origin on a device pixel, must cover exactly the pixels of the soft font's bitmap
+// (at 600 dpi: each bitmap pixel as a block of 2 x 2 device pixels).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -110,7 +111,9 @@ struct RenderReport {
 
 // Converts the font with KORMAT (as the user would: metrics file and a 12-point sample
 // page too), shows each glyph on its own page after the sample page and compares.
-RenderReport render_and_compare(const std::string& font_bytes, const std::string& extra_flag = "-A") {
+RenderReport render_and_compare(const std::string& font_bytes, const std::string& extra_flag = "-A",
+                                int dpi = 300) {
+  const int zoom = dpi / 300;  // device pixels per bitmap dot
   RenderReport report;
   ScratchDir dir;
   write_file(dir / "FONT.USP", font_bytes);
@@ -159,8 +162,9 @@ RenderReport render_and_compare(const std::string& font_bytes, const std::string
   RunOptions go;
   go.cwd = dir.path();
   go.stdin_closed = true;
-  RunResult r = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r300",
-                                  "-g" + std::to_string(w) + "x" + std::to_string(h),
+  RunResult r = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw",
+                                  "-r" + std::to_string(dpi),
+                                  "-g" + std::to_string(w * zoom) + "x" + std::to_string(h * zoom),
                                   "-sOutputFile=" + (dir / "out.pbm"), dir / "FONT.psb", dir / "driver.ps"},
                             go);
   report.gs_status = r.status;
@@ -176,9 +180,14 @@ RenderReport render_and_compare(const std::string& font_bytes, const std::string
     for (int j = 0; j < g.cd.char_height; ++j) {
       for (int c = 0; c < g.cd.char_width; ++c) {
         bool bit = (static_cast<uint8_t>(g.bitmap[static_cast<size_t>(j) * row_bytes + c / 8]) >> (7 - c % 8)) & 1;
-        int x = ox + g.cd.left_offset + c;
-        int y = p.height - 1 - (oy + g.cd.top_offset - 1 - j);
-        if (bit && x >= 0 && x < p.width && y >= 0 && y < p.height) expected[static_cast<size_t>(y) * p.width + x] = 1;
+        if (!bit) continue;
+        for (int dx = 0; dx < zoom; ++dx) {
+          for (int dy = 0; dy < zoom; ++dy) {
+            int x = (ox + g.cd.left_offset + c) * zoom + dx;
+            int y = p.height - 1 - ((oy + g.cd.top_offset - 1 - j) * zoom + dy);
+            if (x >= 0 && x < p.width && y >= 0 && y < p.height) expected[static_cast<size_t>(y) * p.width + x] = 1;
+          }
+        }
       }
     }
     int mismatch = 0;
@@ -214,6 +223,15 @@ TEST(GhostscriptRender, TestFontsPixelForPixel) {
   if (!have_gs()) GTEST_SKIP() << "Ghostscript is not installed";
   for (const char* name : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"}) {
     expect_exact(render_and_compare(read_file(test_data(name))), name);
+  }
+}
+
+// At twice the resolution every bitmap pixel is a 2 x 2 block in the same place: the
+// glyphs are neither shifted nor widened by a fraction of a dot.
+TEST(GhostscriptRender, TestFontsAt600Dpi) {
+  if (!have_gs()) GTEST_SKIP() << "Ghostscript is not installed";
+  for (const char* name : {"TR100RPN.USP", "4X6.SFP"}) {
+    expect_exact(render_and_compare(read_file(test_data(name)), "-A", 600), std::string(name) + " at 600 dpi");
   }
 }
 
