@@ -13,7 +13,8 @@ GridNeed grid_need(long columns, long rows, double x, double y) {
   GridNeed need;
   // Enlargement makes trunc(x' * width + 1.5) columns; the reductions write at most two
   // columns and five rows beyond the picture they start from.
-  need.stride = static_cast<long>(columns * xe + 1.0) + 2;
+  need.row_length = static_cast<long>(columns * xe + 1.0);
+  need.stride = need.row_length + 2;
   need.rows = static_cast<long>(rows * ye + 1.5) + 5;
   if (need.stride < 1) need.stride = 1;
   if (need.rows < 1) need.rows = 1;
@@ -274,7 +275,7 @@ GlyphBox glyph_box(const GlyphGrid& grid) {
 
 bool grid_prepare(GlyphGrid& grid, const GridNeed& need) {
   if (grid_layout(grid, need)) return true;
-  dos::con_printf("Error: Character will not fit into memory. %ld.\n", need.stride);
+  dos::con_printf("Error: Character will not fit into memory. %ld.\n", need.row_length);
   for (int frequency : {800, 700, 600, 500}) common::tone(frequency, 2);
   return false;
 }

@@ -45,6 +45,7 @@ struct GlyphGrid {
 struct GridNeed {
   long stride = 0;
   long rows = 0;
+  long row_length = 0;  // the row length the character asks for, as the message shows it
   long bytes() const { return stride * rows; }
 };
 GridNeed grid_need(long columns, long rows, double x, double y);
@@ -58,7 +59,7 @@ bool grid_reserve(GlyphGrid& grid, size_t bytes);
 bool grid_layout(GlyphGrid& grid, const GridNeed& need);
 
 // Lays the grid out for a character as grid_layout does; when it does not fit, shows
-// "Error: Character will not fit into memory. %ld.\n" with the row length it would need,
+// "Error: Character will not fit into memory. %ld.\n" with the row length it asks for,
 // sounds 800, 700, 600 and 500 Hz for two ticks each, and gives false.
 bool grid_prepare(GlyphGrid& grid, const GridNeed& need);
 

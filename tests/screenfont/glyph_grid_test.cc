@@ -239,6 +239,24 @@ TEST(EnlargeGlyph, NearestNeighbour) {
                                          }));
 }
 
+TEST(GridNeed, RowLengthIsTheColumnsTimesTheEnlargementAndOne) {
+  struct Case {
+    long columns, rows;
+    double x, y;
+    long row_length;
+  } cases[] = {
+      {4008, 1, 0.5, 0.5, 4009},  // reductions take no more than the columns and one
+      {10, 4, 1.0, 1.0, 11},
+      {10, 4, 2.5, 1.0, 26},      // trunc(10 * 2.5 + 1)
+      {7, 4, 1.3, 3.0, 10},       // trunc(9.1 + 1)
+  };
+  for (const Case& c : cases) {
+    const GridNeed need = grid_need(c.columns, c.rows, c.x, c.y);
+    EXPECT_EQ(need.row_length, c.row_length) << c.columns << " at " << c.x;
+    EXPECT_GE(need.stride, need.row_length);
+  }
+}
+
 TEST(CommitResult, ResultReplacesPictureInsideTheRectangleOnly) {
   GlyphGrid grid;
   sf_test::draw_grid(grid, {"##", "##"}, 2, 2);
@@ -257,9 +275,10 @@ TEST(GridPrepare, RefusesACharacterBeyondTheWorkArea) {
   ASSERT_TRUE(grid_reserve(grid, 100));
   GridNeed fits{10, 10};
   GridNeed too_big{11, 10};
+  too_big.row_length = 9;
   EXPECT_TRUE(grid_prepare(grid, fits));
   EXPECT_FALSE(grid_prepare(grid, too_big));
-  EXPECT_EQ(console.out(), "Error: Character will not fit into memory. 11.\n");
+  EXPECT_EQ(console.out(), "Error: Character will not fit into memory. 9.\n");
   EXPECT_FALSE(grid_reserve(grid, kMaxWorkArea + 1));
 }
 

@@ -252,7 +252,8 @@ TEST_F(ScalerTest, FailuresReportAndGiveMinusOne) {
 }
 
 TEST_F(ScalerTest, CharacterBeyondTheWorkAreaIsLeftOut) {
-  // 4000 columns hung 32768 rows below the baseline would need some 130 megabytes.
+  // 4000 columns hung 32768 rows below the baseline would need some 130 megabytes. The
+  // message names the row length the character asks for: its 4000 + 8 columns and one.
   HpFont font;
   font.glyphs = {kA, HpGlyph{90, 0, -32768, 16, {std::string(4000, '#')}}};
   sf_test::ReadFont out = scale(font, 0.5, 0.5);
@@ -260,7 +261,7 @@ TEST_F(ScalerTest, CharacterBeyondTheWorkAreaIsLeftOut) {
   ASSERT_TRUE(out.ok);
   EXPECT_EQ(out.glyphs.count(65), 1u);
   EXPECT_EQ(out.header.char_pos[90], 0);
-  EXPECT_NE(console_out_.find("Error: Character will not fit into memory. 4011.\n"), std::string::npos);
+  EXPECT_NE(console_out_.find("Error: Character will not fit into memory. 4009.\n"), std::string::npos);
 }
 
 TEST_F(ScalerTest, FactorsThatAreNotPositiveAreRefused) {

@@ -251,7 +251,8 @@ TEST_F(TranslationTest, CharacterBeyondTheWorkAreaBecomesABlankWithItsAdvance) {
   put("X.FON", bytes);
   sf_test::ConsoleCapture console;
   ASSERT_EQ(reduce_font("X.FON", "X.FOS", 0.5, 0.5), 0);
-  EXPECT_NE(console.out().find("Error: Character will not fit into memory."), std::string::npos);
+  // The row length it asks for: its 65000 columns, six more, and one.
+  EXPECT_NE(console.out().find("Error: Character will not fit into memory. 65007.\n"), std::string::npos);
   const sf_test::TrRead out = sf_test::tr_font_read(host("x.fos"));
   ASSERT_TRUE(out.ok);
   EXPECT_TRUE(out.bitmaps_fill_file);
