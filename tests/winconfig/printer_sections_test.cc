@@ -111,7 +111,7 @@ TEST_F(PrinterSectionsTest, LabelsAreTwentyCharacters) {
   EXPECT_EQ(winconfig::hp_printers()[1].label, "[HPPCL,HP LaserJet S");
   EXPECT_EQ(winconfig::ps_printers()[0].label, "[PostScript,FILE:]  ");
 
-  // The long label selects the first header beginning with its 20 characters.
+  // The printer with the long label is found by its header line.
   choose(0, 1);
   ASSERT_EQ(winconfig::select_printer_section(), 1);
   EXPECT_EQ(winconfig::section_start(), 2);
