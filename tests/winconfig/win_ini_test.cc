@@ -137,6 +137,10 @@ TEST_F(WinIniTest, MergeFontsSection) {
        {"Tamrix TR100RPN=TR100RPS"},
        "[windows]\n[fonts]\nArial=A.FON\nTamrix TR100RPN=TR100RPS\n"},
       {"no entries", "[fonts]\n[ports]\n", {}, "[fonts]\n[ports]\n"},
+      {"an identical entry in another section goes too",
+       "[windows]\nTamrix TR100RPN=TR100RPS\n[fonts]\nArial=A.FON\n[ports]\n",
+       {"Tamrix TR100RPN=TR100RPS"},
+       "[windows]\n[fonts]\nArial=A.FON\nTamrix TR100RPN=TR100RPS\n[ports]\n"},
   };
   for (const Case& c : cases) {
     auto doc = doc_of(c.before);
@@ -175,6 +179,12 @@ TEST_F(WinIniTest, VectorAbove) {
       {"without [PageMaker] nothing changes", "[x]\nvector above=2\n", 36, "[x]\nvector above=2\n"},
       {"a line without a number is replaced", "[PageMaker]\nvector above\n", 36,
        "[PageMaker]\nvector above=36\n"},
+      {"the search goes on past the next header", "[PageMaker]\na=1\n[Other]\nvector above=10\n", 36,
+       "[PageMaker]\na=1\n[Other]\nvector above=36\n"},
+      {"a line before [PageMaker] is not the setting", "[x]\nvector above=50\n[PageMaker]\na=1\n", 36,
+       "[x]\nvector above=50\n[PageMaker]\nvector above=36\na=1\n"},
+      {"case of the key and the header ignored", "[pagemaker]\nVector Above=40\n", 36,
+       "[pagemaker]\nVector Above=40\n"},
   };
   for (const Case& c : cases) {
     auto doc = doc_of(c.before);
