@@ -185,6 +185,38 @@ TEST(ReduceByArea, InkedShareAgainstTheThreshold) {
   }
 }
 
+TEST(ReduceByArea, SharesAtScreenResolutionsAreTruncatedPercentages) {
+  // One inked old pixel, baseline at row 0 so that no shift applies.
+  // 96 dpi: A = C = 3.125, area 9.765625, threshold 0. Old pixel (3, 3) lies in the
+  // last row and column of new pixel (0, 0) with weights 1/8 x 1/8: 0.16 percent,
+  // truncated to 0, so blank. New pixels (0, 1) and (1, 0) get 1/8 x 7/8 = 1.12
+  // percent and (1, 1) 7/8 x 7/8: inked.
+  // 120 dpi: 1 / 0.4 in single precision is exactly 2.5 (area 6.25, threshold 3). Old
+  // pixel (2, 2) is split half and half between four new pixels: 0.25 / 6.25 is exactly
+  // 4 percent each, above the threshold; in double precision it would fall just short.
+  struct Case {
+    int dpi;
+    int ink_row, ink_col, size;
+    Picture expected;
+  } cases[] = {
+      {96, 3, 3, 8, {".#..", "##..", "....", "...."}},
+      {120, 2, 2, 5, {"##.", "##.", "..."}},
+  };
+  for (const Case& c : cases) {
+    Picture rows(static_cast<size_t>(c.size), std::string(static_cast<size_t>(c.size), '.'));
+    rows[static_cast<size_t>(c.ink_row)][static_cast<size_t>(c.ink_col)] = '#';
+    GlyphGrid grid;
+    sf_test::draw_grid(grid, rows);
+    grid.origin_col = 0;
+    grid.advance_end = c.size - 1;
+    grid.baseline_row = 0;
+    const double f = screen_scale_factor(c.dpi);
+    reduce_by_area(grid, f, f, coverage_threshold(f, f));
+    EXPECT_EQ(sf_test::grid_picture(grid), c.expected) << c.dpi;
+    EXPECT_EQ(grid.baseline_row, 0) << c.dpi;
+  }
+}
+
 TEST(ReduceByArea, FirstRowAboveTheGridCountsRowZeroTwice) {
   // y = 0.4: C = 2.5 rows per new row. Baseline row 2 gives r = 0.5, so the first new
   // row starts at F = -0.5 and takes old row 0 with weight 1.5 (trunc(-0.5) is 0).
@@ -217,6 +249,54 @@ TEST(ReduceByArea, NewBaselineRoundsUpAndRowsAlignOnIt) {
   for (int r = 0; r < grid.grid_height; ++r) {
     EXPECT_EQ(grid.inked(r, 0), r == 4) << r;
   }
+}
+
+TEST(ScaleGlyph, HorizontalMetricsTruncateTowardZero) {
+  // A reference point right of the bitmap's first column (a negative origin column after
+  // a positive left offset) shows how each method rounds: halves and quarters divide
+  // toward zero, the area method truncates its products, enlargement rounds half up.
+  struct Case {
+    const char* method;
+    double x, y;
+    int origin, advance_end, baseline;
+    int new_origin, new_advance_end, new_baseline;
+  } cases[] = {
+      {"half", 0.5, 0.5, -3, 6, 7, -1, 4, 3},          // a = 10 / 2; -3 / 2 = -1, not -2
+      {"quarter", 0.25, 0.25, -5, 10, 7, -1, 3, 1},    // a = 16 / 4; -5 / 4 = -1
+      {"area", 0.32f, 0.32f, -4, 45, 0, -1, 14, 0},    // a = trunc(50 * 0.31999999) = 15
+      {"area", 0.32f, 0.32f, 6, 55, 0, 1, 16, 0},      // trunc(1.92) = 1
+      {"enlarge", 2.0, 2.0, -3, 4, 3, -5, 10, 6},      // trunc(-5.5); a = trunc(15.5)
+      {"enlarge", 1.5, 1.5, 3, 6, 3, 5, 10, 5},        // trunc(4.5 + 0.5); a = trunc(5.5)
+  };
+  for (const Case& c : cases) {
+    GlyphGrid grid;
+    sf_test::draw_grid(grid, Picture(12, std::string(12, '.')), 24, 24);
+    grid.origin_col = c.origin;
+    grid.advance_end = c.advance_end;
+    grid.baseline_row = c.baseline;
+    scale_glyph(grid, c.x, c.y, coverage_threshold(c.x, c.y));
+    EXPECT_EQ(grid.origin_col, c.new_origin) << c.method << " from " << c.origin;
+    EXPECT_EQ(grid.advance_end, c.new_advance_end) << c.method << " from " << c.origin;
+    EXPECT_EQ(grid.baseline_row, c.new_baseline) << c.method << " from " << c.origin;
+  }
+}
+
+TEST(ReduceByQuarter, RowsAlignOnTheBaselineAndRowsAboveTheGridAreAdded) {
+  // Baseline row 4: s = (4 mod 4) - 3 = -3, so new row l takes old rows 4l - 3 to 4l
+  // and three rows are added: (8 >> 2) + 1 + 3 = 6 rows. Row 0 holds old row 0, row 1
+  // old rows 1-4 (the new baseline row 1 ends at the old baseline row 4), row 2 old
+  // rows 5-8.
+  const Picture rows = {
+      "##..", "....", "....", "#...", "#...", "#...", "#...", "#...",
+  };
+  GlyphGrid grid;
+  sf_test::draw_grid(grid, rows);
+  grid.origin_col = 0;
+  grid.advance_end = 3;
+  grid.baseline_row = 4;
+  reduce_by_quarter(grid, 0);
+  EXPECT_EQ(sf_test::grid_picture(grid), (Picture{"#.", "#.", "#.", "..", "..", ".."}));
+  EXPECT_EQ(grid.baseline_row, 1);
 }
 
 TEST(EnlargeGlyph, NearestNeighbour) {
