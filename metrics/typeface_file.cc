@@ -214,6 +214,20 @@ int find_typeface(int code, int* kernable, std::string* face_name, int* family) 
   }
 }
 
+namespace {
+
+// True when the file is empty or its last byte is a line end (or it cannot be read).
+bool last_line_ended(const std::string& path) {
+  FILE* in = dos::open_file(path, "rb");
+  if (!in) return true;
+  int last = '\n';
+  if (std::fseek(in, -1, SEEK_END) == 0) last = std::getc(in);
+  std::fclose(in);
+  return last == '\n' || last == EOF;
+}
+
+}  // namespace
+
 int add_typeface(int code, int kernable, const std::string& face_name, char family_letter) {
   // A quote or a line end in the name, or a letter without a family, would make a line
   // that no lookup can read.
@@ -225,8 +239,12 @@ int add_typeface(int code, int kernable, const std::string& face_name, char fami
   if (file.stream) std::fclose(file.stream);
   file.stream = nullptr;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(family_letter)));
+  const bool ends_line = last_line_ended(file.path);
   FILE* out = dos::open_file(file.path, "a");
   if (out) {
+    // A last line without its line end would take the new entry into it, where no
+    // lookup finds it.
+    if (!ends_line) std::fputc('\n', out);
     std::fprintf(out, "%d %d \"%s\" %c\n", code, kernable, face_name.c_str(), letter);
     std::fclose(out);
     file.stream = dos::open_file(file.path, "r");

@@ -38,7 +38,8 @@ const std::string& typeface_file_path();
 // or no file is open. Any out-pointer may be null.
 int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 
-// Appends "%d %d \"%s\" %c\n" and reopens the file for reading. 1; -1 without touching the
+// Appends "%d %d \"%s\" %c\n" (after a line end when the file's last line has none) and
+// reopens the file for reading. 1; -1 without touching the
 // file when the face name holds a double quote or a line end, or the letter is not one of
 // R W M S D (either case), or when no typeface file is open. When the file cannot be
 // reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program

@@ -105,6 +105,29 @@ TEST_F(TypefaceFileTest, AppendedLineIsFoundAndWrittenAsDosText) {
   EXPECT_EQ(face, "Times Roman");
 }
 
+TEST_F(TypefaceFileTest, AppendedAfterALastLineWithoutLineEnd) {
+  const struct {
+    const char* what;
+    std::string original;
+    std::string result;
+  } cases[] = {
+      {"no line end", "7 0 \"Script\" S", "7 0 \"Script\" S\r\n200 1 \"New\" R\r\n"},
+      {"line end", "7 0 \"Script\" S\r\n", "7 0 \"Script\" S\r\n200 1 \"New\" R\r\n"},
+      {"empty file", "", "200 1 \"New\" R\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_file(c.original);
+    EXPECT_EQ(add_typeface(200, 1, "New", 'R'), 1);
+    EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), c.result);
+    EXPECT_EQ(find_typeface(200, nullptr, nullptr, nullptr), 1);
+    if (!c.original.empty()) {
+      EXPECT_EQ(find_typeface(7, nullptr, nullptr, nullptr), 1);
+    }
+    close_typeface_file();
+  }
+}
+
 TEST_F(TypefaceFileTest, ReopenedByItsFullPathAfterTheDirectoryChanged) {
   const std::string original = "5 1 \"Times Roman\" R\r\n";
   write_file(dir_ / "ZUL.DAT", original);
