@@ -132,9 +132,9 @@ TEST_F(ScalerTest, TypefaceAndStyleFromTheOutputName) {
     const char* output;
     int typeface, style, stroke, height;
   } cases[] = {
-      {"TR100RPN.USP", "temp$$$$.anp", 153, 1, 2, -1},
-      {"TEMPLATE.USP", "temp$$$$.anp", 5, 1, 2, -1},
-      {"te.usp", "TEMP$$$$.ANP", 5, 1, 2, -1},
+      {"TR100RPN.USP", "temp$$$$.anp", 153, 2, 2, -1},
+      {"TEMPLATE.USP", "temp$$$$.anp", 5, 2, 2, -1},
+      {"te.usp", "TEMP$$$$.ANP", 5, 2, 2, -1},
       {"AB.USP", "TR12RPN8.sfp", 'T' + 'R', 0, 0, 200},
       {"AB.USP", "HV95IPN.USP", 'H' + 'V', 1, 0, 158},
       {"AB.USP", "HV120BPN.USPX", 'H' + 'V', 0, 3, 200},
@@ -143,7 +143,7 @@ TEST_F(ScalerTest, TypefaceAndStyleFromTheOutputName) {
   for (const Case& c : cases) {
     HpFont font;
     font.typeface = 5;
-    font.style = 1;
+    font.style = 2;  // neither value the names set, so every change shows
     font.stroke_weight = 2;
     font.glyphs = {kA};
     sf_test::ReadFont out = scale(font, 1.0, 1.0, c.input, c.output);
@@ -187,9 +187,35 @@ TEST_F(ScalerTest, HeaderIsRecomputedFromTheCharactersWritten) {
   }
 }
 
+TEST_F(ScalerTest, HeightAndCellWidthFollowTheCharacters) {
+  struct Case {
+    const char* what;
+    std::vector<HpGlyph> glyphs;
+    int baseline, height, cell_width;
+  } cases[] = {
+      {"baseline 19", {HpGlyph{65, 0, 19, 8, Picture(19, "#")}}, 19, 19 * 4, 1},
+      {"baseline 20: a twentieth more", {HpGlyph{65, 0, 20, 8, Picture(20, "#")}}, 20, 21 * 4, 1},
+      {"baseline 45", {HpGlyph{65, 0, 45, 8, Picture(45, "#")}}, 45, 47 * 4, 1},
+      // A negative left offset counts as 0 in the cell width: 0 + 5 beats 2 + 2.
+      {"negative left offset",
+       {HpGlyph{65, -3, 2, 8, Picture(2, "#####")}, HpGlyph{66, 2, 2, 16, Picture(2, "##")}}, 2, 2 * 4, 5},
+  };
+  for (const Case& c : cases) {
+    HpFont font;
+    font.glyphs = c.glyphs;
+    sf_test::ReadFont out = scale(font, 1.0, 1.0);
+    ASSERT_TRUE(out.ok) << c.what;
+    EXPECT_EQ(out.header.baseline, c.baseline) << c.what;
+    EXPECT_EQ(out.header.height, c.height) << c.what;
+    EXPECT_EQ(out.header.cell_width, c.cell_width) << c.what;
+  }
+}
+
 TEST_F(ScalerTest, EscThenYesStopsAndCopiesTheRestUnscaled) {
   HpFont font;
-  font.glyphs = {kA, HpGlyph{66, 0, 3, 24, {"###", "#.#", "###"}}};
+  // The keys are read after code 0, so a stop copies code 1 on.
+  font.glyphs = {HpGlyph{1, 0, 3, 24, {"###", "#.#", "###"}}, kA,
+                 HpGlyph{66, 0, 3, 24, {"###", "#.#", "###"}}};
   put("IN.USP", sf_test::hp_font_bytes(font));
   const sf_test::ReadFont original = sf_test::read_hp_font(host("IN.USP"));
   struct Case {
@@ -209,15 +235,16 @@ TEST_F(ScalerTest, EscThenYesStopsAndCopiesTheRestUnscaled) {
     EXPECT_EQ(result_, 0) << c.keys;
     ASSERT_TRUE(out.ok) << c.keys;
     EXPECT_EQ(console_err_, c.err) << c.keys;
-    for (int code : {65, 66}) {
-      ASSERT_EQ(out.glyphs.count(code), 1u);
+    for (int code : {1, 65, 66}) {
+      ASSERT_EQ(out.glyphs.count(code), 1u) << c.keys << " code " << code;
       const bool same = out.glyphs[code].raster == original.glyphs.at(code).raster &&
                         out.glyphs[code].cd.delta_x == original.glyphs.at(code).cd.delta_x;
       EXPECT_EQ(same, c.stops) << c.keys << " code " << code;
     }
     if (c.stops) {
       EXPECT_EQ(console_out_,
-                "\r      Reducing character:   0\r      Reducing character:  65"
+                "\r      Reducing character:   0\r      Reducing character:   1"
+                "\r      Reducing character:  65"
                 "\r      Reducing character:  66");
     }
   }
