@@ -117,7 +117,7 @@ int ins_nth(List<T, Key>& list, std::unique_ptr<T>&& item, int n) {
     return -1;
   }
   list.cursor = list.head.get();
-  for (int step = 0; step < n - 2; ++step) {
+  for (int step = 2; step < n; ++step) {  // n - 2 steps, none for n <= 2
     if (!list.cursor) return 0;
     list.cursor = list.cursor->next.get();
   }
@@ -151,7 +151,7 @@ T* list_next(List<T, Key>& list) {
 template <typename T, typename Key>
 T* get_nth(List<T, Key>& list, int n) {
   list.cursor = list.head.get();
-  for (int step = 0; step < n - 1; ++step) {
+  for (int step = 1; step < n; ++step) {  // n - 1 steps, none for n <= 1
     if (!list.cursor) return nullptr;
     list.cursor = list.cursor->next.get();
   }
@@ -196,7 +196,7 @@ int del_nth(List<T, Key>& list, int n) {
   list.cursor = list.head.get();
   if (n < 1) return -1;
   ListNode<T>* before = nullptr;
-  for (int step = 0; step < n - 1; ++step) {
+  for (int step = 1; step < n; ++step) {
     if (!list.cursor) return -1;
     before = list.cursor;
     list.cursor = list.cursor->next.get();

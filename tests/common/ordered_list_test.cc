@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,10 +61,12 @@ TEST(OrderedList, InsNthPositions) {
       {{"a", "b", "c"}, 2, 1, "a,X,b,c"},
       {{"a", "b", "c"}, 0, 1, "a,X,b,c"},
       {{"a", "b", "c"}, -4, 1, "a,X,b,c"},
+      {{"a", "b", "c"}, INT_MIN, 1, "a,X,b,c"},
       {{"a", "b", "c"}, 3, 1, "a,b,X,c"},
       {{"a", "b", "c"}, 4, 1, "a,b,c,X"},   // one past the end appends
       {{"a", "b", "c"}, 5, 0, "a,b,c"},     // too short: nothing added
       {{"a", "b", "c"}, 99, 0, "a,b,c"},
+      {{"a", "b", "c"}, INT_MAX, 0, "a,b,c"},
       {{"a"}, 2, 1, "a,X"},
       {{"a"}, 3, 0, "a"},
       {{}, 0, 0, ""},
@@ -117,6 +120,8 @@ TEST(OrderedList, DelNth) {
       {{"a", "b", "c"}, 9, -1, "a,b,c", {}},
       {{"a", "b", "c"}, 0, -1, "a,b,c", {}},   // there is no node 0
       {{"a", "b", "c"}, -1, -1, "a,b,c", {}},
+      {{"a", "b", "c"}, INT_MIN, -1, "a,b,c", {}},
+      {{"a", "b", "c"}, INT_MAX, -1, "a,b,c", {}},
       {{}, 1, -1, "", {}},
   };
   for (const auto& c : cases) {
@@ -139,7 +144,8 @@ TEST(OrderedList, GetNth) {
   const struct {
     int position;
     const char* item;  // nullptr: none
-  } cases[] = {{1, "a"}, {2, "b"}, {3, "c"}, {4, nullptr}, {50, nullptr}, {0, "a"}, {-7, "a"}};
+  } cases[] = {{1, "a"}, {2, "b"}, {3, "c"}, {4, nullptr}, {50, nullptr}, {0, "a"}, {-7, "a"},
+                 {INT_MIN, "a"}, {INT_MAX, nullptr}};
   for (const auto& c : cases) {
     std::string* got = common::get_nth(*f.list, c.position);
     if (c.item) {
