@@ -216,14 +216,36 @@ int find_typeface(int code, int* kernable, std::string* face_name, int* family) 
 
 namespace {
 
-// True when the file is empty or its last byte is a line end (or it cannot be read).
-bool last_line_ended(const std::string& path) {
+constexpr int kEndMark = 0x1A;  // Ctrl-Z: a text read stops there
+
+// Where an appended entry must start for lookups to reach it: at the end of the file,
+// or on the first of the Ctrl-Z bytes that end it (a DOS editor's end mark).
+struct AppendPoint {
+  bool on_end_mark = false;  // the entry overwrites the end marks from `offset` on
+  long offset = 0;
+  bool line_ended = true;    // the text before that point ends with a line end (or is empty)
+};
+
+AppendPoint append_point(const std::string& path) {
+  AppendPoint point;
   FILE* in = dos::open_file(path, "rb");
-  if (!in) return true;
-  int last = '\n';
-  if (std::fseek(in, -1, SEEK_END) == 0) last = std::getc(in);
+  if (!in) return point;
+  long length = -1;
+  if (std::fseek(in, 0, SEEK_END) == 0) length = std::ftell(in);
+  long at = length;
+  int last = EOF;
+  while (at > 0 && std::fseek(in, at - 1, SEEK_SET) == 0) {
+    last = std::getc(in);
+    if (last != kEndMark) break;
+    --at;
+    last = EOF;
+  }
   std::fclose(in);
-  return last == '\n' || last == EOF;
+  if (length < 0) return point;
+  point.on_end_mark = at < length;
+  point.offset = at;
+  point.line_ended = last == '\n' || last == EOF;
+  return point;
 }
 
 }  // namespace
@@ -239,13 +261,23 @@ int add_typeface(int code, int kernable, const std::string& face_name, char fami
   if (file.stream) std::fclose(file.stream);
   file.stream = nullptr;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(family_letter)));
-  const bool ends_line = last_line_ended(file.path);
-  FILE* out = dos::open_file(file.path, "a");
+  const std::string entry = std::to_string(code) + " " + std::to_string(kernable) + " \"" +
+                            face_name + "\" " + letter;
+  // The entry must start a line of its own and lie before any end mark, or no lookup
+  // would find it.
+  const AppendPoint point = append_point(file.path);
+  FILE* out = nullptr;
+  if (point.on_end_mark) {
+    out = dos::open_file(file.path, "r+b");
+    if (out && std::fseek(out, point.offset, SEEK_SET) == 0) {
+      const std::string bytes = (point.line_ended ? "" : "\r\n") + entry + "\r\n";
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+    }
+  } else {
+    out = dos::open_file(file.path, "a");
+    if (out) std::fprintf(out, "%s%s\n", point.line_ended ? "" : "\n", entry.c_str());
+  }
   if (out) {
-    // A last line without its line end would take the new entry into it, where no
-    // lookup finds it.
-    if (!ends_line) std::fputc('\n', out);
-    std::fprintf(out, "%d %d \"%s\" %c\n", code, kernable, face_name.c_str(), letter);
     std::fclose(out);
     file.stream = dos::open_file(file.path, "r");
   }

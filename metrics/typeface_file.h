@@ -38,7 +38,7 @@ const std::string& typeface_file_path();
 // or no file is open. Any out-pointer may be null.
 int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 
-// Appends "%d %d \"%s\" %c\n" (after a line end when the file's last line has none) and
+// Appends "%d %d \"%s\" %c\n" (on a line of its own, in place of a trailing Ctrl-Z) and
 // reopens the file for reading. 1; -1 without touching the
 // file when the face name holds a double quote or a line end, or the letter is not one of
 // R W M S D (either case), or when no typeface file is open. When the file cannot be

@@ -105,7 +105,7 @@ TEST_F(TypefaceFileTest, AppendedLineIsFoundAndWrittenAsDosText) {
   EXPECT_EQ(face, "Times Roman");
 }
 
-TEST_F(TypefaceFileTest, AppendedAfterALastLineWithoutLineEnd) {
+TEST_F(TypefaceFileTest, AppendedEntryStartsALineBeforeAnyEndMark) {
   const struct {
     const char* what;
     std::string original;
@@ -114,6 +114,13 @@ TEST_F(TypefaceFileTest, AppendedAfterALastLineWithoutLineEnd) {
       {"no line end", "7 0 \"Script\" S", "7 0 \"Script\" S\r\n200 1 \"New\" R\r\n"},
       {"line end", "7 0 \"Script\" S\r\n", "7 0 \"Script\" S\r\n200 1 \"New\" R\r\n"},
       {"empty file", "", "200 1 \"New\" R\r\n"},
+      // A DOS editor's end mark: text reads stop there, so the entry takes its place.
+      {"end mark", "7 0 \"Script\" S\r\n\x1a", "7 0 \"Script\" S\r\n200 1 \"New\" R\r\n"},
+      {"end mark after a line without line end", "7 0 \"Script\" S\x1a",
+       "7 0 \"Script\" S\r\n200 1 \"New\" R\r\n"},
+      {"end marks longer than the entry", "7 0 \"Script\" S\r\n" + std::string(20, '\x1a'),
+       "7 0 \"Script\" S\r\n200 1 \"New\" R\r\n" + std::string(5, '\x1a')},
+      {"only end marks", "\x1a\x1a", "200 1 \"New\" R\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,7 +128,7 @@ TEST_F(TypefaceFileTest, AppendedAfterALastLineWithoutLineEnd) {
     EXPECT_EQ(add_typeface(200, 1, "New", 'R'), 1);
     EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), c.result);
     EXPECT_EQ(find_typeface(200, nullptr, nullptr, nullptr), 1);
-    if (!c.original.empty()) {
+    if (c.original.find("Script") != std::string::npos) {
       EXPECT_EQ(find_typeface(7, nullptr, nullptr, nullptr), 1);
     }
     close_typeface_file();
