@@ -17,6 +17,10 @@
 namespace installer {
 namespace steps {
 
+const char* const kNoSetupMenu =
+    "The setup menu is not available yet: give ZUL options or font names on the command\n"
+    "line (ZUL ? lists the options).\n";
+
 namespace {
 
 // The chosen printer's name as the printer list shows it, without the blanks that pad
@@ -55,8 +59,9 @@ void build_font_lists(const Settings& s) {
 }
 
 int setup_menu(Settings&, const StartDirs&) {
-  // Not built yet: there is no menu to start a run from; the run ends as when the user
-  // quits the menu.
+  // Not built yet: there is no menu to start a run from. Say so, and end as when the
+  // user quits the menu.
+  dos::con_printf("%s", kNoSetupMenu);
   return 0;
 }
 

@@ -133,6 +133,13 @@ TEST_F(Zul, MenuModeWritesNoLog) {
     RunResult r = run(args);
     EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
     EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+    // Until the menu exists, menu mode says so instead of ending without a word.
+    EXPECT_NE(r.out.find("Initializing Font lists...\n"
+                         "The setup menu is not available yet: give ZUL options or font names on "
+                         "the command\nline (ZUL ? lists the options).\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.status, 0);
   }
 }
 
