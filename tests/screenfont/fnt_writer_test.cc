@@ -159,6 +159,29 @@ TEST_F(FntTest, CellHeightAboveTheEmKeepsInternalLeading) {
   EXPECT_EQ(le16(b, 74), 10u);
 }
 
+TEST_F(FntTest, EmFromPointsAndVerticalResolution) {
+  // The cell of letters_only is 4 rows (baseline 3, one row below). em is truncated.
+  struct Case {
+    int points, v;
+    uint32_t height, leading;
+  } cases[] = {
+      {10, 96, 13, 0},   // 13.33
+      {10, 120, 16, 0},  // 16.67
+      {7, 96, 9, 0},     // 9.33
+      {3, 96, 4, 0},     // em 4 equals the cell
+      {2, 96, 4, 2},     // em 2.67: the cell stays, leading 4 - 2
+  };
+  for (const Layout layout : {Layout::table, Layout::strike}) {
+    for (const Case& c : cases) {
+      const std::string b = fnt(letters_only(), layout, "Face", c.points, 96, c.v);
+      ASSERT_EQ(result_, 1);
+      EXPECT_EQ(le16(b, 88), c.height) << c.points << " points at " << c.v;
+      EXPECT_EQ(le16(b, 76), c.leading) << c.points << " points at " << c.v;
+      EXPECT_EQ(le16(b, 70), static_cast<uint32_t>(c.v));
+    }
+  }
+}
+
 TEST_F(FntTest, FullRangeFontHasDefaultAndBreakCharacters) {
   HpFont font;
   font.spacing = 0;

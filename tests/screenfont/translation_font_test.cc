@@ -147,6 +147,58 @@ TEST_F(TranslationTest, ScaledAtFactorOneReadsBackWithTheSameGlyphs) {
   }
 }
 
+TEST_F(TranslationTest, BandsAreAsFewAsThePictureNeeds) {
+  // A solid picture one band high takes one band exactly when the band boundaries fall
+  // on its edges (the baseline sits k + 1 rows above a boundary), two otherwise.
+  struct Case {
+    int version, rows, above, bands;
+  } cases[] = {
+      {0, 8, 8, 1}, {3, 8, 8, 1}, {4, 8, 8, 1}, {1, 24, 16, 1}, {2, 24, 16, 1},
+      {0, 8, 7, 2}, {3, 8, 9, 2}, {1, 24, 17, 2}, {0, 16, 16, 2}, {0, 9, 9, 2},
+  };
+  for (const Case& c : cases) {
+    TrFont font;
+    font.version = c.version;
+    font.glyphs = {TrGlyph{70, 5, 0, c.above, Picture(static_cast<size_t>(c.rows), "###")}};
+    const sf_test::TrRead out = scale(font, 1.0, 1.0);
+    ASSERT_TRUE(out.ok);
+    const sf_test::TrReadGlyph& g = out.glyphs.at(70);
+    EXPECT_EQ(g.bands, c.bands) << "version " << c.version << ", " << c.rows << " rows, " << c.above << " above";
+    EXPECT_EQ(g.rows, Picture(static_cast<size_t>(c.rows), "###")) << c.version;
+    EXPECT_EQ(g.above, c.above) << c.version;
+    EXPECT_TRUE(out.bitmaps_fill_file);
+  }
+}
+
+TEST_F(TranslationTest, BitmapSizeFieldSumsTheBitmaps) {
+  struct Case {
+    const char* what;
+    TrFont font;
+  } cases[] = {
+      {"version 0", fixture(0)},
+      {"version 1, three bytes per column", fixture(1)},
+      {"high codes", fixture(4, true)},
+      {"no bitmap at all: 1", TrFont{0, "Blank", 7, 0, 0, {kSpace}, false}},
+  };
+  for (const Case& c : cases) {
+    const sf_test::TrRead out = scale(c.font, 1.0, 1.0);
+    ASSERT_TRUE(out.ok) << c.what;
+    long sum = 0;
+    for (const auto& g : out.glyphs) sum += static_cast<long>(g.second.width) * g.second.bands;
+    sum *= out.column_bytes;
+    EXPECT_EQ(out.size_field, sum == 0 ? 1 : sum) << c.what;
+  }
+  // Above 65535 the field holds 0xFFFF: 200 codes of 40 columns and at least 9 bands of
+  // one byte.
+  TrFont big;
+  for (int code = 0; code < 200; ++code) big.glyphs.push_back(TrGlyph{code, 41, 0, 36, Picture(72, std::string(40, '#'))});
+  big.high = true;
+  const sf_test::TrRead out = scale(big, 1.0, 1.0);
+  ASSERT_TRUE(out.ok);
+  EXPECT_GE(out.glyphs.at(0).bands, 9);
+  EXPECT_EQ(out.size_field, 0xFFFF);
+}
+
 TEST_F(TranslationTest, ScaledGlyphsEqualThoseOfTheSameFontAsASoftFont) {
   struct Case {
     double x, y;
