@@ -124,6 +124,27 @@ TEST_F(FonTest, LibraryLayout) {
   EXPECT_EQ(b.substr(ne + 0x82, L), desc);
   EXPECT_EQ(b.substr(ne + 0x82 + L, 3), std::string(3, '\0'));
   EXPECT_EQ(b.substr(ne + 0x85 + L, u * 16 - (ne + 0x85 + L)), std::string(u * 16 - (ne + 0x85 + L), '\0'));
+  // The whole NE part up to the end of the names, reserved and zero fields included.
+  std::string e;
+  auto w8 = [&](unsigned v) { e.push_back(static_cast<char>(v & 0xFF)); };
+  auto w16 = [&](unsigned v) { w8(v); w8(v >> 8); };
+  auto w32 = [&](unsigned v) { w16(v & 0xFFFF); w16(v >> 16); };
+  auto zero = [&](size_t n) { e.append(n, '\0'); };
+  e += "NE";
+  w8(5), w8(0), w16(0x7F), w16(2), w32(0), w16(0x8000), zero(18);
+  w16(static_cast<unsigned>(L) + 4), w16(0x40), w16(0x40), w16(0x74), w16(0x7F), w16(0x7F);
+  w32(0x481), w16(0), w16(9), zero(10), w16(0x0200);
+  w16(4);
+  w16(0x8007), w16(1), w32(0), w16(u), w16(w), w16(0x0C50), w16(0x2C), w32(0);
+  w16(0x8008), w16(1), w32(0), w16(f), w16(z), w16(0x1C30), w16(0x8001), w32(0);
+  w16(0);
+  e += "\x07" "FONTDIR" "\x07" "FONTRES";
+  w16(0), w8(0), w8(0), w8(0);
+  w8(static_cast<unsigned>(L));
+  e += desc;
+  w16(0), w8(0);
+  ASSERT_EQ(e.size(), 0x85 + L);
+  EXPECT_EQ(b.substr(ne, e.size()), e);
   // Font directory.
   const size_t dir = u * 16;
   EXPECT_EQ(le16(b, dir), 1u);
