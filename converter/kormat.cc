@@ -46,6 +46,7 @@ class Stream {
   FILE* f_ = nullptr;
 };
 
+// True when two DOS paths name the same host file.
 bool same_file(const std::string& a, const std::string& b) {
   std::string ha = dos::to_host(a);
   return !ha.empty() && ha == dos::to_host(b);
@@ -78,7 +79,7 @@ struct PendingFile {
     if (created) dos::remove_file(temp_path);
     created = false;
   }
-  // Puts the file in place; false when the rename fails.
+  // Puts the file in place in one step; false (the earlier file untouched) on failure.
   bool commit() {
     if (!created) return true;
     if (dos::replace_file(temp_path, final_path) != 0) return false;
