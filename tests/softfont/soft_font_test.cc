@@ -203,8 +203,10 @@ TEST(SoftFontReader, DamagedFilesGiveCleanResults) {
   Glyph tall = glyph(67, 8, 5000);
   std::string short_block = esc("*c67E") + esc("(s5016W") + char_descriptor_bytes(tall) + std::string(100, 'y');
   const Case cases[] = {
-      {"block count beyond the end", font_header(desc) + good + esc("*c66E(s30000W") + "abc", 2, -1},
-      {"negative block count", font_header(desc) + esc("*c66E(s-40W") + good, 2, -1},
+      {"block count beyond the end", font_header(desc) + good + esc("*c66E(s30000W") + "abc", 2, 66},
+      // Code 66 is indexed where the next character's escape starts: that descriptor
+      // claims more bitmap than the file holds.
+      {"negative block count", font_header(desc) + esc("*c66E(s-40W") + good, 2, 66},
       {"descriptor claims half a gigabyte", font_header(desc) + good + huge_block, 2, 66},
       {"bitmap bigger than the file", font_header(desc) + good + short_block, 2, 67},
       {"file ends inside a descriptor", font_header(desc) + good + esc("*c68E(s26W") + "\x04\x00", 2, 68},
