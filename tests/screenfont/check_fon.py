@@ -88,6 +88,11 @@ def main():
     if face.size.ascender >> 6 != ascent:
         problems.append("ascent %d, expected %d" % (face.size.ascender >> 6, ascent))
 
+    # Nothing outside the soft font's range: the font ends where its characters end.
+    for code in (first - 1, last + 1):
+        if 0 <= code <= 255 and face.get_char_index(code) != 0:
+            problems.append("code %d outside %d-%d has a glyph" % (code, first, last))
+
     compared = 0
     for code in range(first, last + 1):
         c = chars.get(code)
