@@ -150,6 +150,48 @@ TEST_F(FntTest, StrikeLayoutBytes) {
   EXPECT_EQ(row1, "...#.#....##");
 }
 
+TEST_F(FntTest, CellWidthsAndAverageWidth) {
+  // Space width from the pitch: 40 / 4 = 10. A: 1 + 3 + 4 = 8. B: negative left offset
+  // counts as 0, 0 + 2 + 0 = 2. C: its advance of 2 ends inside its bitmap, and the
+  // negative right side counts as 0: 1 + 3 + 0 = 4.
+  HpFont font;
+  font.pitch = 40;
+  font.glyphs = {
+      HpGlyph{65, 1, 3, 32, {"###"}},
+      HpGlyph{66, -1, 2, 4, {"##"}},
+      HpGlyph{67, 1, 2, 8, {"###"}},
+  };
+  HpFont with_space = font;
+  with_space.glyphs.push_back(HpGlyph{32, 0, 1, 12, {"#"}});  // a space that has a bitmap: 0 + 1 + 2
+  struct Case {
+    const char* what;
+    const HpFont& font;
+    Layout layout;
+    uint32_t space, average;
+  } cases[] = {
+      // The strike layout counts a space without a character towards the average.
+      {"strike, no space", font, Layout::strike, 10, (10 + 8 + 2 + 4) / 4},
+      {"table, no space", font, Layout::table, 10, (8 + 2 + 4) / 3},
+      {"strike, space", with_space, Layout::strike, 3, (3 + 8 + 2 + 4) / 4},
+      {"table, space", with_space, Layout::table, 3, (3 + 8 + 2 + 4) / 4},
+  };
+  for (const Case& c : cases) {
+    const std::string b = fnt(c.font, c.layout);
+    ASSERT_EQ(result_, 1) << c.what;
+    std::vector<uint32_t> widths;  // codes 32 to 67
+    for (uint32_t k = 0; k < 36; ++k) {
+      widths.push_back(c.layout == Layout::table ? le16(b, 118 + 4 * k)
+                                                 : le16(b, 117 + 2 * (k + 1)) - le16(b, 117 + 2 * k));
+    }
+    EXPECT_EQ(widths[0], c.space) << c.what;
+    EXPECT_EQ(widths[33], 8u) << c.what;
+    EXPECT_EQ(widths[34], 2u) << c.what;
+    EXPECT_EQ(widths[35], 4u) << c.what;
+    EXPECT_EQ(le16(b, 91), c.average) << c.what;
+    EXPECT_EQ(le16(b, 93), 8u) << c.what;
+  }
+}
+
 TEST_F(FntTest, CellHeightAboveTheEmKeepsInternalLeading) {
   HpFont font = letters_only();
   font.glyphs.push_back(HpGlyph{67, 0, 10, 8, Picture(20, "#")});  // 20 rows, 10 below
