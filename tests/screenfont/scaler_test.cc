@@ -56,6 +56,28 @@ TEST_F(ScalerTest, FactorsOfOneTrimToTheInkBoxAndMoveBlankSpaceIntoTheAdvance) {
   EXPECT_EQ(a.cd.char_class, 1);
 }
 
+TEST_F(ScalerTest, RepackedAdvanceIsAtLeastOnePixel) {
+  // At factors of 1 the advance becomes max(advance_end, origin_col) - origin_col + 1:
+  // the advance itself, or 1 when it is 0 or less.
+  struct Case {
+    const char* what;
+    int left, delta_x, expected;
+  } cases[] = {
+      {"ordinary", 1, 32, 32},
+      {"advance ending inside the bitmap", 0, 8, 8},
+      {"zero advance", 0, 0, 4},
+      {"negative advance", 2, -8, 4},
+  };
+  for (const Case& c : cases) {
+    HpFont font;
+    font.glyphs = {HpGlyph{39, c.left, 2, c.delta_x, {"###", "###"}}};
+    sf_test::ReadFont out = scale(font, 1.0, 1.0);
+    ASSERT_EQ(out.glyphs.count(39), 1u) << c.what;
+    EXPECT_EQ(out.glyphs[39].cd.delta_x, c.expected) << c.what;
+    EXPECT_EQ(out.glyphs[39].cd.left_offset, c.left) << c.what;
+  }
+}
+
 TEST_F(ScalerTest, SpaceWithoutInkIsDroppedAndItsAdvanceBecomesThePitch) {
   struct Case {
     const char* what;
@@ -191,14 +213,16 @@ TEST_F(ScalerTest, HeightAndCellWidthFollowTheCharacters) {
   struct Case {
     const char* what;
     std::vector<HpGlyph> glyphs;
-    int baseline, height, cell_width;
+    int baseline, height, cell_width, cell_height;
   } cases[] = {
-      {"baseline 19", {HpGlyph{65, 0, 19, 8, Picture(19, "#")}}, 19, 19 * 4, 1},
-      {"baseline 20: a twentieth more", {HpGlyph{65, 0, 20, 8, Picture(20, "#")}}, 20, 21 * 4, 1},
-      {"baseline 45", {HpGlyph{65, 0, 45, 8, Picture(45, "#")}}, 45, 47 * 4, 1},
+      {"baseline 19", {HpGlyph{65, 0, 19, 8, Picture(19, "#")}}, 19, 19 * 4, 1, 19},
+      {"baseline 20: a twentieth more", {HpGlyph{65, 0, 20, 8, Picture(20, "#")}}, 20, 21 * 4, 1, 20},
+      {"baseline 45", {HpGlyph{65, 0, 45, 8, Picture(45, "#")}}, 45, 47 * 4, 1, 45},
       // A negative left offset counts as 0 in the cell width: 0 + 5 beats 2 + 2.
       {"negative left offset",
-       {HpGlyph{65, -3, 2, 8, Picture(2, "#####")}, HpGlyph{66, 2, 2, 16, Picture(2, "##")}}, 2, 2 * 4, 5},
+       {HpGlyph{65, -3, 2, 8, Picture(2, "#####")}, HpGlyph{66, 2, 2, 16, Picture(2, "##")}}, 2, 2 * 4, 5, 2},
+      // Entirely below the baseline: its top offset stays -2, the cell reaches 5 down.
+      {"below the baseline", {HpGlyph{44, 0, -2, 8, Picture(3, "##")}}, 0, 0, 2, 5},
   };
   for (const Case& c : cases) {
     HpFont font;
@@ -208,6 +232,8 @@ TEST_F(ScalerTest, HeightAndCellWidthFollowTheCharacters) {
     EXPECT_EQ(out.header.baseline, c.baseline) << c.what;
     EXPECT_EQ(out.header.height, c.height) << c.what;
     EXPECT_EQ(out.header.cell_width, c.cell_width) << c.what;
+    EXPECT_EQ(out.header.cell_height, c.cell_height) << c.what;
+    for (const HpGlyph& g : c.glyphs) EXPECT_EQ(out.glyphs.at(g.code).cd.top_offset, g.top) << c.what;
   }
 }
 
