@@ -382,6 +382,13 @@ int16_t reduce_translation_font(const std::string& input_path,
   TranslationFont font;
   const int version = open_translation_font(input_path, font);
   if (version < 0) return -1;
+  // The work area first, so that a failure leaves no output file behind (a partial one
+  // would pass for the font's screen companion in later runs).
+  GlyphGrid grid;
+  if (!grid_reserve(grid, translation_work_area(font, x, y))) {
+    out_of_memory(0);
+    return -1;
+  }
   const std::string lowered = lower(output_path);
   FileHandle out(dos::open_file(lowered, "wb"));
   if (!out) {
@@ -390,11 +397,6 @@ int16_t reduce_translation_font(const std::string& input_path,
   }
   const int column_bytes = translation_column_bytes(version);
   write_translation_header(out.get(), version, column_bytes, font.name, font.byte_a, font.table);
-  GlyphGrid grid;
-  if (!grid_reserve(grid, translation_work_area(font, x, y))) {
-    out_of_memory(0);
-    return -1;
-  }
   int stopped_at = -1;
   for (int code = 0; code < 256; ++code) {
     show_progress(code);

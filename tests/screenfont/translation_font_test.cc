@@ -344,4 +344,11 @@ TEST_F(TranslationTest, DamagedFilesAreRefused) {
   EXPECT_EQ(reduce_font("NONE.FON", "NONE.FOS", 0.5, 0.5), -1);
 }
 
+TEST_F(TranslationTest, OutputThatCannotBeCreatedIsNamedLowercased) {
+  put("X.FON", sf_test::tr_font_bytes(fixture(0)));
+  sf_test::ConsoleCapture console;
+  EXPECT_EQ(reduce_font("X.FON", "NODIR\\X.FOS", 0.5, 0.5), -1);
+  EXPECT_EQ(console.out(), "Error:  Unable to open output file 'nodir\\x.fos'\n");
+}
+
 }  // namespace
