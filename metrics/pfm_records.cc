@@ -1,10 +1,10 @@
 // Byte images of the PFM records, in file order, little-endian.
-#include "metrics/byte_order.h"
+#include "common/byte_order.h"
 #include "metrics/pfm.h"
 
-using metrics_bytes::put16;
-using metrics_bytes::put32;
-using metrics_bytes::put8;
+using byte_order::put16;
+using byte_order::put32;
+using byte_order::put8;
 
 void append_pfm_header(std::vector<uint8_t>& out, const PfmHeader& h) {
   put16(out, h.dfVersion);

@@ -7,7 +7,7 @@
 
 #include "dos/console.h"
 #include "dos/files.h"
-#include "metrics/byte_order.h"
+#include "common/byte_order.h"
 #include "metrics/face_name.h"
 #include "metrics/pfm.h"
 #include "metrics/point_size.h"
@@ -161,9 +161,9 @@ void append_name(std::vector<uint8_t>& out, const std::string& name) {
 
 void append_pairs(std::vector<uint8_t>& out, const PfmWork& w) {
   for (int i = 0; i < w.kern_bytes / 4; ++i) {
-    metrics_bytes::put8(out, w.pairs[i].first);
-    metrics_bytes::put8(out, w.pairs[i].second);
-    metrics_bytes::put16(out, static_cast<uint16_t>(w.pairs[i].adjustment));
+    byte_order::put8(out, w.pairs[i].first);
+    byte_order::put8(out, w.pairs[i].second);
+    byte_order::put16(out, static_cast<uint16_t>(w.pairs[i].adjustment));
   }
 }
 
@@ -171,7 +171,7 @@ std::vector<uint8_t> pcl_layout(const PfmHeader& pfm, const SoftFontHeader& h, c
   std::vector<uint8_t> out;
   append_pfm_header(out, pfm);
   if (h.spacing == 1) {
-    for (int16_t width : w.widths) metrics_bytes::put16(out, static_cast<uint16_t>(width));
+    for (int16_t width : w.widths) byte_order::put16(out, static_cast<uint16_t>(width));
   }
   append_pfm_extension(out, w.extension);
   append_name(out, w.face);
@@ -237,9 +237,9 @@ std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, int point_siz
   append_name(out, face);
   append_name(out, ps_name);
   append_ext_text_metric(out, m);
-  for (size_t i = 0; i < n; ++i) metrics_bytes::put16(out, static_cast<uint16_t>(w.widths[i]));
+  for (size_t i = 0; i < n; ++i) byte_order::put16(out, static_cast<uint16_t>(w.widths[i]));
   if (w.kern_bytes > 0) {
-    metrics_bytes::put16(out, static_cast<uint16_t>(w.kern_bytes / 4));
+    byte_order::put16(out, static_cast<uint16_t>(w.kern_bytes / 4));
     append_pairs(out, w);
   }
   out.insert(out.end(), 4, 0);

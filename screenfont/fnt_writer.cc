@@ -6,16 +6,16 @@
 
 #include "dos/console.h"
 #include "metrics/pfm.h"
-#include "screenfont/byte_image.h"
+#include "common/byte_order.h"
 
 namespace {
 
 constexpr const char* kStrikeNotice = "ZUL screen font (Windows 1 strike), made from a soft font";
 constexpr const char* kTableNotice = "ZUL screen font (Windows 2 and 3), made from a soft font";
 
-using byte_image::put8;
-using byte_image::put16;
-using byte_image::put32;
+using byte_order::put8;
+using byte_order::put16;
+using byte_order::put32;
 
 // What both layouts derive from the font: the code range, each code's cell width and
 // whether it has a character, and the cell's height.
@@ -129,40 +129,13 @@ inline bool bit_at(const uint8_t* bits, int x) { return bits[x >> 3] & (0x80 >> 
 
 }  // namespace
 
-void append_fnt_header(std::vector<uint8_t>& out, const FntHeader& h) {
-  put16(out, h.dfVersion);
-  put32(out, h.dfSize);
-  std::string notice = h.dfCopyright.substr(0, kFntNoticeLength);
-  notice.resize(kFntNoticeLength, ' ');
-  out.insert(out.end(), notice.begin(), notice.end());
-  put8(out, 0);
-  put16(out, h.dfType);
-  put16(out, h.dfPoints);
-  put16(out, h.dfVertRes);
-  put16(out, h.dfHorizRes);
-  put16(out, h.dfAscent);
-  put16(out, h.dfInternalLeading);
-  put16(out, h.dfExternalLeading);
-  put8(out, h.dfItalic);
-  put8(out, h.dfUnderline);
-  put8(out, h.dfStrikeOut);
-  put16(out, h.dfWeight);
-  put8(out, h.dfCharSet);
-  put16(out, h.dfPixWidth);
-  put16(out, h.dfPixHeight);
-  put8(out, h.dfPitchAndFamily);
-  put16(out, h.dfAvgWidth);
-  put16(out, h.dfMaxWidth);
-  put8(out, h.dfFirstChar);
-  put8(out, h.dfLastChar);
-  put8(out, h.dfDefaultChar);
-  put8(out, h.dfBreakChar);
-  put16(out, h.dfWidthBytes);
-  put32(out, h.dfDevice);
-  put32(out, h.dfFace);
-  put32(out, h.dfBitsPointer);
-  put32(out, h.dfBitsOffset);
+void set_fnt_notice(FntHeader& h, const std::string& notice) {
+  std::memset(h.dfCopyright, ' ', kFntNoticeLength);
+  std::memcpy(h.dfCopyright, notice.data(), std::min(notice.size(), kFntNoticeLength));
+  h.dfCopyright[kFntNoticeLength] = '\0';
 }
+
+void append_fnt_header(std::vector<uint8_t>& out, const FntHeader& h) { append_pfm_header(out, h); }
 
 int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& cd,
                      FILE* fnt_stream, FILE* font_stream, int h_resolution, int v_resolution,
@@ -188,7 +161,7 @@ int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescripto
   FntHeader h = common_header(header, pfm, p, h_resolution, v_resolution);
   h.dfVersion = 0x0100;
   h.dfSize = static_cast<uint32_t>(size);
-  h.dfCopyright = kStrikeNotice;
+  set_fnt_notice(h, kStrikeNotice);
   h.dfPixWidth = 0;
   h.dfAvgWidth = static_cast<uint16_t>(counted ? sum / counted : 0);
   h.dfWidthBytes = static_cast<uint16_t>(width_bytes);
@@ -257,7 +230,7 @@ int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor
   FntHeader h = common_header(header, pfm, p, h_resolution, v_resolution);
   h.dfVersion = 0x0200;
   h.dfSize = static_cast<uint32_t>(size);
-  h.dfCopyright = kTableNotice;
+  set_fnt_notice(h, kTableNotice);
   h.dfPixWidth = header.spacing == 1
                      ? 0
                      : static_cast<uint16_t>(static_cast<int>(header.pitch / 4 + header.pitch_extended / 1024.0));

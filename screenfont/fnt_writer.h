@@ -8,47 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "metrics/pfm.h"
 #include "softfont/soft_font.h"
 
-struct PfmHeader;
 
-// The FNT header (117 bytes in the file, little-endian), in file order.
-struct FntHeader {
-  uint16_t dfVersion = 0;
-  uint32_t dfSize = 0;
-  std::string dfCopyright;  // the notice: 59 characters written blank-filled, then a zero
-  uint16_t dfType = 0;
-  uint16_t dfPoints = 0;
-  uint16_t dfVertRes = 0;
-  uint16_t dfHorizRes = 0;
-  uint16_t dfAscent = 0;
-  uint16_t dfInternalLeading = 0;
-  uint16_t dfExternalLeading = 0;
-  uint8_t dfItalic = 0;
-  uint8_t dfUnderline = 0;
-  uint8_t dfStrikeOut = 0;
-  uint16_t dfWeight = 0;
-  uint8_t dfCharSet = 0;
-  uint16_t dfPixWidth = 0;
-  uint16_t dfPixHeight = 0;
-  uint8_t dfPitchAndFamily = 0;
-  uint16_t dfAvgWidth = 0;
-  uint16_t dfMaxWidth = 0;
-  uint8_t dfFirstChar = 0;
-  uint8_t dfLastChar = 0;
-  uint8_t dfDefaultChar = 0;
-  uint8_t dfBreakChar = 0;
-  uint16_t dfWidthBytes = 0;
-  uint32_t dfDevice = 0;
-  uint32_t dfFace = 0;
-  uint32_t dfBitsPointer = 0;
-  uint32_t dfBitsOffset = 0;
-};
-constexpr size_t kFntHeaderSize = 117;
+// The FNT header is the Windows font header that also opens a PFM file: the same 117
+// bytes, the same fields. In an FNT file dfCopyright holds 59 characters and a zero.
+using FntHeader = PfmHeader;
+constexpr size_t kFntHeaderSize = kPfmHeaderSize;
 constexpr size_t kFntNoticeLength = 59;
 // The largest FNT file a FON library can take.
 constexpr uint32_t kMaxFntSize = 65536;
 
+// Puts a notice into dfCopyright as an FNT file holds it: cut to 59 characters,
+// blank-filled, then a zero.
+void set_fnt_notice(FntHeader& h, const std::string& notice);
 // Appends the header's 117-byte image.
 void append_fnt_header(std::vector<uint8_t>& out, const FntHeader& h);
 

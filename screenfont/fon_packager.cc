@@ -7,15 +7,15 @@
 #include "common/file_helpers.h"
 #include "dos/console.h"
 #include "dos/files.h"
-#include "screenfont/byte_image.h"
+#include "common/byte_order.h"
 #include "screenfont/file_handle.h"
 #include "screenfont/fnt_writer.h"
 
 namespace {
 
-using byte_image::put8;
-using byte_image::put16;
-using byte_image::put32;
+using byte_order::put8;
+using byte_order::put16;
+using byte_order::put32;
 void zeros(std::vector<uint8_t>& out, size_t n) { out.insert(out.end(), n, 0); }
 void text(std::vector<uint8_t>& out, const char* s) {
   out.insert(out.end(), s, s + std::strlen(s));

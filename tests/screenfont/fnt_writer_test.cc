@@ -295,7 +295,7 @@ TEST_F(FntTest, SixtyFourKilobytesIsTheLimit) {
 
 TEST(FntNotice, FitsTheFieldWithItsZero) {
   FntHeader h;
-  h.dfCopyright = std::string(80, 'x');
+  set_fnt_notice(h, std::string(80, 'x'));
   std::vector<uint8_t> out;
   append_fnt_header(out, h);
   ASSERT_EQ(out.size(), kFntHeaderSize);
