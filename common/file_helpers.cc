@@ -5,6 +5,7 @@
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 #include "dos/machine.h"
 
@@ -22,12 +23,7 @@ bool same_name(const std::string& a, const std::string& b) {
   return true;
 }
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using dos::File;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "common/file_helpers.h"
 #include "dos/console.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 #include "installer/fatal_stop.h"
 #include "metrics/typeface_file.h"
@@ -17,12 +18,7 @@ namespace installer {
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f != nullptr) fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using dos::File;
 
 TypefaceLookup& typeface_lookup() {
   static TypefaceLookup lookup;

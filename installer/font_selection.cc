@@ -5,6 +5,7 @@
 
 #include "common/file_helpers.h"
 #include "dos/console.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 #include "installer/fatal_stop.h"
 
@@ -12,12 +13,7 @@ namespace installer {
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f != nullptr) fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using dos::File;
 
 bool same_name(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

@@ -8,6 +8,7 @@
 #include "common/file_helpers.h"
 #include "common/support_files.h"
 #include "dos/console.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 #include "dos/process.h"
 #include "installer/fatal_stop.h"
@@ -35,13 +36,7 @@ int message_status(const char* message) { return static_cast<int>(std::strlen(me
   fatal_stop(status);
 }
 
-// Closes a stream when it goes.
-struct StreamCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
+using Stream = dos::File;
 
 // The name with the text after its last '.' replaced by `extension`.
 std::string with_extension(const std::string& name, const std::string& extension) {

@@ -8,6 +8,7 @@
 #include "common/support_files.h"
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 #include "winconfig/display_detect.h"
 #include "winconfig/printer_sections.h"
@@ -20,12 +21,7 @@ namespace {
 constexpr std::size_t kTextLimit = 75;  // a text value holds fewer kept characters
 constexpr std::size_t kLongestKey = 21; // "Horizontal Resolution"
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using dos::File;
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

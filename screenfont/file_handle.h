@@ -1,13 +1,6 @@
-// An open stdio stream that closes itself: the screen-font modules hand open files
-// around with it.
+// The screen-font modules hand open files around in the stream holder of the DOS layer.
 #pragma once
 
-#include <cstdio>
-#include <memory>
+#include "dos/file_handle.h"
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) fclose(f);
-  }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
+using FileHandle = dos::File;

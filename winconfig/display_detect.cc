@@ -5,6 +5,7 @@
 
 #include "common/file_helpers.h"
 #include "dos/console.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 
 namespace winconfig {
@@ -25,12 +26,7 @@ MenuMessageHook& menu_hook() {
   return hook;
 }
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using dos::File;
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -8,6 +8,7 @@
 
 #include "common/file_helpers.h"
 #include "dos/console.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 
 namespace winconfig {
@@ -201,7 +202,7 @@ int load_win_ini(const std::string& directory) {
     dos::con_printf("Out of Memory: Can't read the win.ini file.\nExiting the program.\n");
     end_program(1);
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> in(dos::open_file(s.path, "r"), std::fclose);
+  dos::File in(dos::open_file(s.path, "r"));
   if (!in) {
     dos::con_printf("***\a Can't open %s, Exiting the program.\n", s.path.c_str());
     end_program(1);

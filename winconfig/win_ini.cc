@@ -7,6 +7,7 @@
 #include "common/file_helpers.h"
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 #include "installer/settings.h"
 
@@ -16,12 +17,7 @@ namespace {
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using dos::File;
 
 std::unique_ptr<WinIniLine> make_line(const std::string& text, int line_no) {
   try {

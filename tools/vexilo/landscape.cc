@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 
 namespace vexilo {
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using dos::File;
 
 bool all_zero(const CharDescriptor& cd) {
   return cd.format == 0 && cd.continuation == 0 && cd.descriptor_size == 0 &&
