@@ -10,6 +10,7 @@
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "dos/files.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -96,25 +97,7 @@ class DriveC : public ::testing::Test {
   char saved_cwd_[4096];
 };
 
-// Captures the console during a test.
-class Console {
- public:
-  Console() : file_(std::tmpfile()) { dos::set_console_sink(file_); }
-  ~Console() {
-    dos::set_console_sink(nullptr);
-    std::fclose(file_);
-  }
-  std::string text() {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string out;
-    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
-    return out;
-  }
-
- private:
-  FILE* file_;
-};
+using Console = testing_support::ConsoleCapture;
 
 TEST_F(DriveC, RenameInDirReplacesExistingFile) {
   make_dirs(host("FONTS"));

@@ -11,6 +11,7 @@
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -53,41 +54,7 @@ class DriveC : public ::testing::Test {
   std::optional<std::string> saved_path_;
 };
 
-// Captures the console and feeds it keys during a test.
-class Console {
- public:
-  explicit Console(const std::string& input = "")
-      : out_(std::tmpfile()), in_(std::tmpfile()) {
-    std::fwrite(input.data(), 1, input.size(), in_);
-    std::rewind(in_);
-    dos::set_console_sink(out_);
-    dos::set_console_source(in_);
-  }
-  ~Console() {
-    dos::set_console_sink(nullptr);
-    dos::set_console_source(nullptr);
-    std::fclose(out_);
-    std::fclose(in_);
-  }
-  std::string text() {
-    dos::con_flush();
-    std::fflush(out_);
-    std::rewind(out_);
-    std::string text;
-    for (int c; (c = std::fgetc(out_)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
-  // The input bytes not read yet.
-  std::string unread() {
-    std::string rest;
-    for (int c; (c = std::fgetc(in_)) != EOF;) rest += static_cast<char>(c);
-    return rest;
-  }
-
- private:
-  FILE* out_;
-  FILE* in_;
-};
+using Console = testing_support::ConsoleCapture;
 
 TEST_F(DriveC, FindOnPathInDosPathValues) {
   make_dirs(host("TOOLS"));

@@ -12,6 +12,7 @@
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "metrics/typeface_file.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -45,26 +46,7 @@ class DriveC : public ::testing::Test {
   char saved_cwd_[4096];
 };
 
-// Captures the console during a test.
-class Console {
- public:
-  Console() : file_(std::tmpfile()) { dos::set_console_sink(file_); }
-  ~Console() {
-    dos::set_console_sink(nullptr);
-    std::fclose(file_);
-  }
-  std::string text() {
-    dos::con_flush();
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string out;
-    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
-    return out;
-  }
-
- private:
-  FILE* file_;
-};
+using Console = testing_support::ConsoleCapture;
 
 // A soft font: the header escape, a 64-byte descriptor with the given height (quarter-
 // dots), style, stroke weight, typeface and height extension, and one character.

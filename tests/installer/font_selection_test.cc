@@ -10,6 +10,7 @@
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -20,26 +21,7 @@ using testing_support::make_dirs;
 using testing_support::ScratchDir;
 using testing_support::write_file;
 
-// Captures the console during a test.
-class Console {
- public:
-  Console() : file_(std::tmpfile()) { dos::set_console_sink(file_); }
-  ~Console() {
-    dos::set_console_sink(nullptr);
-    std::fclose(file_);
-  }
-  std::string text() {
-    dos::con_flush();
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string out;
-    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
-    return out;
-  }
-
- private:
-  FILE* file_;
-};
+using Console = testing_support::ConsoleCapture;
 
 // Drive C: is a scratch folder holding C:\FONTS with the font files and the list files;
 // it is the current directory.

@@ -11,6 +11,7 @@
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -88,24 +89,7 @@ std::string expect_with(const Settings& base, const std::string& changes) {
   return render(m);
 }
 
-class Console {
- public:
-  Console() : file_(std::tmpfile()) { dos::set_console_sink(file_); }
-  ~Console() {
-    dos::set_console_sink(nullptr);
-    std::fclose(file_);
-  }
-  std::string text() {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string out;
-    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
-    return out;
-  }
-
- private:
-  FILE* file_;
-};
+using Console = testing_support::ConsoleCapture;
 
 // Drive C: is a scratch folder holding FONTS\ (with a font), WIN\ (with win.ini) and
 // EMPTY\; the current directory is its root.
