@@ -339,6 +339,8 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
           find_screen_companion(common::join_path(s.font_dir, item.name));
       if (companion.empty()) {
         dos::con_printf("Shouldn't happen: Can't find screen font.\n");
+        // The conversion ends here: the font made under the working name is no one's.
+        dos::remove_file(common::join_path(s.font_dir, target));
         return;
       }
       std::string screen_target = target;

@@ -3,6 +3,7 @@
 // installed and registered; the user's own files stay as they were.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -80,10 +81,17 @@ class TranslationInstall : public ::testing::Test {
     options.cwd = scratch_ / "c";
     options.stdin_closed = true;
     options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
-    options.env["PATH"] = PRODUCT_DIR;
+    options.env["PATH"] = scratch_ / "bin" + ":" + PRODUCT_DIR;
     return testing_support::run_program(testing_support::product_program("zul"), args, options);
   }
   std::string at(const std::string& relative) { return scratch_ / "c/" + relative; }
+  // A stand-in program in the folder searched before the product folder.
+  void stand_in(const std::string& name, const std::string& script) {
+    make_dirs(scratch_ / "bin");
+    const std::string path = scratch_ / "bin/" + name;
+    write_file(path, "#!/bin/sh\n" + script);
+    chmod(path.c_str(), 0755);
+  }
   std::string log_rows() {
     const std::string text = read_file(at("zul.log"));
     const std::string rule = std::string(77, '=') + "\r\n";
@@ -141,6 +149,34 @@ TEST_F(TranslationInstall, ScreenCompanionIsConvertedAndUsedForTheScreenFont) {
   EXPECT_EQ(log_rows(),
             dos_text("HEB12.FON     Hebrew        12R  off   HW120RPP.HSS  HW120RPS.fon  HW120RPP.HS!\n"
                      "\n           Total number of fonts Installed (1)\n"));
+}
+
+TEST_F(TranslationInstall, CompanionGoneDuringTheConversionStopsIt) {
+  // The companion vanishes while drumel converts the font: the conversion stops there,
+  // leaving no half-made copy, and the later translation-format font is not converted
+  // either. Unconverted, the font is no soft font and the run ends before win.ini.
+  write_file(at("FONTS/HEB12.FON"), translation_font(36));
+  write_file(at("FONTS/HEB12.FOS"), translation_font(12));
+  write_file(at("FONTS/HEB14.FON"), translation_font(42));
+  const std::string ini = read_file(at("WINDOWS/WIN.INI"));
+  stand_in("drumel", "/bin/rm -f \"" + at("FONTS/HEB12.FOS") + "\"\nexec " + std::string(PRODUCT_DIR) +
+                         "/drumel \"$@\"\n");
+  RunResult r = run({"HEB12.FON", "HEB14.FON", "/s-"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n"
+                              "Shouldn't happen: Can't find screen font.\n"))
+      << r.out;
+  EXPECT_FALSE(contains(r.out, "Converting HEB14.FON")) << r.out;
+  const std::string stop = "***\a Illegal HP Soft Font. Exiting program.\n";
+  ASSERT_GE(r.out.size(), stop.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - stop.size()), stop) << r.out;
+  for (const char* f : {"FONTS/HW120RPP.AN#", "FONTS/HW120RPP.HS!", "FONTS/HW140RPP.HS!",
+                        "FONTS/HW120RPP.PFM"})
+    EXPECT_FALSE(file_present(at(f))) << f;
+  EXPECT_TRUE(file_present(at("FONTS/HEB12.FON")));
+  EXPECT_TRUE(file_present(at("FONTS/HEB14.FON")));
+  EXPECT_EQ(log_rows(), "HEB12.FON   ");
+  EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
 }
 
 }  // namespace
