@@ -175,3 +175,23 @@ TEST_F(Zul, LogThatCannotBeOpenedEndsWithStatusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Zul, WinIniWithoutAPrinterEndsBeforeTheFontLists) {
+  const std::string ini = "[windows]\r\nload=\r\n[fonts]\r\nArial=ARIAL.FON\r\n";
+  write_file(scratch_ / "c/WINDOWS/WIN.INI", ini);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"TR100RPN.USP"}, std::vector<std::string>{}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.out, kBanner +
+                         "***\aYou must have an HPPCL or PostScript printer installed in Windows.\n"
+                         "You must install an HPPCL or PostScript printer with the Windows Control\n"
+                         "program before running Tamrix!\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+    EXPECT_EQ(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI"), ini);
+  }
+}
+
+}  // namespace
