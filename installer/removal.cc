@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "common/file_helpers.h"
 #include "common/ordered_list.h"
 #include "dos/console.h"
 #include "dos/files.h"
+#include "installer/fatal_stop.h"
 #include "installer/install_log.h"
 #include "installer/log_file.h"
 #include "winconfig/printer_sections.h"
@@ -146,6 +148,12 @@ FontList read_installed_fonts(const Settings& settings) {
   FontList installed;
   if (!winconfig::win_ini_doc() || winconfig::select_printer_section() != 1) return installed;
   winconfig::WinIniDoc& doc = *winconfig::win_ini_doc();
+  try {
+    installed.reserve(static_cast<std::size_t>(soft_font_lines()) + 1);
+  } catch (const std::bad_alloc&) {
+    dos::con_printf("Out of Memory: Can't allocate memory to store installed soft fonts.\n");
+    fatal_stop(1);
+  }
   const bool skip_header = settings.printer_type == kPrinterPostScript;
   for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) {
     const std::string& text = common::get_nth(doc, p)->text;
