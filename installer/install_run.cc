@@ -1,5 +1,6 @@
 #include "installer/install_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,6 +38,17 @@ int message_status(const char* message) { return static_cast<int>(std::strlen(me
 }
 
 using Stream = dos::File;
+
+// File names compare without regard to the case of ASCII letters.
+bool same_file_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+    const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
 
 // The name with the text after its last '.' replaced by `extension`.
 std::string with_extension(const std::string& name, const std::string& extension) {
@@ -263,6 +275,15 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
   std::vector<winconfig::FontToRegister> fonts;
   for (const InstallItem& item : items) {
     if (!item.installed) continue;
+    // Fonts converted to one name share one file: it is registered once, with a screen
+    // font when either made one.
+    auto same = std::find_if(fonts.begin(), fonts.end(), [&](const winconfig::FontToRegister& f) {
+      return same_file_name(f.file_name, item.file_name);
+    });
+    if (same != fonts.end()) {
+      same->make_screen_font = same->make_screen_font || item.make_screen_font != 0;
+      continue;
+    }
     winconfig::FontToRegister f;
     f.file_name = item.file_name;
     f.pfm_name = item.pfm_name;

@@ -179,4 +179,27 @@ TEST_F(TranslationInstall, CompanionGoneDuringTheConversionStopsIt) {
   EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
 }
 
+TEST_F(TranslationInstall, FontsWithOneConvertedNameAreRegisteredOnce) {
+  // Both fonts convert to RM100RPP.HS!: the second conversion replaces the first one's
+  // file and screen font, and win.ini names them once.
+  write_file(at("FONTS/ROMN10.FON"), translation_font(36));
+  write_file(at("FONTS/ROMN010.FON"), translation_font(40));
+  RunResult r = run({"ROMN10.FON", "ROMN010.FON"});
+  // ROMN10.FON comes second in the list: its conversion is the one that stays.
+  const sf_test::ReadFont converted = sf_test::read_hp_font(at("FONTS/RM100RPP.HS!"));
+  ASSERT_TRUE(converted.ok);
+  ASSERT_EQ(converted.glyphs.count('A'), 1u);
+  EXPECT_EQ(converted.glyphs.at('A').rows.size(), 36u);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "\n\n\tInstallation of 2 fonts completed.\n\n")) << r.out;
+  EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")),
+            dos_text("[windows]\ndevice=HP LaserJet Series II,HPPCL,LPT1:\n\n[fonts]\n"
+                     "Roman (All res)=ROMAN.FON\n\nTamrix RM100RPP=RM100RPS\n[HPPCL,LPT1]\nsoftfonts=1\nprtcaps=-13440\n"
+                     "SoftFont1=C:\\FONTS\\RM100RPP.PFM,C:\\FONTS\\RM100RPP.HS!\n"));
+  EXPECT_EQ(log_rows(),
+            dos_text("ROMN010.FON   Roman         10R  AUTO  RM100RPP.HS!  RM100RPS.fon  RM100RPP.HS!\n"
+                     "ROMN10.FON    Roman         10R  AUTO  RM100RPP.HS!  RM100RPS.fon  RM100RPP.HS!\n"
+                     "\n           Total number of fonts Installed (2)\n"));
+}
+
 }  // namespace
