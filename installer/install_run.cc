@@ -1,6 +1,7 @@
 #include "installer/install_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -323,11 +324,17 @@ std::string landscape_pfm_path(const std::string& pfm_path) {
 
 void add_to_estimate(DiskEstimate& e, int32_t length, const InstallItem& item,
                      const Settings& s) {
-  if (item.kind == kKindTranslation) e.font_bytes += length;
-  e.font_bytes += s.kern_mode != kKernOff ? 2000 : 700;
-  if (s.landscape) e.font_bytes += length;
-  if (item.has_screen_font == 0 && s.keep_intermediate) e.font_bytes += length / 4;
-  if (s.screen_fonts) e.windows_bytes += length / 4;
+  // Summed in 64 bits and held at the largest 32-bit count, so that many large fonts
+  // read as too much for any disk rather than wrap around to a small need.
+  int64_t font_bytes = e.font_bytes;
+  int64_t windows_bytes = e.windows_bytes;
+  if (item.kind == kKindTranslation) font_bytes += length;
+  font_bytes += s.kern_mode != kKernOff ? 2000 : 700;
+  if (s.landscape) font_bytes += length;
+  if (item.has_screen_font == 0 && s.keep_intermediate) font_bytes += length / 4;
+  if (s.screen_fonts) windows_bytes += length / 4;
+  e.font_bytes = static_cast<int32_t>(std::min<int64_t>(font_bytes, INT32_MAX));
+  e.windows_bytes = static_cast<int32_t>(std::min<int64_t>(windows_bytes, INT32_MAX));
 }
 
 bool command_argument(const std::string& value, std::string& argument) {

@@ -56,6 +56,24 @@ TEST(InstallEstimate, BytesPerFontOnBothDrives) {
   }
 }
 
+TEST(InstallEstimate, LargeFontsAddUpToTheLargestCountWithoutWrapping) {
+  InstallItem item;
+  item.kind = installer::kKindTranslation;
+  Settings s;
+  s.kern_mode = installer::kKernAuto;
+  s.landscape = 1;
+  s.screen_fonts = 1;
+  DiskEstimate e;
+  installer::add_to_estimate(e, 2000000000, item, s);
+  EXPECT_EQ(e.font_bytes, INT32_MAX);
+  EXPECT_EQ(e.windows_bytes, 500000000);
+  for (int i = 0; i < 3; ++i) installer::add_to_estimate(e, 2000000000, item, s);
+  EXPECT_EQ(e.font_bytes, INT32_MAX);
+  EXPECT_EQ(e.windows_bytes, 2000000000);
+  installer::add_to_estimate(e, 2000000000, item, s);
+  EXPECT_EQ(e.windows_bytes, INT32_MAX);
+}
+
 TEST(InstallNames, PfmFntAndLandscapeNames) {
   const struct {
     const char *file, *pfm, *fnt;
