@@ -484,3 +484,25 @@ TEST_F(InstallScenario, FreeTypeReadsTheScreenFontsOfTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallScenario, FntFileThatCannotBeCreatedSkipsTheFont) {
+  make_dirs(scratch_ / "c/TR100RPN.FNT");  // a folder where the FNT file would go
+  RunResult r = run({"TR100RPN.USP", "CO100RPN.USP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "***\a Can't open TR100RPN.FNT.\n")) << r.out;
+  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
+  EXPECT_TRUE(present("WINDOWS/CO100RPS.fon"));
+  EXPECT_FALSE(present("temp$$$$.anp"));
+  EXPECT_EQ(log(), kHpHeader +
+                       "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
+                       "TR100RPN.USP  Times Roman   10R  AUTO  TR100RPN.USP  not installed\n"
+                       "\n           Total number of fonts Installed (2)\n");
+  EXPECT_EQ(win_ini(),
+            hp_registered("Tamrix CO100RPN=CO100RPS\n", 1,
+                          "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"));
+}
+
+}  // namespace
