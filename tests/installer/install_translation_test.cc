@@ -202,4 +202,25 @@ TEST_F(TranslationInstall, FontsWithOneConvertedNameAreRegisteredOnce) {
                      "\n           Total number of fonts Installed (2)\n"));
 }
 
+TEST_F(TranslationInstall, FontThatDrumelCannotConvertIsNotInstalled) {
+  const std::string font = translation_font(36);
+  write_file(at("FONTS/HEB12.FON"), font);
+  const std::string ini = read_file(at("WINDOWS/WIN.INI"));
+  stand_in("drumel", "exit 1\n");
+  RunResult r = run({"HEB12.FON", "/s-"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n\n\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, " Installing font number   1 (HEB12.FON - Hebrew  12pt) ")) << r.out;
+  EXPECT_TRUE(contains(r.out, "***\a Can't open C:\\FONTS\\HW120RPP.HS!, Not installing it.\n"
+                              "\n\n\tInstallation of 1 font completed.\n\n"))
+      << r.out;
+  EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"
+                                 "\n           Total number of fonts Installed (1)\n"));
+  // Nothing was installed: win.ini stays as it was, without a backup copy.
+  EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
+  EXPECT_FALSE(file_present(at("WINDOWS/win.bak")));
+  EXPECT_EQ(read_file(at("FONTS/HEB12.FON")), font);
+  EXPECT_FALSE(file_present(at("FONTS/HW120RPP.PFM")));
+}
+
 }  // namespace
