@@ -225,6 +225,10 @@ bool install_one(RunState& r, int i, InstallItem& item) {
       "<\xC4\xC4\xC4\xC4\xBF\n\n",
       i + 1, item.name.c_str(), entry.face_name.c_str(), entry.point_size);
 
+  if (item.not_converted) {
+    log_not_installed(log);
+    return false;
+  }
   if (s.landscape && !install_landscape(r, item, font_path, pfm_path)) {
     log_not_installed(log);
     return false;
@@ -360,8 +364,13 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
     dos::con_printf("\nConverting %s to HP format\n", item.name.c_str());
     const std::string converted = converted_name(item.name);
     const std::string target = with_extension(converted, "AN#");
-    run_program("drumel", {common::join_path(s.font_dir, item.name),
-                           common::join_path(s.font_dir, target), option, "/q"});
+    const std::string target_path = common::join_path(s.font_dir, target);
+    run_program("drumel", {common::join_path(s.font_dir, item.name), target_path, option, "/q"});
+    if (!dos::file_exists(target_path)) {
+      dos::con_printf("***\a drumel made no %s.  Not installing it.\n", target_path.c_str());
+      item.not_converted = true;
+      continue;
+    }
     if (item.has_screen_font) {
       const std::string companion =
           find_screen_companion(common::join_path(s.font_dir, item.name));
@@ -375,7 +384,10 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
       screen_target.back() = '%';
       run_program("drumel",
                   {companion, common::join_path(s.font_dir, screen_target), option, "/q"});
-      common::rename_in_dir(s.font_dir, screen_target, with_extension(converted, "HSS"));
+      // Without its converted companion the screen font is scaled from the font itself,
+      // never made from a companion of an earlier conversion.
+      if (common::rename_in_dir(s.font_dir, screen_target, with_extension(converted, "HSS")) != 0)
+        item.has_screen_font = 0;
     }
     common::rename_in_dir(s.font_dir, target, converted);
     item.file_name = converted;

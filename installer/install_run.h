@@ -25,6 +25,7 @@ struct InstallItem {
   std::string pfm_name;          // base of file_name, last character 'P', + ".PFM"
   int entry_index = 0;           // position of the font's entry in the action's list
   bool installed = false;        // every file the printer needs was made
+  bool not_converted = false;    // drumel left no soft font: the font is not installed
 };
 
 // Sets fnt_name and pfm_name from the item's current file_name.
@@ -58,7 +59,10 @@ bool command_argument(const std::string& value, std::string& argument);
 int install_fonts(FontList& list, Settings& settings);
 
 // Converts every translation-format item to an HP soft font with drumel (and its screen
-// companion, when it has one); the item's file_name becomes the converted name.
+// companion, when it has one); the item's file_name becomes the converted name. An item
+// that drumel made no soft font for is marked not_converted (a file of an earlier
+// conversion under the converted name is neither used nor deleted); one whose companion
+// was not converted makes its screen font from the converted font.
 void convert_to_hp(const Settings& settings, std::vector<InstallItem>& items);
 
 // Starts KORMAT for the installed soft font font_dir\file_name under `face_name`;

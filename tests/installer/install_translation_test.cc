@@ -209,10 +209,12 @@ TEST_F(TranslationInstall, FontThatDrumelCannotConvertIsNotInstalled) {
   stand_in("drumel", "exit 1\n");
   RunResult r = run({"HEB12.FON", "/s-"});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n\n\n")) << r.out;
-  EXPECT_TRUE(contains(r.out, " Installing font number   1 (HEB12.FON - Hebrew  12pt) ")) << r.out;
-  EXPECT_TRUE(contains(r.out, "***\a Can't open C:\\FONTS\\HW120RPP.HS!, Not installing it.\n"
-                              "\n\n\tInstallation of 1 font completed.\n\n"))
+  EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n"
+                              "***\a drumel made no C:\\FONTS\\HW120RPP.AN#.  Not installing it.\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, " Installing font number   1 (HEB12.FON - Hebrew  12pt) " +
+                                  std::string("<\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+                                              "\xE2\x94\x90\n\n\n\n\tInstallation of 1 font completed.\n\n")))
       << r.out;
   EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"
                                  "\n           Total number of fonts Installed (1)\n"));
@@ -221,6 +223,47 @@ TEST_F(TranslationInstall, FontThatDrumelCannotConvertIsNotInstalled) {
   EXPECT_FALSE(file_present(at("WINDOWS/win.bak")));
   EXPECT_EQ(read_file(at("FONTS/HEB12.FON")), font);
   EXPECT_FALSE(file_present(at("FONTS/HW120RPP.PFM")));
+}
+
+TEST_F(TranslationInstall, FailedConversionNeverInstallsAnEarlierConvertedFile) {
+  // A converted font of an earlier run lies under the converted name; drumel now fails.
+  // The run must not install the earlier file as if it were this font, nor delete it.
+  write_file(at("FONTS/HEB12.FON"), translation_font(36));
+  const std::string earlier = "an earlier conversion";
+  write_file(at("FONTS/HW120RPP.HS!"), earlier);
+  const std::string ini = read_file(at("WINDOWS/WIN.INI"));
+  stand_in("drumel", "exit 1\n");
+  RunResult r = run({"HEB12.FON", "/s-"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n"
+                              "***\a drumel made no C:\\FONTS\\HW120RPP.AN#.  Not installing it.\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "\n\n\tInstallation of 1 font completed.\n\n")) << r.out;
+  EXPECT_FALSE(contains(r.out, "Illegal")) << r.out;
+  EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"
+                                 "\n           Total number of fonts Installed (1)\n"));
+  EXPECT_EQ(read_file(at("FONTS/HW120RPP.HS!")), earlier);
+  EXPECT_FALSE(file_present(at("FONTS/HW120RPP.PFM")));
+  EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
+}
+
+TEST_F(TranslationInstall, CompanionThatDrumelCannotConvertLeavesTheScreenFontToScaling) {
+  // drumel fails on the companion only; an earlier converted companion lies in the way.
+  // The screen font is scaled from the converted font, not made from the earlier file.
+  write_file(at("FONTS/HEB12.FON"), translation_font(36));
+  write_file(at("FONTS/HEB12.FOS"), translation_font(12));
+  const std::string earlier = "an earlier companion";
+  write_file(at("FONTS/HW120RPP.HSS"), earlier);
+  stand_in("drumel", "case \"$*\" in *AN%*) exit 1;; esac\nexec " + std::string(PRODUCT_DIR) +
+                         "/drumel \"$@\"\n");
+  RunResult r = run({"HEB12.FON"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "\nScaling C:\\FONTS\\HW120RPP.HS! to screen resolution.\n")) << r.out;
+  EXPECT_EQ(read_file(at("FONTS/HW120RPP.HSS")), earlier);
+  EXPECT_TRUE(file_present(at("WINDOWS/HW120RPS.fon")));
+  EXPECT_EQ(log_rows(),
+            dos_text("HEB12.FON     Hebrew        12R  off   HW120RPP.HS!  HW120RPS.fon  HW120RPP.HS!\n"
+                     "\n           Total number of fonts Installed (1)\n"));
 }
 
 }  // namespace
