@@ -8,6 +8,7 @@
 #include "common/file_helpers.h"
 #include "common/ordered_list.h"
 #include "dos/console.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 #include "installer/fatal_stop.h"
 #include "installer/install_log.h"
@@ -160,10 +161,9 @@ FontList read_installed_fonts(const Settings& settings) {
     const std::string name = winconfig::soft_font_file_name(text);
     if (is_landscape_name(name)) continue;
     const std::string path = winconfig::soft_font_path(text);
-    FILE* file = skip_header ? nullptr : dos::open_file(path, "rb");
+    dos::File file(skip_header ? nullptr : dos::open_file(path, "rb"));
     FontEntry entry;
-    fill_hp_entry(entry, name, path, file, 0, skip_header);
-    if (file) std::fclose(file);
+    fill_hp_entry(entry, name, path, file.get(), 0, skip_header);
     installed.push_back(std::move(entry));
   }
   std::stable_sort(installed.begin(), installed.end(), name_less);
