@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "dos/screen.h"
 #include "setup/menu_tables.h"
 #include "setup/screen.h"
 #include "winconfig/display_detect.h"
@@ -103,9 +104,15 @@ int warning_box(const std::string& first_line, const std::string& question, int 
   int answer = 'n';
   draw_buttons(row + 8, left, right, false);
 
+  // The pointer's moves count from where it is now: the mouse's place, or the cursor.
   InputEvent event;
   event.row = cursor_row;
   event.column = cursor_column;
+  if (mouse_in_use()) {
+    const dos::MouseState now = dos::screen_mouse_state();
+    event.row = now.y / 8;
+    event.column = now.x / 8;
+  }
   int key = 0;
   for (;;) {
     const int last_column = event.column;
