@@ -329,6 +329,34 @@ TEST_F(Pelvue, CharacterCutShortIsLeftOutAndTheRestShown) {
   EXPECT_EQ(r.out.find("200"), std::string::npos) << r.out;
 }
 
+TEST_F(Pelvue, DamagedFontsEndWithAStatusNeverACrash) {
+  const std::string font = testing_support::read_file(testing_support::test_data("TR100RPN.USP"));
+  const std::string translation = translation_fixture::translation_font(
+      1, "Tiny", {translation_fixture::Glyph{65, 3, 0, 2, {"#.", "##", ".#"}},
+                  translation_fixture::Glyph{66, 2, 0, 1, {"#", "#", "#"}}});
+  std::vector<std::pair<std::string, std::string>> damaged;
+  for (size_t cut : {size_t{0}, size_t{3}, size_t{40}, size_t{70}, size_t{71}, size_t{100}, font.size() / 2,
+                     font.size() - 1})
+    damaged.push_back({"font cut at " + std::to_string(cut), font.substr(0, cut)});
+  for (size_t cut : {size_t{31}, size_t{45}, translation.size() - 1})
+    damaged.push_back({"translation font cut at " + std::to_string(cut), translation.substr(0, cut)});
+  // Character sizes made huge: the bitmaps they claim are not in the file.
+  for (size_t at : {size_t{0x58}, size_t{0x5a}, size_t{0x5c}}) {
+    std::string f = font;
+    f[at] = '\x7f';
+    f[at + 1] = '\xff';
+    damaged.push_back({"descriptor byte " + std::to_string(at) + " made large", f});
+  }
+  for (const auto& [name, bytes] : damaged) {
+    write_file(host("FONTS/DAMAGED.USP"), bytes);
+    const RunResult r = pelvue({"C:\\FONTS\\DAMAGED.USP", "-a", "-n"});
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << name << ": status " << r.status;
+    if (r.status == 1) {
+      EXPECT_NE(r.out.find("pelvue: "), std::string::npos) << name;
+    }
+  }
+}
+
 TEST_F(Pelvue, ControlCharactersOfTheFontNameAreNotSentToTheTerminal) {
   pcl_test::Descriptor d;
   d.font_name = "EVIL\x1b]0;x\x07";
