@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/codepage.h"
@@ -283,6 +288,85 @@ TEST_F(Pelvue, FullScreenPagesWaitForAKeyAndStopOnEscOrEndOfInput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.expected) << "input of " << c.input.size() << " keys";
   }
+}
+
+// ---- on a real terminal -----------------------------------------------------------------
+
+// pelvue inside a detached tmux session of 80 x 25 (a server of its own, ended with the
+// test), keys sent to it and the pane's text read back.
+class PelvueTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"})
+      if (access(p, X_OK) == 0) tmux_ = p;
+    if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
+    socket_ = "zulpelvue" + std::to_string(getpid());
+  }
+  void TearDown() override {
+    if (!tmux_.empty()) tmux({"kill-server"});
+  }
+  RunResult tmux(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"-L", socket_, "-f", "/dev/null"};
+    all.insert(all.end(), args.begin(), args.end());
+    return testing_support::run_program(tmux_, all);
+  }
+  std::vector<std::string> capture() {
+    std::istringstream in(tmux({"capture-pane", "-p", "-t", "pv"}).out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+  // Waits until the pane shows `text`; the limit is generous and only there so that a
+  // broken program fails the test instead of holding it.
+  bool wait_for(const std::string& text) {
+    for (int i = 0; i < 1500; ++i) {
+      for (const std::string& line : capture())
+        if (line.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  std::string tmux_, socket_;
+};
+
+TEST_F(PelvueTerminal, PagesOnTheTerminalAndGivesItBack) {
+  const std::string font = testing_support::test_data("4X6.SFP");
+  pelvue::ViewOptions options;
+  options.numbers = true;
+  options.all_codes = true;
+  pelvue::FontView view;
+  std::string error;
+  ASSERT_EQ(pelvue::draw_font(font, options, view, error), 0);
+  const std::vector<size_t> starts = pelvue::page_starts(view);
+  ASSERT_EQ(starts.size(), 3u);
+  const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + testing_support::product_program("pelvue") +
+                              "' '" + font + "' -n -a -zap; echo \"status $?\"; stty -a; sleep 60";
+  ASSERT_EQ(tmux({"-u", "new-session", "-d", "-s", "pv", "-x", "80", "-y", "25", "/bin/sh", "-c", command}).status, 0);
+  ASSERT_TRUE(wait_for("Page 1 of 3."));
+  // The first page as drawn: heading, strips, the prompt.
+  std::vector<std::string> expected = {dos::cp437_to_utf8(view.heading)};
+  for (size_t i = starts[0]; i < starts[1]; ++i) {
+    if (i > starts[0]) expected.push_back("");
+    for (const std::string& line : view.strips[i]) expected.push_back(dos::cp437_to_utf8(line));
+  }
+  expected.push_back("Page 1 of 3.  Strike a key for the next page, Esc to stop.");
+  EXPECT_EQ(capture(), expected);
+  tmux({"send-keys", "-t", "pv", "x"});
+  ASSERT_TRUE(wait_for("Page 2 of 3."));
+  EXPECT_EQ(capture()[0], dos::cp437_to_utf8(view.heading)) << "each page on a cleared screen";
+  tmux({"send-keys", "-t", "pv", "Escape"});
+  ASSERT_TRUE(wait_for("status 0"));
+  const std::vector<std::string> after = capture();
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after[0], "status 0") << "the screen is cleared for the caller";
+  std::string modes;
+  for (const std::string& line : after) modes += " " + line + " ";
+  EXPECT_NE(modes.find(" icanon "), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
 }
 
 // ---- failures ---------------------------------------------------------------------------
