@@ -47,10 +47,8 @@ void draw_entry(int entry, uint8_t attr) {
 void clear_status_line() { put_cells(kStatusRow, 1, ' ', 0x07, 78); }
 
 void show_status_line(int entry) {
-  if (!help_is_on() || !box.fonts || entry < 0 ||
-      entry >= static_cast<int>(box.fonts->size()))
-    return;
-  put_field(font_status_text((*box.fonts)[static_cast<size_t>(entry)]), 79, 0, kStatusRow,
+  if (!help_is_on() || entry < 0 || entry >= static_cast<int>(box.fonts.size())) return;
+  put_field(font_status_text(box.fonts[static_cast<size_t>(entry)]), 79, 0, kStatusRow,
             palette().message_text, 0);
 }
 
@@ -105,11 +103,8 @@ void fill_font_list_window(int action, const installer::FontList& list, bool con
   free_font_list_window();
   window_init(box.window, kFontBoxTop, kFontBoxLeft, kFontBoxBottom, kFontBoxRight, "");
   box.action = action;
-  box.fonts = &list;
-  if (configure_only) {
-    box.fonts = nullptr;
-    return;
-  }
+  if (configure_only) return;
+  box.fonts = list;
   const char mark = action == installer::kActionRemove ? kUntagged : kTagMark;
   for (const installer::FontEntry& font : list) {
     std::string text = "   " + font.file_name;
@@ -122,7 +117,7 @@ void fill_font_list_window(int action, const installer::FontList& list, bool con
 void free_font_list_window() {
   window_free(box.window);
   box.window = TextWindow{};
-  box.fonts = nullptr;
+  box.fonts.clear();
 }
 
 bool font_tagged(int entry) {
@@ -250,8 +245,7 @@ FontListExit font_list_mode(int row, int column, const std::string& font_dir) {
         show_message(kHelpOff);
       }
     } else if (key == kKeyF9) {
-      if (box.fonts && bar < static_cast<int>(box.fonts->size()))
-        show_font((*box.fonts)[static_cast<size_t>(bar)], font_dir);
+      if (bar < static_cast<int>(box.fonts.size())) show_font(box.fonts[static_cast<size_t>(bar)], font_dir);
     } else {
       int letter = key < 256 && std::isalpha(key) ? std::toupper(key) : alt_letter(key);
       if (letter > 0 && item_of_hot_letter(letter) >= 0) {

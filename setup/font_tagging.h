@@ -26,10 +26,11 @@ struct FontListHooks {
 };
 void set_font_list_hooks(FontListHooks hooks);
 
-// The box and the list its entries belong to (entry k of the box is entry k of the list).
+// The box and a copy of the list its entries belong to (entry k of the box is entry k of
+// the list), kept so that the status line and F9 never reach into a list rebuilt since.
 struct FontListBox {
   TextWindow window;
-  const installer::FontList* fonts = nullptr;
+  installer::FontList fonts;
   int action = 0;
 };
 // The menu's box.
