@@ -1,49 +1,467 @@
 #include "dos/screen.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include <ncurses.h>
+
+#include "dos/codepage.h"
+#include "dos/console.h"
+
 namespace dos {
 
 namespace {
+
 ScreenCell cells[kScreenRows][kScreenColumns];
 CursorShape cursor_shape = CursorShape::underline;
 int cursor_row = 0, cursor_column = 0;
+
+// The terminal, made once; active while it is ours.
+SCREEN* terminal = nullptr;
+bool active = false;
+bool colour = true;
+bool terminal_mouse = false;
+bool motion_reporting = false;
+int ctrl_left_code = -1, ctrl_right_code = -1;
+std::deque<int> keys;  // keys read while looking for mouse events
+
+// The mouse driver's state.
+MouseState mouse;
+int click_latch = 0;  // buttons pressed and released between two state reads
+bool mouse_shown = false;
+bool mouse_item_shape = false;
+
+// The scripted input of the test seam.
+const std::vector<ScriptStep>* script = nullptr;
+size_t script_next = 0;
+bool script_mouse = false;
+
+constexpr int kIdleWaitMs = 20;  // a poll that finds nothing waits this long
+
 bool inside(int row, int column) {
   return row >= 0 && row < kScreenRows && column >= 0 && column < kScreenColumns;
 }
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// The PC's pictures of the control codes, as its screen shows them.
+const char32_t kControlGlyphs[32] = {
+    U' ',     U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+
+wchar_t glyph_of(uint8_t ch) {
+  if (ch < 32) return static_cast<wchar_t>(kControlGlyphs[ch]);
+  if (ch == 127) return static_cast<wchar_t>(U'\u2302');
+  return static_cast<wchar_t>(cp437_to_unicode(ch));
+}
+
+// PC colour numbers (blue 1, green 2, cyan 3, red 4, magenta 5, brown 6) as curses colours.
+const short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Colour pair of a foreground and background 0-7; pair 0 is the terminal's own grey on
+// black, so that pair number and black on black trade places.
+short pair_of(int fg, int bg) {
+  int n = bg * 8 + fg;
+  if (n == 7) return 0;
+  if (n == 0) return 7;
+  return static_cast<short>(n);
+}
+
+void init_pairs() {
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 8; ++fg) {
+      short p = pair_of(fg, bg);
+      if (p != 0 && p < COLOR_PAIRS) init_pair(p, kCursesColour[fg], kCursesColour[bg]);
+    }
+}
+
+// Curses attributes of a PC attribute byte; `blank` is set when monochrome shows nothing.
+attr_t curses_attr(uint8_t a, short& pair, bool& blank) {
+  int fg = a & 7, bg = (a >> 4) & 7;
+  bool bright = (a & 8) != 0;
+  blank = false;
+  if (colour) {
+    pair = pair_of(fg, bg);
+    if (pair >= COLOR_PAIRS) pair = 0;
+    return bright ? A_BOLD : A_NORMAL;
+  }
+  pair = 0;
+  attr_t at = A_NORMAL;
+  if (bg != 0 && fg == 0) at |= A_REVERSE;
+  else if (bg == 0 && fg == 0) blank = true;
+  else if (bg == 0 && fg == 1) at |= A_UNDERLINE;
+  if (bright) at |= A_BOLD;
+  return at;
+}
+
+void draw_cell(int row, int column, ScreenCell c, bool pointer) {
+  if (row >= LINES || column >= COLS) return;
+  uint8_t a = c.attr;
+  attr_t extra = A_NORMAL;
+  if (pointer) {
+    if (mouse_item_shape) extra = A_UNDERLINE | A_BOLD;
+    else a = static_cast<uint8_t>((a & 0x77) ^ 0x77);
+  }
+  short pair = 0;
+  bool blank = false;
+  attr_t at = curses_attr(a, pair, blank) | extra;
+  wchar_t text[2] = {blank ? L' ' : glyph_of(c.ch), L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, at, pair, nullptr);
+  mvwadd_wch(stdscr, row, column, &cc);
+}
+
+void restore_terminal_and_reraise(int sig) {
+  screen_close();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void catch_signal(int sig) {
+  struct sigaction sa {};
+  sa.sa_handler = restore_terminal_and_reraise;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
+bool utf8_locale() {
+  const char* set = nl_langinfo(CODESET);
+  return set && (strcmp(set, "UTF-8") == 0 || strcmp(set, "utf8") == 0);
+}
+
+// Curses key code of a terminfo capability naming a key, or -1.
+int key_code_of(const char* capability) {
+  char* s = tigetstr(const_cast<char*>(capability));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return -1;
+  int code = key_defined(s);
+  return code > 0 ? code : -1;
+}
+
+int scan(int code) { return code * 256; }
+
+// Scan codes of Alt with the letters A to Z.
+const int kAltScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// The mouse event's buttons into the driver's state.
+void take_mouse_event() {
+  MEVENT ev;
+  while (getmouse(&ev) == OK) {
+    mouse.x = clamp(ev.x, 0, kScreenColumns - 1) * 8;
+    mouse.y = clamp(ev.y, 0, kScreenRows - 1) * 8;
+    struct Button { mmask_t pressed, released, clicked; int bit; };
+    const Button buttons[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, 1},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED, 2}};
+    for (const Button& b : buttons) {
+      if (ev.bstate & b.pressed) mouse.buttons |= b.bit;
+      if (ev.bstate & b.released) {
+        if (!(mouse.buttons & b.bit)) click_latch |= b.bit;
+        mouse.buttons &= ~b.bit;
+      }
+      if (ev.bstate & b.clicked) click_latch |= b.bit;
+    }
+  }
+}
+
+// One curses input as a PC key; 0 for input that is no key (mouse, resize, unknown).
+int pc_key(int status, wint_t ch) {
+  if (status == KEY_CODE_YES) {
+    switch (ch) {
+      case KEY_MOUSE: take_mouse_event(); return 0;
+      case KEY_RESIZE: clearok(stdscr, TRUE); return 0;
+      case KEY_UP: return scan(0x48);
+      case KEY_DOWN: return scan(0x50);
+      case KEY_LEFT: return scan(0x4B);
+      case KEY_RIGHT: return scan(0x4D);
+      case KEY_HOME: return scan(0x47);
+      case KEY_END: return scan(0x4F);
+      case KEY_PPAGE: return scan(0x49);
+      case KEY_NPAGE: return scan(0x51);
+      case KEY_IC: return scan(0x52);
+      case KEY_DC: return scan(0x53);
+      case KEY_BTAB: return scan(0x0F);
+      case KEY_ENTER: return 13;
+      case KEY_BACKSPACE: return 8;
+    }
+    int code = static_cast<int>(ch);
+    if (code >= KEY_F(1) && code <= KEY_F(10)) return scan(0x3B + code - KEY_F(1));
+    if (code == ctrl_left_code) return scan(0x73);
+    if (code == ctrl_right_code) return scan(0x74);
+    return 0;
+  }
+  if (ch == 0x7F) return 8;
+  if (ch == '\n') return 13;
+  if (ch == 27) {
+    // Alt and a letter arrive as ESC and the letter together.
+    wint_t next;
+    wtimeout(stdscr, 0);
+    int st = wget_wch(stdscr, &next);
+    if (st == OK && next < 128 && isalpha(static_cast<int>(next)))
+      return scan(kAltScan[toupper(static_cast<int>(next)) - 'A']);
+    if (st == OK) unget_wch(next);
+    else if (st == KEY_CODE_YES) ungetch(static_cast<int>(next));
+    return 27;
+  }
+  if (ch < 0x80) return static_cast<int>(ch);
+  int b = unicode_to_cp437(static_cast<char32_t>(ch));
+  return b > 0 ? b : '?';
+}
+
+// Reads what the terminal has (waiting up to timeout_ms for the first input; -1 without
+// limit) into the key queue and the mouse state; returns when a key is queued, or when
+// the wait ran out with nothing more to read.
+void pump_terminal(int timeout_ms) {
+  for (;;) {
+    wtimeout(stdscr, timeout_ms);
+    wint_t ch;
+    int st = wget_wch(stdscr, &ch);
+    if (st == ERR) return;
+    int key = pc_key(st, ch);
+    if (key != 0) {
+      keys.push_back(key);
+      return;
+    }
+    if (timeout_ms != 0 && timeout_ms != -1) timeout_ms = 0;
+    if (timeout_ms == -1 && !keys.empty()) return;
+  }
+}
+
+bool script_has_key() {
+  return script_next >= script->size() || (*script)[script_next].key != 0;
+}
+
+// A key read ends the program on Ctrl-C, as DOS's break check does.
+int checked(int key) {
+  if (key == 3) raise(SIGINT);
+  return key;
+}
+
 }  // namespace
 
-bool screen_open() { return false; }
-void screen_close() {}
-bool screen_on_terminal() { return false; }
-bool screen_has_colour() { return true; }
+bool screen_open() {
+  if (active) return true;
+  if (!terminal) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    setlocale(LC_CTYPE, "");
+    if (!utf8_locale()) setlocale(LC_CTYPE, "C.UTF-8");
+    con_flush();
+    terminal = newterm(nullptr, stdout, stdin);
+    if (!terminal) return false;
+    set_term(terminal);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    colour = has_colors();
+    if (colour) {
+      start_color();
+      init_pairs();
+    }
+    ctrl_left_code = key_code_of("kLFT5");
+    ctrl_right_code = key_code_of("kRIT5");
+    mouseinterval(0);
+    atexit(screen_close);
+  } else {
+    con_flush();
+    reset_prog_mode();
+  }
+  active = true;
+  terminal_mouse =
+      mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
+                    BUTTON1_CLICKED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
+                nullptr) != 0;
+  if (terminal_mouse) {
+    // Report every movement, not only drags, so the pointer follows the mouse.
+    motion_reporting = true;
+    fputs("\033[?1003h", stdout);
+    fflush(stdout);
+  }
+  for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) catch_signal(sig);
+  clearok(stdscr, TRUE);
+  screen_refresh();
+  return true;
+}
+
+void screen_close() {
+  if (!active) return;
+  active = false;
+  if (motion_reporting) {
+    fputs("\033[?1003l", stdout);
+    fflush(stdout);
+    motion_reporting = false;
+  }
+  mousemask(0, nullptr);
+  terminal_mouse = false;
+  curs_set(1);
+  endwin();
+  fflush(stdout);
+  keys.clear();
+}
+
+bool screen_on_terminal() { return active; }
+bool screen_has_colour() { return active ? colour : true; }
+
 ScreenCell screen_cell(int row, int column) {
   return inside(row, column) ? cells[row][column] : ScreenCell{};
 }
+
 void screen_put(int row, int column, ScreenCell cell) {
   if (inside(row, column)) cells[row][column] = cell;
 }
+
 void screen_clear() {
   for (auto& r : cells)
     for (auto& c : r) c = ScreenCell{};
   cursor_row = cursor_column = 0;
 }
-void screen_refresh() {}
+
+void screen_refresh() {
+  if (!active) return;
+  int prow = -1, pcol = -1;
+  if (mouse_shown && (terminal_mouse || script_mouse)) {
+    prow = mouse.y / 8;
+    pcol = mouse.x / 8;
+  }
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenColumns; ++c) draw_cell(r, c, cells[r][c], r == prow && c == pcol);
+  curs_set(cursor_shape == CursorShape::hidden ? 0 : cursor_shape == CursorShape::block ? 2 : 1);
+  if (cursor_row < LINES && cursor_column < COLS) wmove(stdscr, cursor_row, cursor_column);
+  wrefresh(stdscr);
+}
+
 void screen_set_cursor_shape(CursorShape shape) { cursor_shape = shape; }
 CursorShape screen_cursor_shape() { return cursor_shape; }
+
 void screen_move_cursor(int row, int column) {
-  cursor_row = row;
-  cursor_column = column;
+  cursor_row = clamp(row, 0, kScreenRows - 1);
+  cursor_column = clamp(column, 0, kScreenColumns - 1);
 }
+
 int screen_cursor_row() { return cursor_row; }
 int screen_cursor_column() { return cursor_column; }
-void screen_tty_output(uint8_t) {}
-bool screen_key_waiting() { return true; }
-int screen_get_key() { return 27; }
-bool screen_mouse_available() { return false; }
-bool screen_mouse_reset() { return false; }
-void screen_mouse_show(bool) {}
-void screen_mouse_move(int, int) {}
-MouseState screen_mouse_state() { return MouseState{}; }
-void screen_mouse_over_item(bool) {}
-void set_screen_script(const std::vector<ScriptStep>*, bool) {}
+
+void screen_tty_output(uint8_t ch) {
+  switch (ch) {
+    case 7:
+      if (active) beep();
+      else con_bell();
+      return;
+    case 8:
+      if (cursor_column > 0) --cursor_column;
+      return;
+    case 13:
+      cursor_column = 0;
+      return;
+    case 10:
+      if (cursor_row < kScreenRows - 1) ++cursor_row;
+      return;
+  }
+  cells[cursor_row][cursor_column].ch = ch;
+  if (++cursor_column == kScreenColumns) {
+    cursor_column = 0;
+    if (cursor_row < kScreenRows - 1) ++cursor_row;
+  }
+}
+
+bool screen_key_waiting() {
+  if (script) return script_has_key();
+  if (active) {
+    if (!keys.empty()) return true;
+    screen_refresh();
+    pump_terminal(0);
+    if (keys.empty()) pump_terminal(kIdleWaitMs);
+    return !keys.empty();
+  }
+  if (key_pressed()) return true;
+  struct pollfd p {STDIN_FILENO, POLLIN, 0};
+  poll(&p, 1, kIdleWaitMs);
+  return key_pressed();
+}
+
+int screen_get_key() {
+  if (script) {
+    while (script_next < script->size()) {
+      const ScriptStep& step = (*script)[script_next++];
+      if (step.before) step.before();
+      if (step.key != 0) return checked(step.key);
+      mouse = step.mouse;
+    }
+    return 27;
+  }
+  if (active) {
+    screen_refresh();
+    while (keys.empty()) pump_terminal(-1);
+    int key = keys.front();
+    keys.pop_front();
+    return checked(key);
+  }
+  int key = get_key(false);
+  return checked(key == kEndOfInput ? 27 : key);
+}
+
+bool screen_mouse_available() { return script ? script_mouse : terminal_mouse; }
+
+bool screen_mouse_reset() {
+  mouse_shown = false;
+  mouse_item_shape = false;
+  mouse = MouseState{};
+  mouse.x = kScreenColumns / 2 * 8;
+  mouse.y = kScreenRows / 2 * 8;
+  click_latch = 0;
+  return screen_mouse_available();
+}
+
+void screen_mouse_show(bool on) { mouse_shown = on; }
+
+void screen_mouse_move(int x, int y) {
+  mouse.x = clamp(x, 0, kScreenColumns * 8 - 1);
+  mouse.y = clamp(y, 0, kScreenRows * 8 - 1);
+}
+
+MouseState screen_mouse_state() {
+  if (script) {
+    if (script_next < script->size() && (*script)[script_next].key == 0) {
+      const ScriptStep& step = (*script)[script_next++];
+      if (step.before) step.before();
+      mouse = step.mouse;
+    }
+    else if (script_next >= script->size())
+      mouse.buttons = 0;  // a script that has ended holds no button down
+    return mouse;
+  }
+  if (active) {
+    screen_refresh();
+    pump_terminal(0);
+  }
+  MouseState now = mouse;
+  now.buttons |= click_latch;
+  click_latch = 0;
+  return now;
+}
+
+void screen_mouse_over_item(bool on) { mouse_item_shape = on; }
+
+void set_screen_script(const std::vector<ScriptStep>* steps, bool with_mouse) {
+  script = steps;
+  script_next = 0;
+  script_mouse = steps != nullptr && with_mouse;
+  mouse = MouseState{};
+  click_latch = 0;
+}
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace dos {
@@ -92,11 +93,13 @@ void screen_mouse_over_item(bool on);
 // Test seam: input from a script instead of the terminal or standard input. Each step is
 // a key (key != 0) or a mouse state (key == 0); a key is waiting when the next step is a
 // key; a mouse state is taken by screen_mouse_state when it is the next step (after that
-// the last state holds). When the script has run out keys are Esc. `with_mouse` makes a
-// mouse available. nullptr ends the script.
+// the last state holds). When the script has run out keys are Esc and no button is down.
+// `with_mouse` makes a mouse available. A step's `before` runs as the step is taken (a
+// test looks at the screen there). nullptr ends the script.
 struct ScriptStep {
   int key = 0;
   MouseState mouse;
+  std::function<void()> before;
 };
 void set_screen_script(const std::vector<ScriptStep>* steps, bool with_mouse);
 
