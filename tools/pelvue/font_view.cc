@@ -162,70 +162,66 @@ void trim_lines(std::vector<std::string>& lines) {
   }
 }
 
-}  // namespace
+// Where the shown characters go: one baseline and one scale for all strips.
+struct Layout {
+  std::vector<GlyphInfo> shown;  // in code order
+  int defined = 0;               // characters the font defines
+  long top = 0;                  // rows above the baseline of the tallest character
+  long scale = 1;                // pixels per column; twice as many rows per line
+  long lines = 0;                // picture lines of a strip
+};
 
-int draw_font(const std::string& path, const ViewOptions& options, FontView& view,
-              std::string& error) {
-  view = FontView{};
-  FontSource src;
-  if (!open_source(path, src, error)) return 1;
-
-  // First pass: which characters are shown and how far they reach above and below the
-  // baseline, so that all strips share one baseline and one scale.
-  int count = 0;
-  std::vector<GlyphInfo> shown;
-  long top = 0, bottom = 0, widest = 0;
+// First pass: which characters are shown and how far they reach above and below the
+// baseline and sideways, which gives the scale at which a strip fits a page.
+Layout measure(FontSource& src, const ViewOptions& options) {
+  Layout layout;
+  long bottom = 0, widest = 0;
   bool first = true;
   const auto no_plot = [](long, long) {};
   for (int code = 0; code < 256; ++code) {
     if (!defined(src, code)) continue;
-    ++count;
+    ++layout.defined;
     if (!options.all_codes && (code < 33 || code > 126)) continue;
     GlyphInfo info;
     if (!visit_glyph(src, code, info, no_plot)) continue;
-    shown.push_back(info);
+    layout.shown.push_back(info);
     if (info.height == 0 || info.width == 0) continue;
-    if (first || info.above > top) top = info.above;
+    if (first || info.above > layout.top) layout.top = info.above;
     if (first || info.above - info.height < bottom) bottom = info.above - info.height;
     widest = std::max(widest, info.width);
     first = false;
   }
-  const long rows = top - bottom;  // pixel rows of a strip's picture
+  const long rows = layout.top - bottom;
   const long picture_lines = kPageLines - (options.numbers ? 1 : 0);
-  long scale = std::max<long>({1, ceil_div(rows, 2 * picture_lines), ceil_div(widest, kStripColumns)});
-  view.scale = static_cast<int>(scale);
-  const long lines = ceil_div(rows, 2 * scale);
+  layout.scale = std::max<long>({1, ceil_div(rows, 2 * picture_lines), ceil_div(widest, kStripColumns)});
+  layout.lines = ceil_div(rows, 2 * layout.scale);
+  return layout;
+}
 
-  view.heading = printable(path) + ": " +
-                 (src.translation ? "translation font \"" + printable(src.font.name)
-                                  : "HP soft font \"" + soft_font_name(src.header)) +
-                 "\", " + std::to_string(count) + (count == 1 ? " character" : " characters");
-  if (scale > 1) view.heading += ", shown 1:" + std::to_string(scale);
-
-  // Second pass: the characters side by side, each in a block as wide as its picture
-  // (and its number), one blank column between blocks.
-  std::vector<uint8_t> cells(static_cast<size_t>(lines * kStripColumns));
-  std::vector<std::string> labels;
+// Second pass: the characters side by side, each in a block as wide as its picture (and
+// its number), one blank column between blocks, as many to a strip as fit.
+void draw_strips(FontSource& src, const ViewOptions& options, const Layout& layout,
+                 FontView& view) {
+  const long scale = layout.scale, lines = layout.lines;
+  std::vector<uint8_t> cells(static_cast<size_t>(lines * kStripColumns));  // bit 0 upper, bit 1 lower half
   size_t next = 0;
-  while (next < shown.size()) {
+  while (next < layout.shown.size()) {
     std::fill(cells.begin(), cells.end(), 0);
     std::string label_line;
     long x = 0;
-    for (; next < shown.size(); ++next) {
-      GlyphInfo info = shown[next];
+    for (; next < layout.shown.size(); ++next) {
+      const GlyphInfo& info = layout.shown[next];
       const long picture = ceil_div(info.width, scale);
       const long block = std::max<long>({1, picture, options.numbers ? digits(info.code) : 0});
       if (x > 0 && x + block > kStripColumns) break;
-      const long shift = top - info.above;
+      const long shift = layout.top - info.above;
       const auto plot = [&](long r, long c) {
         const long row = shift + r;
         const long line = row / (2 * scale);
         const long column = x + c / scale;
         if (row < 0 || line >= lines || column >= kStripColumns) return;
-        cells[static_cast<size_t>(line * kStripColumns + column)] |=
-            (row % (2 * scale)) < scale ? 1 : 2;
+        cells[static_cast<size_t>(line * kStripColumns + column)] |= (row % (2 * scale)) < scale ? 1 : 2;
       };
-      // A character that reads differently now than in the first pass stays blank.
       GlyphInfo again;
       visit_glyph(src, info.code, again, plot);
       if (options.numbers) {
@@ -247,6 +243,24 @@ int draw_font(const std::string& path, const ViewOptions& options, FontView& vie
     trim_lines(strip);
     view.strips.push_back(std::move(strip));
   }
+}
+
+}  // namespace
+
+int draw_font(const std::string& path, const ViewOptions& options, FontView& view,
+              std::string& error) {
+  view = FontView{};
+  FontSource src;
+  if (!open_source(path, src, error)) return 1;
+  const Layout layout = measure(src, options);
+  view.scale = static_cast<int>(layout.scale);
+  const int count = layout.defined;
+  view.heading = printable(path) + ": " +
+                 (src.translation ? "translation font \"" + printable(src.font.name)
+                                  : "HP soft font \"" + soft_font_name(src.header)) +
+                 "\", " + std::to_string(count) + (count == 1 ? " character" : " characters");
+  if (layout.scale > 1) view.heading += ", shown 1:" + std::to_string(layout.scale);
+  draw_strips(src, options, layout, view);
   return 0;
 }
 
