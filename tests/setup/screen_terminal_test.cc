@@ -22,20 +22,25 @@ std::string find_tmux() {
   return "";
 }
 
-// One tmux server of its own for each test, ended with it.
+// One tmux server of its own for each test, its socket in a scratch folder, ended with it.
 class Tmux {
  public:
-  explicit Tmux(const std::string& tmux)
-      : tmux_(tmux), socket_("zulscreen" + std::to_string(getpid()) + "_" + std::to_string(++count_)) {}
+  explicit Tmux(const std::string& tmux) : tmux_(tmux), socket_(dir_ / "tmux.sock") {}
   ~Tmux() { run({"kill-server"}); }
   RunResult run(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"-L", socket_, "-f", "/dev/null"};
+    std::vector<std::string> all = {"-S", socket_, "-f", "/dev/null"};
     all.insert(all.end(), args.begin(), args.end());
     return run_program(tmux_, all);
   }
+  // The pane's text, with its colours and attributes as escape sequences when `styled`.
+  std::string capture_raw(bool styled) {
+    std::vector<std::string> args = {"capture-pane", "-p", "-t", "demo"};
+    if (styled) args.push_back("-e");
+    return run(args).out;
+  }
   // The pane's lines without trailing blanks, and without the empty lines at the end.
   std::vector<std::string> capture() {
-    std::istringstream in(run({"capture-pane", "-p", "-t", "demo"}).out);
+    std::istringstream in(capture_raw(false));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
       while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -56,15 +61,15 @@ class Tmux {
   }
 
  private:
+  testing_support::ScratchDir dir_;
   std::string tmux_;
   std::string socket_;
-  static int count_;
 };
-int Tmux::count_ = 0;
 
 // The demo inside a shell that reports its exit status and the terminal's modes after it.
-void start_demo(Tmux& tmux) {
-  const std::string command = std::string("LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + SCREEN_DEMO +
+void start_demo(Tmux& tmux, const std::string& term = "") {
+  const std::string command = (term.empty() ? "" : "TERM=" + term + " ") +
+                              std::string("LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + SCREEN_DEMO +
                               "'; echo \"status $?\"; stty -a; sleep 60";
   RunResult r = tmux.run({"-u", "new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", "/bin/sh",
                           "-c", command});
@@ -172,6 +177,112 @@ TEST_F(ScreenTerminalTest, CtrlCGivesTheTerminalBack) {
   EXPECT_EQ(joined(after).find("answer"), std::string::npos);
   EXPECT_EQ(joined(after).find("Screen demo"), std::string::npos);
   expect_cooked_terminal(after);
+}
+
+// How the terminal shows one cell: the SGR state in force where tmux wrote it.
+struct CellStyle {
+  int fg = -1, bg = -1;  // 0-7, -1 the terminal's default
+  bool bold = false, reverse = false;
+  bool operator==(const CellStyle& o) const {
+    return fg == o.fg && bg == o.bg && bold == o.bold && reverse == o.reverse;
+  }
+};
+
+// The styled capture as rows of cells (one UTF-8 character each).
+std::vector<std::vector<CellStyle>> parse_styles(const std::string& text) {
+  std::vector<std::vector<CellStyle>> rows(1);
+  CellStyle now;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+      size_t end = text.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') {
+        std::istringstream params(text.substr(i + 2, end - i - 2));
+        std::string p;
+        bool any = false;
+        while (std::getline(params, p, ';')) {
+          any = true;
+          int n = p.empty() ? 0 : std::stoi(p);
+          if (n == 0) now = CellStyle{};
+          else if (n == 1) now.bold = true;
+          else if (n == 22) now.bold = false;
+          else if (n == 7) now.reverse = true;
+          else if (n == 27) now.reverse = false;
+          else if (n >= 30 && n <= 37) now.fg = n - 30;
+          else if (n == 39) now.fg = -1;
+          else if (n >= 40 && n <= 47) now.bg = n - 40;
+          else if (n == 49) now.bg = -1;
+        }
+        if (!any) now = CellStyle{};
+      }
+      i = end + 1;
+      continue;
+    }
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+    rows.back().push_back(now);
+    i += len;
+  }
+  return rows;
+}
+
+CellStyle style_at(const std::vector<std::vector<CellStyle>>& rows, int row, int column) {
+  if (row >= static_cast<int>(rows.size()) || column >= static_cast<int>(rows[row].size()))
+    return CellStyle{};
+  return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+CellStyle colours(int fg, int bg, bool bold) {
+  CellStyle s;
+  s.fg = fg;
+  s.bg = bg;
+  s.bold = bold;
+  return s;
+}
+
+TEST_F(ScreenTerminalTest, ColoursOfTheRoles) {
+  // Curses colour numbers: 3 yellow (the PC's brown), 4 blue, 6 cyan, 7 white.
+  CellStyle reverse;
+  reverse.reverse = true;
+  CellStyle bold;
+  bold.bold = true;
+  struct Case {
+    const char* term;
+    CellStyle title, yes, no, frame;
+  };
+  const Case cases[] = {
+      // 17h, 71h, 0Eh, 0Bh
+      {"", colours(7, 4, false), colours(4, 7, false), colours(3, 0, true), colours(6, 0, true)},
+      // monochrome: 70h, 70h, 0Fh, 07h
+      {"xterm-mono", reverse, reverse, bold, CellStyle{}},
+  };
+  for (const Case& c : cases) {
+    Tmux tmux(tmux_path_);
+    start_demo(tmux, c.term);
+    ASSERT_TRUE(tmux.wait_for("Install the fonts now?")) << joined(tmux.capture());
+    EXPECT_EQ(joined(tmux.capture()), joined(demo_screen())) << c.term;
+    auto rows = parse_styles(tmux.capture_raw(true));
+    auto same = [](CellStyle a, CellStyle b) {
+      // the default colours and black on black look alike; compare what shows
+      if (a.bg == -1) a.bg = 0;
+      if (b.bg == -1) b.bg = 0;
+      if (a.fg == -1) a.fg = 7;
+      if (b.fg == -1) b.fg = 7;
+      return a == b;
+    };
+    EXPECT_TRUE(same(style_at(rows, 2, 17), c.title)) << c.term << " title";
+    EXPECT_TRUE(same(style_at(rows, 12, 28), c.yes)) << c.term << " Yes";
+    EXPECT_TRUE(same(style_at(rows, 12, 34), c.no)) << c.term << " No";
+    EXPECT_TRUE(same(style_at(rows, 10, 20), c.frame)) << c.term << " frame";
+    tmux.run({"send-keys", "-t", "demo", "n"});
+    ASSERT_TRUE(tmux.wait_for("status 0")) << joined(tmux.capture());
+    EXPECT_EQ(tmux.capture()[0], "answer: 110") << c.term;
+  }
 }
 
 }  // namespace
