@@ -1,0 +1,98 @@
+// The setup menu: one full-screen form where the user sets every value a run needs, tags
+// the fonts of the action, saves the settings to the profile and starts the run or quits.
+// Below the menu itself are the steps that do not draw (working values, the checks made
+// before a run starts, completing a typed directory), kept apart so they can be used and
+// tested on values.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "installer/settings.h"
+#include "setup/menu_tables.h"
+
+namespace setup {
+
+// The menu's working copies of the settings it edits, and the display type derived from
+// the resolution pair.
+struct MenuValues {
+  int action = 0;
+  int kern_mode = 0;
+  int landscape = 0;     // 0 or 1
+  int screen_fonts = 0;  // 0 or 1
+  int min_point_size = 0;
+  int max_point_size = 0;
+  int h_resolution = 0;
+  int v_resolution = 0;
+  int printer_type = 0;
+  int printer_index = 0;
+  int windows_version = 0;
+  int display_type = 0;
+  std::string font_dir;
+  std::string windows_dir;
+};
+
+// Drops a trailing backslash of font_dir and windows_dir in the settings themselves, then
+// gives their working copies (landscape and screen_fonts as 0 or 1).
+MenuValues take_working_values(installer::Settings& settings);
+
+// The settings with the working values and directories in place of their own; the run
+// flags are kept. Config saves these; OK writes them back.
+installer::Settings settings_with_values(const installer::Settings& settings,
+                                         const MenuValues& values);
+
+// Completes a directory typed into a directory field: a name without a colon gets the
+// current drive's letter and a colon in front, and a drive alone ("X:") a backslash.
+std::string complete_typed_directory(const std::string& typed);
+
+// A drive's root "X:\" as the settings keep it, "X:"; other names unchanged.
+std::string cut_drive_root(const std::string& directory);
+
+// True when the directory holds a win.ini (the run's win.ini path is not touched).
+bool has_win_ini(const std::string& directory);
+
+// One message to show on the help lines.
+struct HelpRequest {
+  int number = 0;
+  HelpArgs args;
+};
+
+// The checks OK makes before it asks to start, in order: min above max with screen fonts
+// on (500), a Windows directory without win.ini (502), a missing font directory (501).
+// A working directory "X:" gets its backslash first, and a font directory "X:\" is then
+// cut back to "X:". Empty when the run may start.
+std::vector<HelpRequest> start_checks(MenuValues& values);
+
+// The warning for a resolution typed in: 407 above 300, 408 below 1 (the value is kept
+// either way), nothing otherwise.
+std::vector<HelpRequest> resolution_warnings(int value, const std::string& direction);
+
+// Case-insensitive comparison of two DOS names.
+bool same_dos_name(const std::string& a, const std::string& b);
+
+// The directories the installer started with: Enter on an empty directory field takes
+// them.
+struct StartDirectories {
+  std::string font_dir;
+  std::string windows_dir;
+};
+
+// Shows the setup menu and runs it until the user starts or quits. 1 when the user
+// confirmed OK: the working values are written back into the settings, the working
+// directories replace font_dir and windows_dir, and every entry of the action's list gets
+// selected = 1 when tagged, else 0. 0 when the user quit, or saved in configuration mode;
+// then nothing is written back (a profile saved with Config stays saved). The font lists
+// and the win.ini document may be rebuilt on the way (directory and printer changes).
+int run_setup_menu(installer::Settings& settings, const StartDirectories& start);
+
+// Draws a message on the help lines (rows 22-24). While help is off every request shows
+// message 100 instead, and nothing waits. A number below 200 equal to the last one shown
+// is not drawn again. Warnings and errors (400 and above, unknown numbers) sound the alarm
+// and wait for a key or a click, then clear the lines. 1 when it drew, 0 when it skipped.
+int show_help(int number, const HelpArgs& args = {});
+
+// Turns the help lines on or off (F1) and tells whether they are on.
+void set_help_on(bool on);
+bool help_on();
+
+}  // namespace setup
