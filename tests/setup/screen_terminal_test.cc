@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -177,6 +178,45 @@ TEST_F(ScreenTerminalTest, CtrlCGivesTheTerminalBack) {
   EXPECT_EQ(joined(after).find("answer"), std::string::npos);
   EXPECT_EQ(joined(after).find("Screen demo"), std::string::npos);
   expect_cooked_terminal(after);
+}
+
+// A mouse report as the terminal sends it (X10 form): event code, column and row, each
+// plus 32 (the screen's first cell is 1, 1), as hex bytes for send-keys -H.
+std::vector<std::string> mouse_report(int code, int row, int column) {
+  std::vector<std::string> hex;
+  for (int b : {0x1B, int{'['}, int{'M'}, 32 + code, 32 + column + 1, 32 + row + 1}) {
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02x", b);
+    hex.push_back(buf);
+  }
+  return hex;
+}
+
+TEST_F(ScreenTerminalTest, MouseAnswers) {
+  constexpr int kLeft = 0, kRight = 2, kRelease = 3, kMotion = 35;
+  struct Event { int code, row, column; };
+  struct Case { const char* what; std::vector<Event> events; const char* answer; };
+  const Case cases[] = {
+      {"a left click takes the default", {{kLeft, 12, 40}, {kRelease, 12, 40}}, "answer: 121"},
+      {"moving right makes No the choice",
+       {{kMotion, 12, 45}, {kMotion, 12, 50}, {kLeft, 12, 50}, {kRelease, 12, 50}}, "answer: 110"},
+      {"moving right, then left again",
+       {{kMotion, 12, 50}, {kMotion, 12, 30}, {kLeft, 12, 30}, {kRelease, 12, 30}}, "answer: 121"},
+      {"both buttons take the other one",
+       {{kLeft, 12, 40}, {kRight, 12, 40}, {kRelease, 12, 40}}, "answer: 110"},
+  };
+  for (const Case& c : cases) {
+    Tmux tmux(tmux_path_);
+    start_demo(tmux);
+    ASSERT_TRUE(tmux.wait_for("Install the fonts now?")) << joined(tmux.capture());
+    for (const Event& e : c.events) {
+      std::vector<std::string> args = {"send-keys", "-t", "demo", "-H"};
+      for (const std::string& h : mouse_report(e.code, e.row, e.column)) args.push_back(h);
+      tmux.run(args);
+    }
+    ASSERT_TRUE(tmux.wait_for("status 0")) << c.what << "\n" << joined(tmux.capture());
+    EXPECT_EQ(tmux.capture()[0], c.answer) << c.what;
+  }
 }
 
 // How the terminal shows one cell: the SGR state in force where tmux wrote it.
