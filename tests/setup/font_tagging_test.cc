@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/screen.h"
@@ -457,6 +461,98 @@ TEST_F(ShowFont, MessagesWhenPelvueCannotBeStarted) {
   chmod((root_ + "/pelvue").c_str(), 0755);
   EXPECT_EQ(setup::show_font(e, "C:\\FONTS"), setup::ShowFontResult::bad_program);
   EXPECT_EQ(help_.shown, (std::vector<int>{411, 50}));
+}
+
+// ---- on a real terminal ----------------------------------------------------------------
+
+// Run by the test below inside tmux (skipped otherwise): a screen with a line of its own
+// and the box, driven from the terminal; F9 hands the terminal to pelvue.
+TEST(FontListOnTerminal, DISABLED_Demo) {
+  const char* font_dir = getenv("ZUL_FONT_LIST_DEMO");
+  if (!font_dir) GTEST_SKIP();
+  init_screen();
+  hide_cursor();
+  put_field("THE MENU'S OWN LINE", 40, 0, 2, 0x07, 0);
+  FontList list(2);
+  list[0].file_name = "4X6.SFP";
+  list[0].face_name = "Fixed";
+  list[1].file_name = "TR100RPN.USP";
+  setup::fill_font_list_window(0, list, false);
+  show_pointer(true);
+  const setup::FontListExit exit = setup::font_list_mode(7, 66, font_dir);
+  restore_screen();
+  std::printf("exit %d %d %d\n", exit.row, exit.column, exit.key);
+  std::fflush(stdout);
+}
+
+class FontListTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"})
+      if (access(p, X_OK) == 0) tmux_ = p;
+    if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
+    socket_ = "zultagging" + std::to_string(getpid());
+  }
+  void TearDown() override {
+    if (!tmux_.empty()) tmux({"kill-server"});
+  }
+  testing_support::RunResult tmux(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"-L", socket_, "-f", "/dev/null"};
+    all.insert(all.end(), args.begin(), args.end());
+    return testing_support::run_program(tmux_, all);
+  }
+  std::vector<std::string> capture() {
+    std::istringstream in(tmux({"capture-pane", "-p", "-t", "box"}).out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  // Waits until the pane shows `text`; the limit is generous and only there so that a
+  // broken program fails the test instead of holding it.
+  bool wait_for(const std::string& text) {
+    for (int i = 0; i < 1500; ++i) {
+      for (const std::string& line : capture())
+        if (line.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  std::string tmux_, socket_;
+};
+
+TEST_F(FontListTerminal, F9HandsTheTerminalToPelvueAndTakesItBack) {
+  const std::string data = testing_support::test_data("");
+  const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 PATH='" + std::string(PRODUCT_DIR) +
+                              "':\"$PATH\" ZUL_FONT_LIST_DEMO='" + data + "' '" + FONT_TAGGING_TEST +
+                              "' --gtest_also_run_disabled_tests --gtest_filter=FontListOnTerminal.DISABLED_Demo"
+                              "; stty -a; sleep 60";
+  ASSERT_EQ(tmux({"-u", "new-session", "-d", "-s", "box", "-x", "80", "-y", "25", "/bin/sh", "-c", command}).status, 0);
+  ASSERT_TRUE(wait_for("4X6.SFP"));
+  std::vector<std::string> before = capture();
+  ASSERT_GE(before.size(), 22u);
+  EXPECT_EQ(before[2], " THE MENU'S OWN LINE");
+  EXPECT_EQ(before[7], std::string(63, ' ') + "\u221A 4X6.SFP");
+  tmux({"send-keys", "-t", "box", "F9"});
+  ASSERT_TRUE(wait_for("HP soft font \"Fixed Medium 6\", 192 characters"));
+  EXPECT_EQ(capture()[2].find("THE MENU'S OWN LINE"), std::string::npos) << "pelvue has the terminal";
+  tmux({"send-keys", "-t", "box", "Escape"});
+  ASSERT_TRUE(wait_for("THE MENU'S OWN LINE"));
+  // The screen comes back whole, the box and its status line included.
+  const std::vector<std::string> after = capture();
+  ASSERT_GE(after.size(), 22u);
+  EXPECT_EQ(after[7], before[7]);
+  EXPECT_EQ(after[8], before[8]);
+  EXPECT_EQ(after[21], before[21]);
+  EXPECT_EQ(after[0].find("HP soft font"), std::string::npos);
+  tmux({"send-keys", "-t", "box", "Escape"});
+  ASSERT_TRUE(wait_for("exit 7 60 0"));
+  std::string modes;
+  for (const std::string& line : capture()) modes += " " + line + " ";
+  EXPECT_NE(modes.find(" icanon "), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
 }
 
 }  // namespace
