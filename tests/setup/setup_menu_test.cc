@@ -169,3 +169,444 @@ TEST_F(MenuDrive, StartChecks) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The menu on the screen's cells, driven by scripted keys.
+
+#include "dos/codepage.h"
+#include "dos/screen.h"
+#include "installer/font_lists.h"
+#include "installer/profile.h"
+#include "setup/font_tagging.h"
+#include "setup/screen.h"
+#include "installer/removal.h"
+#include "winconfig/display_detect.h"
+#include "winconfig/printer_sections.h"
+
+namespace {
+
+using setup::run_setup_menu;
+
+// A row of the screen (or part of it) as UTF-8.
+std::string row_text(int row, int from = 0, int to = 79) {
+  std::string s;
+  for (int c = from; c <= to; ++c) s += static_cast<char>(dos::screen_cell(row, c).ch);
+  return dos::cp437_to_utf8(s);
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+constexpr int kAltP = 0x1900;
+
+dos::ScriptStep key_step(int k) {
+  dos::ScriptStep s;
+  s.key = k;
+  return s;
+}
+
+class MenuScreen : public ScratchDrive {
+ protected:
+  void SetUp() override {
+    ScratchDrive::SetUp();
+    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
+    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
+      put(std::string("WINDOWS/") + file, testing_support::read_file(example + file));
+    for (const char* font : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP"})
+      put(std::string("FONTS/") + font, testing_support::read_file(testing_support::test_data(font)));
+    settings_.font_dir = "C:\\FONTS";
+    settings_.windows_dir = "C:\\WINDOWS";
+    settings_.kern_mode = 2;
+    settings_.screen_fonts = 1;
+    settings_.min_point_size = 10;
+    settings_.max_point_size = 36;
+    settings_.h_resolution = 96;
+    settings_.v_resolution = 72;
+    settings_.windows_version = 1;
+    // Nothing detected: the confirmations ask nothing unless a test detects.
+    winconfig::set_menu_message_hook([](int) {});
+    winconfig::detect_display("C:\\NOWHERE", true, false);
+    winconfig::set_menu_message_hook(nullptr);
+  }
+  void TearDown() override {
+    dos::set_screen_script(nullptr, false);
+    winconfig::free_win_ini();
+    installer::font_lists() = installer::FontLists{};
+    ScratchDrive::TearDown();
+  }
+
+  // The win.ini, printer lists and font lists as start-up leaves them.
+  void load_lists() {
+    ASSERT_EQ(winconfig::load_win_ini(settings_.windows_dir), 1);
+    winconfig::choose_printer_list(settings_);
+    installer::FontLists& lists = installer::font_lists();
+    lists.installed_fonts = installer::read_installed_fonts(settings_);
+    installer::init_font_lists(lists, true, settings_.font_dir);
+  }
+
+  // A step that keeps the screen's rows (as UTF-8) and attributes as they are at that
+  // moment, then sends the key.
+  struct Shot {
+    std::vector<std::string> rows;  // UTF-8
+    std::vector<std::string> cells;  // code page 437
+    std::vector<std::vector<uint8_t>> attrs;
+    // Columns from..to of a row as UTF-8.
+    std::string text(int row, int from, int to) const {
+      return dos::cp437_to_utf8(cells[static_cast<size_t>(row)].substr(
+          static_cast<size_t>(from), static_cast<size_t>(to - from + 1)));
+    }
+    std::string help() const {  // the three help lines, trimmed, joined by '|'
+      return trimmed(text(22, 1, 78)) + "|" + trimmed(text(23, 1, 78)) + "|" +
+             trimmed(text(24, 1, 78));
+    }
+    uint8_t attr(int row, int column) const {
+      return attrs[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    }
+  };
+  dos::ScriptStep shot_then(int k, Shot& shot) {
+    dos::ScriptStep s = key_step(k);
+    s.before = [&shot] {
+      shot = Shot{};
+      for (int r = 0; r < dos::kScreenRows; ++r) {
+        shot.rows.push_back(row_text(r));
+        std::string raw;
+        for (int c = 0; c < dos::kScreenColumns; ++c) raw += static_cast<char>(dos::screen_cell(r, c).ch);
+        shot.cells.push_back(raw);
+        std::vector<uint8_t> a;
+        for (int c = 0; c < dos::kScreenColumns; ++c) a.push_back(dos::screen_cell(r, c).attr);
+        shot.attrs.push_back(a);
+      }
+    };
+    return s;
+  }
+  // Keys typed one after the other.
+  static void type(std::vector<dos::ScriptStep>& steps, const std::string& text) {
+    for (char c : text) steps.push_back(key_step(static_cast<unsigned char>(c)));
+  }
+  static std::vector<int> selected(const installer::FontList& list) {
+    std::vector<int> flags;
+    for (const installer::FontEntry& e : list) flags.push_back(e.selected);
+    return flags;
+  }
+  static std::vector<std::string> names(const installer::FontList& list) {
+    std::vector<std::string> out;
+    for (const installer::FontEntry& e : list) out.push_back(e.file_name);
+    return out;
+  }
+
+  int run(std::vector<dos::ScriptStep> steps) {
+    steps_ = std::move(steps);
+    dos::set_screen_script(&steps_, false);
+    setup::StartDirectories start{settings_.font_dir, settings_.windows_dir};
+    return run_setup_menu(settings_, start);
+  }
+
+  installer::Settings settings_;
+  std::vector<dos::ScriptStep> steps_;
+};
+
+const std::vector<std::string> kStartScreen = {
+    "                         Windows Tamrix (version 3.00)                          ",
+    "              Tamrix Font Installation Prgm for Windows & Applics.              ",
+    "                  Copyright (C) Tamrix.  All rights reserved.                   ",
+    "╔═══════════════════════════════════════════╤══════════════════════════════════╗",
+    "║ Action:   Install                         │                Font Directory:   ║",
+    "╟───────────────────────────────────────────┤                C:\\FONTS          ║",
+    "║ Orientation:  Portrait                    │  ╔══════════╗  ┌─────Fonts─────┐ ║",
+    "╟───────────────────────────────────────────┤  ║    OK    ║  │ √ CO100RPN.USP│ ║",
+    "║ Screen Fonts:  ON                         │  ╚══════════╝  │ √ TR100BPN.USP│ ║",
+    "║                                           │  ╔══════════╗  │ √ TR100RPN.USP│ ║",
+    "║   Windows Version:  2 or 3                │  ║  Cancel  ║  │               │ ║",
+    "║   Screen Font Size:  Min 10 pt. Max 36 pt.│  ╚══════════╝  │               │ ║",
+    "║   Display Type:  EGA/Hercules             │  ╔══════════╗  │               │ ║",
+    "║   Resolution:  Horiz 96 /300  Vert 72 /300│  ║  Config  ║  │               │ ║",
+    "╟───────────────────────────────────────────┤  ╚══════════╝  │               │ ║",
+    "║ Kern Tables:   Auto                       │  ┌─────────────┤               │ ║",
+    "╟───────────────────────────────────────────┤  │   Tag All   │               │ ║",
+    "║ Windows Directory:  C:\\WINDOWS            │  ├─────────────┤               │ ║",
+    "╟───────────────────────────────────────────┤  │  UnTag All  │               │ ║",
+    "║ Printer:  HP LaserJet+ [HPPCL,LPT1]       │  └─────────────┴───────────────┘ ║",
+    "╚═══════════════════════════════════════════╧══════════════════════════════════╝",
+};
+
+TEST_F(MenuScreen, StartScreen) {
+  load_lists();
+  Shot shot;
+  EXPECT_EQ(run({shot_then('c', shot), key_step('y')}), 0);
+  ASSERT_EQ(shot.rows.size(), 25u);
+  for (size_t r = 0; r < kStartScreen.size(); ++r) EXPECT_EQ(shot.rows[r], kStartScreen[r]) << r;
+  EXPECT_EQ(shot.help(), "||") << "no item is under the pointer yet";
+  const Palette& p = palette();
+  const struct {
+    int row, column;
+    uint8_t attr;
+  } cells[] = {
+      {0, 30, p.title},        {3, 0, p.border},          {3, 44, p.frame_line},
+      {5, 10, p.frame_line},   {7, 47, p.message_box},    {6, 61, p.border},
+      {4, 2, p.hot_letter},    {4, 3, p.label},           {4, 12, p.hot_letter},
+      {11, 4, p.label},        {11, 27, p.hot_letter},    {11, 30, p.label},
+      {13, 37, static_cast<uint8_t>(p.hot_letter | 0x08)}, {13, 40, p.label},
+      {10, 12, p.hot_letter},  {10, 11, p.label},         {8, 63, p.list_text},
+  };
+  for (const auto& c : cells)
+    EXPECT_EQ(shot.attr(c.row, c.column), c.attr) << c.row << "," << c.column;
+  // The screen is given back and the settings are as they were.
+  EXPECT_EQ(dos::screen_cell(4, 2).ch, ' ');
+  EXPECT_EQ(settings_.action, 0);
+  EXPECT_EQ(console(), "\n");
+}
+
+TEST_F(MenuScreen, TabMovesThroughTheItemsAndShowsTheirHelp) {
+  load_lists();
+  Shot action, orientation, back_to_action, untag_all, after_untag;
+  const std::string enter = "\x11─┘";
+  EXPECT_EQ(run({key_step(kKeyTab), shot_then(kKeyTab, action), shot_then(kKeyShiftTab, orientation),
+                 shot_then(kKeyShiftTab, back_to_action), shot_then(kKeyTab, untag_all),
+                 shot_then('c', after_untag), key_step('y')}),
+            0);
+  EXPECT_EQ(action.help(), "Press " + enter + " to select a new action.||");
+  EXPECT_EQ(action.attr(4, 2), palette().bar);
+  EXPECT_EQ(action.attr(4, 21), palette().bar);
+  EXPECT_EQ(orientation.help(), "Press " + enter + " to install both Portrait and Landscape fonts.||");
+  EXPECT_EQ(orientation.attr(4, 2), palette().hot_letter) << "Action has its plain look back";
+  EXPECT_EQ(orientation.attr(4, 3), palette().label);
+  EXPECT_EQ(back_to_action.help(), action.help());
+  EXPECT_EQ(untag_all.help(), "Press " + enter + " to de-select (untag) all of the fonts.||");
+  EXPECT_EQ(after_untag.help(), action.help()) << "Tab from UnTag All goes to Action";
+}
+
+TEST_F(MenuScreen, EscapeAsksToQuit) {
+  load_lists();
+  Shot question, after_no;
+  const installer::Settings before = settings_;
+  EXPECT_EQ(run({key_step(kKeyEsc), shot_then('n', question), shot_then(kKeyEsc, after_no),
+                 key_step('y')}),
+            0);
+  EXPECT_NE(question.rows[6].find("Are you sure you want to QUIT without installing any fonts?"),
+            std::string::npos)
+      << question.rows[6];
+  EXPECT_EQ(after_no.rows[6], kStartScreen[6]) << "the question's box is gone";
+  EXPECT_EQ(settings_.font_dir, before.font_dir);
+  EXPECT_EQ(settings_.kern_mode, before.kern_mode);
+  EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(MenuScreen, MinimumAboveMaximumStopsOk) {
+  load_lists();
+  Shot error, after;
+  std::vector<dos::ScriptStep> steps;
+  type(steps, "x5\rm10\r");
+  steps.push_back(key_step('k'));
+  steps.push_back(shot_then(' ', error));
+  steps.push_back(shot_then('c', after));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 0);
+  EXPECT_EQ(error.help(),
+            "Error:|The minimum screen font size, 10, is greater than the maximum, 5.|"
+            "This must be corrected before fonts can be processed.");
+  EXPECT_EQ(error.text(11, 0, 43), "║   Screen Font Size:  Min 10 pt. Max 5  pt.");
+  for (const std::string& row : error.rows) EXPECT_EQ(row.find("start processing"), std::string::npos);
+  EXPECT_EQ(after.help(), "Press \x11─┘ to start processing.||") << "the error is cleared after a key";
+  EXPECT_EQ(settings_.max_point_size, 36) << "nothing written back after quitting";
+}
+
+TEST_F(MenuScreen, MissingFontDirectoryAtOk) {
+  settings_.font_dir = "C:\\NOFONTS";
+  load_lists();
+  Shot error, quiet;
+  EXPECT_EQ(run({key_step('k'), shot_then(' ', error), key_step(kKeyF1), key_step('k'),
+                 shot_then('c', quiet), key_step('y')}),
+            0);
+  EXPECT_EQ(error.help(),
+            "Error:|Cannot find the Font directory <C:\\NOFONTS>.|"
+            "This must be corrected before fonts can be processed.");
+  // With help off only the reminder shows, nothing waits and nothing starts.
+  EXPECT_EQ(quiet.help(), "F1 key turns help messages back ON||");
+  for (const std::string& row : quiet.rows) EXPECT_EQ(row.find("start processing"), std::string::npos);
+}
+
+TEST_F(MenuScreen, DisplayTypeThenHorizontalResolution) {
+  settings_.screen_fonts = 0;
+  load_lists();
+  Shot popup, vga, other;
+  std::vector<dos::ScriptStep> steps = {key_step('i'), shot_then('v', popup), shot_then('h', vga)};
+  type(steps, "120\r");
+  steps.push_back(shot_then('k', other));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 1);
+  EXPECT_EQ(popup.help(), "Highlight the proper display using the cursor keys.|"
+                          "Press \x11─┘ to select that item.|Hit ESC to abort.");
+  EXPECT_NE(popup.rows[13].find("│EGA/Hercules│"), std::string::npos) << popup.rows[13];
+  EXPECT_NE(popup.rows[16].find("│Other       │"), std::string::npos) << popup.rows[16];
+  EXPECT_EQ(vga.text(12, 0, 30), "║   Display Type:  VGA         ");
+  EXPECT_EQ(vga.text(13, 0, 43), "║   Resolution:  Horiz 96 /300  Vert 96 /300");
+  EXPECT_EQ(other.text(12, 0, 30), "║   Display Type:  Other       ");
+  EXPECT_EQ(other.text(13, 0, 43), "║   Resolution:  Horiz 120/300  Vert 96 /300");
+  EXPECT_EQ(other.text(8, 0, 19), "║ Screen Fonts:  ON ");
+  EXPECT_EQ(settings_.h_resolution, 120);
+  EXPECT_EQ(settings_.v_resolution, 96);
+  EXPECT_EQ(settings_.screen_fonts, 1);
+  EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(MenuScreen, ResolutionAboveThreeHundredIsKeptWithAWarning) {
+  load_lists();
+  Shot warning;
+  std::vector<dos::ScriptStep> steps = {key_step('h')};
+  type(steps, "400\r");
+  steps.push_back(shot_then(' ', warning));
+  steps.push_back(key_step('k'));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 1);
+  EXPECT_EQ(warning.help(),
+            "WARNING:|The horizontal screen resolution should be 300dpi. or less.|"
+            "Strike a key when ready.");
+  EXPECT_EQ(settings_.h_resolution, 400);
+}
+
+TEST_F(MenuScreen, ActionChangeRefillsTheFontList) {
+  std::string ini = testing_support::read_file(at("WINDOWS/WIN.INI"));
+  const std::string header = "[HPPCL,LPT1]\r\n";
+  ini.insert(ini.find(header) + header.size(),
+             "softfonts=1\r\nSoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n");
+  put("WINDOWS/WIN.INI", ini);
+  load_lists();
+  ASSERT_EQ(names(installer::font_lists().new_fonts),
+            (std::vector<std::string>{"CO100RPN.USP", "TR100BPN.USP"}));
+  Shot removing, installing;
+  EXPECT_EQ(run({key_step('a'), key_step('m'), shot_then('a', removing), key_step('i'),
+                 shot_then('k', installing), key_step('y')}),
+            1);
+  EXPECT_EQ(removing.text(4, 0, 23), "║ Action:   Remove      ");
+  EXPECT_EQ(removing.text(7, 62, 76), "   TR100RPN.USP");
+  EXPECT_EQ(removing.text(8, 62, 76), "               ");
+  EXPECT_EQ(installing.text(7, 62, 76), " √ CO100RPN.USP");
+  EXPECT_EQ(installing.text(8, 62, 76), " √ TR100BPN.USP");
+  EXPECT_EQ(settings_.action, 0);
+  EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1, 1}));
+  EXPECT_EQ(selected(installer::font_lists().installed_fonts), (std::vector<int>{0}));
+}
+
+TEST_F(MenuScreen, TagsBecomeTheSelection) {
+  load_lists();
+  // F enters the list on its first entry; Enter untags it; Tab leaves for Screen Fonts.
+  EXPECT_EQ(run({key_step('f'), key_step(kKeyEnter), key_step(kKeyTab), key_step('k'),
+                 key_step('y')}),
+            1);
+  EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{0, 1, 1}));
+}
+
+TEST_F(MenuScreen, UntagAllThenStartSelectsNothing) {
+  load_lists();
+  EXPECT_EQ(run({key_step('u'), key_step('k'), key_step('y')}), 1);
+  EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(MenuScreen, AltPOpensThePrinterTypes) {
+  load_lists();
+  Shot types, chosen;
+  EXPECT_EQ(run({key_step(kAltP), shot_then('p', types), shot_then('k', chosen), key_step('y')}), 1);
+  EXPECT_EQ(chosen.help(), "Press \x11─┘ to select a different printer type.||");
+  EXPECT_NE(types.rows[17].find("│HP LaserJet+│"), std::string::npos) << types.rows[17];
+  EXPECT_NE(types.rows[18].find("│HP II or III│"), std::string::npos) << types.rows[18];
+  EXPECT_NE(types.rows[19].find("│PostScript  │"), std::string::npos) << types.rows[19];
+  EXPECT_EQ(chosen.text(19, 0, 43), "║ Printer:  PostScript   [PostScript,LPT2]  ");
+  EXPECT_EQ(settings_.printer_type, 2);
+  EXPECT_EQ(settings_.printer_index, 0);
+  // One PostScript printer: no printer list was asked, no trace written.
+  EXPECT_FALSE(present("debug.out"));
+}
+
+TEST_F(MenuScreen, FontDirectoryChangeRescans) {
+  put("NEWFONTS/HV120RPN.USP", testing_support::read_file(testing_support::test_data("HV120RPN.USP")));
+  load_lists();
+  Shot missing, rescanned;
+  std::vector<dos::ScriptStep> steps = {key_step('d')};
+  type(steps, "\\NOFONTS\r");
+  steps.push_back(shot_then(' ', missing));
+  steps.push_back(key_step('d'));
+  type(steps, "\\NEWFONTS\r");
+  steps.push_back(shot_then('k', rescanned));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 1);
+  EXPECT_EQ(missing.help(), "Error:|Cannot find the Font directory <C:\\NOFONTS>.|"
+                            "This must be corrected before fonts can be processed.");
+  EXPECT_EQ(rescanned.text(5, 61, 77), "C:\\NEWFONTS      ");
+  EXPECT_EQ(rescanned.text(7, 62, 76), " √ HV120RPN.USP");
+  EXPECT_EQ(rescanned.text(8, 62, 76), "               ");
+  EXPECT_EQ(settings_.font_dir, "C:\\NEWFONTS");
+  EXPECT_EQ(names(installer::font_lists().new_fonts), (std::vector<std::string>{"HV120RPN.USP"}));
+  EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1}));
+}
+
+TEST_F(MenuScreen, WindowsDirectoryChangeReadsItsPrinters) {
+  put("WIN2/WIN.INI",
+      "[fonts]\r\n[HPPCL,LPT2]\r\nsoftfonts=1\r\n"
+      "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\r\n");
+  load_lists();
+  Shot refused, no_display, changed;
+  std::vector<dos::ScriptStep> steps = {key_step('w')};
+  type(steps, "C:\\FONTS\r");
+  steps.push_back(shot_then(' ', refused));
+  steps.push_back(key_step('w'));
+  type(steps, "C:\\WIN2\r");
+  // The new directory holds no Windows files to detect the display from.
+  steps.push_back(shot_then(' ', no_display));
+  steps.push_back(shot_then('k', changed));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 1);
+  EXPECT_EQ(refused.help(), "Error:|Cannot find the WIN.INI file in directory <C:\\FONTS>.|"
+                            "This must be corrected before fonts can be processed.");
+  EXPECT_EQ(no_display.help(), "WARNING:|Can't find Windows .OVL file.|Strike a key when ready.");
+  EXPECT_EQ(changed.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT2]       ");
+  EXPECT_EQ(changed.text(7, 62, 76), " √ TR100BPN.USP");
+  EXPECT_EQ(settings_.windows_dir, "C:\\WIN2");
+  EXPECT_TRUE(same_dos_name(winconfig::win_ini_path(), "C:\\WIN2\\win.ini"))
+      << winconfig::win_ini_path();
+  EXPECT_EQ(names(installer::font_lists().new_fonts),
+            (std::vector<std::string>{"TR100BPN.USP", "TR100RPN.USP"}));
+  EXPECT_EQ(names(installer::font_lists().installed_fonts),
+            (std::vector<std::string>{"CO100RPN.USP"}));
+}
+
+TEST_F(MenuScreen, RefusedWindowsDirectoryLeavesTheWinIniPath) {
+  load_lists();
+  const std::string path = winconfig::win_ini_path();
+  std::vector<dos::ScriptStep> steps = {key_step('w')};
+  type(steps, "C:\\FONTS\r");
+  steps.push_back(key_step(' '));
+  steps.push_back(key_step('c'));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 0);
+  EXPECT_EQ(winconfig::win_ini_path(), path);
+}
+
+TEST_F(MenuScreen, ConfigurationModeSavesTheProfileAndEnds) {
+  setenv("PATH", "", 1);
+  settings_.configure_only = 1;
+  Shot ok_help;
+  // K and T do nothing; N opens the kern choices, O turns kerning off; G saves.
+  EXPECT_EQ(run({key_step('t'), key_step('k'), shot_then('n', ok_help), key_step('o'),
+                 key_step('g'), key_step('y')}),
+            0);
+  EXPECT_EQ(ok_help.help(),
+            "This button does not function during the Setup procedure.  Select and/or|"
+            "change the appropriate menu items.  Choose the \"Config\" option when done.|");
+  EXPECT_EQ(ok_help.text(7, 62, 76), "               ") << "the font list stays empty";
+  EXPECT_EQ(get("zul.pro"),
+            dos_text("Action: Install\nFont Directory: C:\\FONTS\nWindows Directory: C:\\WINDOWS\n"
+                     "Kern Tables: OFF\nLandscape: OFF\nScreen Fonts: ON\nMin point size: 10\n"
+                     "Max point size: 36\nHorizontal Resolution: 96\nVertical Resolution: 72\n"
+                     "Printer: HP+\nWindows Version: 2\nPrinter Index: 0\n"));
+  EXPECT_EQ(settings_.kern_mode, 2) << "the settings themselves are not written back";
+}
+
+TEST_F(MenuScreen, EndedInputQuits) {
+  load_lists();
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1, 1, 1}));
+}
+
+}  // namespace
