@@ -12,14 +12,12 @@
 #include "installer/profile.h"
 #include "installer/removal.h"
 #include "metrics/typeface_file.h"
+#include "setup/screen.h"
+#include "setup/setup_menu.h"
 #include "winconfig/printer_sections.h"
 
 namespace installer {
 namespace steps {
-
-const char* const kNoSetupMenu =
-    "The setup menu is not available yet: give ZUL options or font names on the command\n"
-    "line (ZUL ? lists the options).\n";
 
 namespace {
 
@@ -58,11 +56,9 @@ void build_font_lists(const Settings& s) {
   init_font_lists(font_lists(), true, s.font_dir);
 }
 
-int setup_menu(Settings&, const StartDirs&) {
-  // Not built yet: there is no menu to start a run from. Say so, and end as when the
-  // user quits the menu.
-  dos::con_printf("%s", kNoSetupMenu);
-  return 0;
+int setup_menu(Settings& s, const StartDirs& start_dirs) {
+  clear_screen();
+  return setup::run_setup_menu(s, {start_dirs.font_dir, start_dirs.windows_dir});
 }
 
 void select_named_fonts(const Settings& s, std::vector<std::string>& args) {

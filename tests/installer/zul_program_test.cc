@@ -130,16 +130,41 @@ TEST_F(Zul, QuestionMarkWithAnotherArgumentIsAFontName) {
 TEST_F(Zul, MenuModeWritesNoLog) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"/n"}, std::vector<std::string>{"/xs"}}) {
+    // Input that has ended quits the menu; the screen is given back with one line end.
     RunResult r = run(args);
-    EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, kBanner + "Initializing Font lists...\n\n");
     EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
-    // Until the menu exists, menu mode says so instead of ending without a word.
-    EXPECT_NE(r.out.find("Initializing Font lists...\n"
-                         "The setup menu is not available yet: give ZUL options or font names on "
-                         "the command\nline (ZUL ? lists the options).\n"),
-              std::string::npos)
-        << r.out;
     EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST_F(Zul, MenuModeStartsTheRunOrQuits) {
+  testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"),
+                                  scratch_ / "c/FONTS/TR100RPN.USP");
+  const std::string win_ini = testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI");
+  struct Case {
+    std::string keys;
+    bool runs;
+  };
+  // C and y quit; K asks to start, n stays in the menu; K and y start the installation.
+  for (const Case& c : {Case{"cy", false}, Case{"kncy", false}, Case{"ky", true}}) {
+    RunOptions options;
+    options.cwd = scratch_ / "c";
+    options.input = c.keys;
+    options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
+    options.env["PATH"] = std::string(PRODUCT_DIR);
+    RunResult r = testing_support::run_program(product_program("zul"), {}, options);
+    EXPECT_EQ(r.status, 0) << c.keys << r.out;
+    EXPECT_EQ(file_present(scratch_ / "c/zul.log"), c.runs) << c.keys;
+    EXPECT_EQ(file_present(scratch_ / "c/FONTS/TR100RPP.PFM"), c.runs) << c.keys;
+    if (c.runs) {
+      EXPECT_NE(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI").find(
+                    "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(r.out, kBanner + "Initializing Font lists...\n\n") << c.keys;
+      EXPECT_EQ(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI"), win_ini) << c.keys;
+    }
   }
 }
 

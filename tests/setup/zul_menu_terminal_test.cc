@@ -1,0 +1,193 @@
+// The installer's setup menu on a real terminal: the built zul runs in menu mode in a
+// detached tmux session of 80 x 25, on a scratch drive C: with the example Windows folder
+// and the test fonts; keys are sent, the pane is captured and compared, and what the run
+// leaves behind is checked after the menu ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::copy_host_file;
+using testing_support::file_present;
+using testing_support::make_dirs;
+using testing_support::read_file;
+using testing_support::RunResult;
+using testing_support::run_program;
+using testing_support::ScratchDir;
+
+std::string find_tmux() {
+  for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"})
+    if (access(p, X_OK) == 0) return p;
+  return "";
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// A tmux server of the test's own (socket in the scratch folder), ended with the test.
+class MenuTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmux_ = find_tmux();
+    if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
+    const std::string c = scratch_ / "c";
+    make_dirs(c + "/FONTS");
+    make_dirs(c + "/WINDOWS/SYSTEM");
+    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
+    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
+      copy_host_file(example + file, c + "/WINDOWS/" + file);
+    for (const char* font :
+         {"4X6.SFP", "CO100RPN.USP", "HV120RPN.USP", "TR100BPN.USP", "TR100RPN.USP"})
+      copy_host_file(testing_support::test_data(font), c + "/FONTS/" + font);
+    testing_support::write_file(
+        c + "/ZUL.PRO",
+        "Action: Install\r\nFont Directory: C:\\FONTS\r\nWindows Directory: C:\\WINDOWS\r\n"
+        "Kern Tables: AUTO\r\nLandscape: OFF\r\nScreen Fonts: OFF\r\nMin point size: 10\r\n"
+        "Max point size: 36\r\nHorizontal Resolution: 96\r\nVertical Resolution: 96\r\n"
+        "Printer: HP+\r\nWindows Version: 2\r\nPrinter Index: 0\r\n");
+  }
+  void TearDown() override {
+    if (!tmux_.empty()) tmux({"kill-server"});
+  }
+
+  RunResult tmux(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"-u", "-S", scratch_ / "tmux.sock", "-f", "/dev/null"};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_program(tmux_, all);
+  }
+  void keys(const std::vector<std::string>& k) {
+    std::vector<std::string> args = {"send-keys", "-t", "menu"};
+    args.insert(args.end(), k.begin(), k.end());
+    tmux(args);
+  }
+  // The pane's lines without trailing blanks and without the empty lines at the end.
+  std::vector<std::string> capture() {
+    std::istringstream in(tmux({"capture-pane", "-p", "-t", "menu"}).out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+  // Waits until the pane shows `text` (the limit only turns a broken program into a failed
+  // test instead of a held one).
+  bool wait_for(const std::string& text) {
+    for (int i = 0; i < 1500; ++i) {
+      for (const std::string& line : capture())
+        if (line.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // zul in menu mode in the scratch drive's C:\ (`options` may be /n, which keeps menu
+  // mode), its exit status shown after it.
+  void start_zul(const std::string& options = "") {
+    const std::string c = scratch_ / "c";
+    const std::string command = "cd '" + c + "' && DOSDRIVES='C=" + c + "' PATH='" +
+                                std::string(PRODUCT_DIR) +
+                                ":/usr/bin:/bin' LANG=C.UTF-8 LC_ALL=C.UTF-8 zul " + options + "; "
+                                "echo \"status $?\"; sleep 60";
+    RunResult r = tmux({"new-session", "-d", "-s", "menu", "-x", "80", "-y", "25", "/bin/sh",
+                        "-c", command});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+
+  std::string c(const std::string& relative) { return scratch_ / ("c/" + relative); }
+
+  ScratchDir scratch_;
+  std::string tmux_;
+};
+
+// The form as the terminal shows it at the start, rows 0 to 20.
+const std::vector<std::string> kForm = {
+    "                         Windows Tamrix (version 3.00)",
+    "              Tamrix Font Installation Prgm for Windows & Applics.",
+    "                  Copyright (C) Tamrix.  All rights reserved.",
+    "╔═══════════════════════════════════════════╤══════════════════════════════════╗",
+    "║ Action:   Install                         │                Font Directory:   ║",
+    "╟───────────────────────────────────────────┤                C:\\FONTS          ║",
+    "║ Orientation:  Portrait                    │  ╔══════════╗  ┌─────Fonts─────┐ ║",
+    "╟───────────────────────────────────────────┤  ║    OK    ║  │ √ 4X6.SFP     │ ║",
+    "║ Screen Fonts:  OFF                        │  ╚══════════╝  │ √ CO100RPN.USP│ ║",
+    "║                                           │  ╔══════════╗  │ √ HV120RPN.USP│ ║",
+    "║   Windows Version:  2 or 3                │  ║  Cancel  ║  │ √ TR100BPN.USP│ ║",
+    "║   Screen Font Size:  Min 10 pt. Max 36 pt.│  ╚══════════╝  │ √ TR100RPN.USP│ ║",
+    "║   Display Type:  VGA                      │  ╔══════════╗  │               │ ║",
+    "║   Resolution:  Horiz 96 /300  Vert 96 /300│  ║  Config  ║  │               │ ║",
+    "╟───────────────────────────────────────────┤  ╚══════════╝  │               │ ║",
+    "║ Kern Tables:   Auto                       │  ┌─────────────┤               │ ║",
+    "╟───────────────────────────────────────────┤  │   Tag All   │               │ ║",
+    "║ Windows Directory:  C:\\WINDOWS            │  ├─────────────┤               │ ║",
+    "╟───────────────────────────────────────────┤  │  UnTag All  │               │ ║",
+    "║ Printer:  HP LaserJet+ [HPPCL,LPT1]       │  └─────────────┴───────────────┘ ║",
+    "╚═══════════════════════════════════════════╧══════════════════════════════════╝",
+};
+
+TEST_F(MenuTerminal, FormTabAndQuit) {
+  start_zul("/n");  // no mouse: the help speaks of keys
+  ASSERT_TRUE(wait_for("Windows Tamrix (version 3.00)")) << joined(capture());
+  ASSERT_TRUE(wait_for("√ TR100RPN.USP")) << joined(capture());
+  std::vector<std::string> form = capture();
+  ASSERT_GE(form.size(), kForm.size()) << joined(form);
+  form.resize(kForm.size());
+  EXPECT_EQ(joined(form), joined(kForm));
+
+  // The first Tab goes to Action and shows its help on row 22.
+  keys({"Tab"});
+  ASSERT_TRUE(wait_for("to select a new action.")) << joined(capture());
+  std::vector<std::string> help = capture();
+  ASSERT_GE(help.size(), 23u);
+  EXPECT_EQ(help[22], " Press ◄─┘ to select a new action.");
+
+  // Esc asks the quit question; y quits, the terminal comes back, nothing was written.
+  keys({"Escape"});
+  ASSERT_TRUE(wait_for("Are you sure you want to QUIT without installing any fonts?"))
+      << joined(capture());
+  keys({"y"});
+  ASSERT_TRUE(wait_for("status 0")) << joined(capture());
+  EXPECT_EQ(joined(capture()).find("Windows Tamrix"), std::string::npos) << joined(capture());
+  EXPECT_FALSE(file_present(c("zul.log")));
+  EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
+}
+
+TEST_F(MenuTerminal, UntagOneFontAndStart) {
+  start_zul();
+  ASSERT_TRUE(wait_for("√ TR100RPN.USP")) << joined(capture());
+  // F enters the font list on its first entry, Enter untags it, Tab leaves the list.
+  keys({"f"});
+  ASSERT_TRUE(wait_for("Fonts tagged with the `√' will be installed.")) << joined(capture());
+  keys({"Enter"});
+  keys({"Tab"});
+  ASSERT_TRUE(wait_for("to turn screen fonts ON.")) << joined(capture());
+  EXPECT_EQ(capture()[7].substr(0, capture()[7].find("4X6.SFP")),
+            "╟───────────────────────────────────────────┤  ║    OK    ║  │   ")
+      << capture()[7];
+  // OK asks to start; y starts the installation of the four fonts still tagged.
+  keys({"k"});
+  ASSERT_TRUE(wait_for("Are you sure you want to start processing with the current settings?"))
+      << joined(capture());
+  keys({"y"});
+  ASSERT_TRUE(wait_for("status 0")) << joined(capture());
+  EXPECT_TRUE(file_present(c("zul.log")));
+  const std::string win_ini = read_file(c("WINDOWS/WIN.INI"));
+  for (const char* font : {"CO100RPN.USP", "HV120RPN.USP", "TR100BPN.USP", "TR100RPN.USP"})
+    EXPECT_NE(win_ini.find(std::string("C:\\FONTS\\") + font + "\r\n"), std::string::npos) << font;
+  EXPECT_EQ(win_ini.find("4X6.SFP"), std::string::npos);
+  EXPECT_NE(win_ini.find("softfonts=4\r\n"), std::string::npos);
+  EXPECT_FALSE(file_present(c("FONTS/4X6P.PFM")));
+}
+
+}  // namespace
