@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include <ncurses.h>
 
@@ -177,6 +178,50 @@ void take_mouse_event() {
   }
 }
 
+// The PC key of an escape sequence after ESC [ or ESC O that curses did not know (such
+// as Ctrl and an arrow where the terminal description lacks it); 0 when the PC has no
+// such key, so that it is dropped instead of reading as Esc.
+int unnamed_sequence_key(int introducer) {
+  std::string params;
+  int final = -1;
+  for (;;) {
+    wint_t c;
+    if (wget_wch(stdscr, &c) != OK) break;
+    if (c >= 0x40 && c <= 0x7E) {
+      final = static_cast<int>(c);
+      break;
+    }
+    if (params.size() > 16) break;
+    params += static_cast<char>(c);
+  }
+  if (final < 0) return 0;
+  bool ctrl = params.size() >= 2 && params.compare(params.size() - 2, 2, ";5") == 0;
+  switch (final) {
+    case 'A': return scan(0x48);
+    case 'B': return scan(0x50);
+    case 'C': return scan(ctrl ? 0x74 : 0x4D);
+    case 'D': return scan(ctrl ? 0x73 : 0x4B);
+    case 'H': return scan(0x47);
+    case 'F': return scan(0x4F);
+    case 'Z': return scan(0x0F);  // Shift-Tab
+    case 'P': case 'Q': case 'R': case 'S':
+      return introducer == 'O' || params == "1" ? scan(0x3B + final - 'P') : 0;
+    case '~': break;
+    default: return 0;
+  }
+  switch (std::atoi(params.c_str())) {
+    case 1: case 7: return scan(0x47);
+    case 2: return scan(0x52);
+    case 3: return scan(0x53);
+    case 4: case 8: return scan(0x4F);
+    case 5: return scan(0x49);
+    case 6: return scan(0x51);
+    case 11: case 12: case 13: case 14: case 15: return scan(0x3B + std::atoi(params.c_str()) - 11);
+    case 17: case 18: case 19: case 20: case 21: return scan(0x40 + std::atoi(params.c_str()) - 17);
+  }
+  return 0;
+}
+
 // One curses input as a PC key; 0 for input that is no key (mouse, resize, unknown).
 int pc_key(int status, wint_t ch) {
   if (status == KEY_CODE_YES) {
@@ -187,10 +232,10 @@ int pc_key(int status, wint_t ch) {
       case KEY_DOWN: return scan(0x50);
       case KEY_LEFT: return scan(0x4B);
       case KEY_RIGHT: return scan(0x4D);
-      case KEY_HOME: return scan(0x47);
-      case KEY_END: return scan(0x4F);
-      case KEY_PPAGE: return scan(0x49);
-      case KEY_NPAGE: return scan(0x51);
+      case KEY_HOME: case KEY_FIND: case KEY_A1: return scan(0x47);
+      case KEY_END: case KEY_SELECT: case KEY_C1: return scan(0x4F);
+      case KEY_PPAGE: case KEY_A3: return scan(0x49);
+      case KEY_NPAGE: case KEY_C3: return scan(0x51);
       case KEY_IC: return scan(0x52);
       case KEY_DC: return scan(0x53);
       case KEY_BTAB: return scan(0x0F);
@@ -206,10 +251,19 @@ int pc_key(int status, wint_t ch) {
   if (ch == 0x7F) return 8;
   if (ch == '\n') return 13;
   if (ch == 27) {
-    // Alt and a letter arrive as ESC and the letter together.
+    // Alt and a letter arrive as ESC and the letter together; a key sequence that the
+    // terminal description does not name arrives as ESC and its bytes.
     wint_t next;
     wtimeout(stdscr, 0);
     int st = wget_wch(stdscr, &next);
+    if (st == OK && (next == '[' || next == 'O')) {
+      wint_t more;
+      if (wget_wch(stdscr, &more) == OK) {
+        unget_wch(more);
+        return unnamed_sequence_key(static_cast<int>(next));
+      }
+      if (next == '[') return 0;  // Alt-[ is no PC key
+    }
     if (st == OK && next < 128 && isalpha(static_cast<int>(next)))
       return scan(kAltScan[toupper(static_cast<int>(next)) - 'A']);
     if (st == OK) unget_wch(next);

@@ -1,11 +1,16 @@
-// A small program on the text-screen toolkit for the terminal test: a framed box with a
-// caption, then a Yes/No question; the answer is printed after the screen is given back.
+// A small program on the text-screen toolkit for the terminal test. Without arguments: a
+// framed box with a caption, then a Yes/No question; the answer is printed after the
+// screen is given back. With "keys": the PC code of every key until Esc, printed after.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "dos/console.h"
 #include "setup/screen.h"
 
-int main() {
+namespace {
+
+int show_box_and_question() {
   init_screen();
   hide_cursor();
   clear_screen();
@@ -28,4 +33,30 @@ int main() {
   show_cursor(0);
   dos::con_printf("answer: %d\n", answer);
   return 0;
+}
+
+int show_keys() {
+  init_screen();
+  clear_screen();
+  put_centred("Press keys, Esc to end", 79, 0, 0, palette().label, 0);
+  std::string codes;
+  int count = 0;
+  InputEvent event;
+  for (int key; (key = next_event(event, 10, false)) != 27;) {
+    if (key == 0) continue;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, " %X", static_cast<unsigned>(key));
+    codes += buf;
+    put_field("keys read: " + std::to_string(++count), 79, -1, 2, palette().label, 0);
+  }
+  restore_screen();
+  dos::con_printf("keys:%s\n", codes.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "keys") == 0) return show_keys();
+  return show_box_and_question();
 }

@@ -29,7 +29,7 @@ class Tmux {
   explicit Tmux(const std::string& tmux) : tmux_(tmux), socket_(dir_ / "tmux.sock") {}
   ~Tmux() { run({"kill-server"}); }
   RunResult run(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"-S", socket_, "-f", "/dev/null"};
+    std::vector<std::string> all = {"-u", "-S", socket_, "-f", "/dev/null"};
     all.insert(all.end(), args.begin(), args.end());
     return run_program(tmux_, all);
   }
@@ -68,11 +68,11 @@ class Tmux {
 };
 
 // The demo inside a shell that reports its exit status and the terminal's modes after it.
-void start_demo(Tmux& tmux, const std::string& term = "") {
+void start_demo(Tmux& tmux, const std::string& term = "", const std::string& mode = "") {
   const std::string command = (term.empty() ? "" : "TERM=" + term + " ") +
-                              std::string("LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + SCREEN_DEMO +
-                              "'; echo \"status $?\"; stty -a; sleep 60";
-  RunResult r = tmux.run({"-u", "new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", "/bin/sh",
+                              std::string("LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + SCREEN_DEMO + "' " +
+                              mode + "; echo \"status $?\"; stty -a; sleep 60";
+  RunResult r = tmux.run({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", "/bin/sh",
                           "-c", command});
   ASSERT_EQ(r.status, 0) << r.err;
 }
@@ -178,6 +178,33 @@ TEST_F(ScreenTerminalTest, CtrlCGivesTheTerminalBack) {
   EXPECT_EQ(joined(after).find("answer"), std::string::npos);
   EXPECT_EQ(joined(after).find("Screen demo"), std::string::npos);
   expect_cooked_terminal(after);
+}
+
+TEST_F(ScreenTerminalTest, KeysArriveAsPcCodes) {
+  // The same keys through two terminal descriptions: the second names fewer of the
+  // sequences tmux sends, which are then read by their form.
+  for (const char* term : {"", "xterm-mono"}) {
+    Tmux tmux(tmux_path_);
+    start_demo(tmux, term, "keys");
+    ASSERT_TRUE(tmux.wait_for("Press keys")) << joined(tmux.capture());
+    tmux.run({"send-keys", "-t", "demo", "Up", "Down", "Left", "Right", "Home", "End", "PPage", "NPage",
+              "IC", "DC", "F1", "F10", "BTab", "C-Left", "C-Right", "M-a", "M-z", "Tab", "BSpace",
+              "Enter", "a", "Z"});
+    // é and ½ as the terminal sends them, UTF-8.
+    tmux.run({"send-keys", "-t", "demo", "-H", "c3", "a9", "c2", "bd"});
+    ASSERT_TRUE(tmux.wait_for("keys read: 24")) << term << "\n" << joined(tmux.capture());
+    tmux.run({"send-keys", "-t", "demo", "Escape"});
+    ASSERT_TRUE(tmux.wait_for("status 0")) << term << "\n" << joined(tmux.capture());
+    std::string text;
+    for (const std::string& line : tmux.capture()) {
+      if (line.rfind("status", 0) == 0) break;
+      text += line;
+    }
+    EXPECT_EQ(text,
+              "keys: 4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300 3B00 4400 F00 7300 7400"
+              "1E00 2C00 9 8 D 61 5A 82 AB")
+        << term;
+  }
 }
 
 // A mouse report as the terminal sends it (X10 form): event code, column and row, each
