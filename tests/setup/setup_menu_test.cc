@@ -609,4 +609,62 @@ TEST_F(MenuScreen, EndedInputQuits) {
   EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1, 1, 1}));
 }
 
+TEST_F(MenuScreen, DisplayChangesAgainstTheDetectedDisplay) {
+  load_lists();
+  // The example Windows folder names a VGA driver: 96 x 96, Windows 2 or 3.
+  ASSERT_EQ(winconfig::detect_display("C:\\WINDOWS", false, false), 1);
+  Shot warning, version_warning, after;
+  EXPECT_EQ(run({key_step('i'), key_step('c'), shot_then('n', warning), key_step('i'),
+                 key_step('v'), key_step('v'), shot_then('n', version_warning),
+                 shot_then('c', after), key_step('y')}),
+            0);
+  bool asked = false, told = false;
+  for (const std::string& row : warning.rows) {
+    asked |= row.find("Are you sure you want to switch to CGA") != std::string::npos;
+    told |= row.find("Your display type is VGA") != std::string::npos;
+  }
+  EXPECT_TRUE(asked && told) << warning.text(10, 0, 79);
+  bool version_asked = false;
+  for (const std::string& row : version_warning.rows)
+    version_asked |= row.find("Your Windows version is 2 or 3.") != std::string::npos;
+  EXPECT_TRUE(version_asked);
+  // CGA was declined, VGA (the detected one) taken without a question, the version kept.
+  EXPECT_EQ(after.text(12, 0, 30), "║   Display Type:  VGA         ");
+  EXPECT_EQ(after.text(13, 0, 43), "║   Resolution:  Horiz 96 /300  Vert 96 /300");
+  EXPECT_EQ(after.text(10, 0, 27), "║   Windows Version:  2 or 3");
+}
+
+TEST_F(MenuScreen, SecondPostScriptPrinterIsChosenFromItsList) {
+  std::string ini = testing_support::read_file(at("WINDOWS/WIN.INI"));
+  ini += "[PostScript,LPT3]\r\nsoftfonts=0\r\n";
+  put("WINDOWS/WIN.INI", ini);
+  load_lists();
+  Shot printers, chosen;
+  EXPECT_EQ(run({key_step(kAltP), key_step('p'), shot_then(kKeyDown, printers),
+                 key_step(kKeyEnter), shot_then('k', chosen), key_step('y')}),
+            1);
+  EXPECT_NE(printers.rows[17].find("│[PostScript,LPT2]   │"), std::string::npos) << printers.rows[17];
+  EXPECT_NE(printers.rows[18].find("│[PostScript,LPT3]   │"), std::string::npos) << printers.rows[18];
+  EXPECT_EQ(chosen.text(19, 0, 43), "║ Printer:  PostScript   [PostScript,LPT3]  ");
+  EXPECT_EQ(settings_.printer_type, 2);
+  EXPECT_EQ(settings_.printer_index, 1);
+  EXPECT_EQ(get("debug.out"), "returning 1 from ChoosePrinter\r\n");
+}
+
+TEST_F(MenuScreen, ClickActivatesTheItemUnderThePointer) {
+  load_lists();
+  dos::ScriptStep over, down, up;
+  over.mouse = {0, 5 * 8 + 4, 8 * 8 + 4};  // Screen Fonts, row 8 column 5
+  down.mouse = {1, 5 * 8 + 4, 8 * 8 + 4};
+  up.mouse = {0, 5 * 8 + 4, 8 * 8 + 4};
+  Shot after;
+  steps_ = {over, down, up, shot_then('k', after), key_step('y')};
+  dos::set_screen_script(&steps_, true);
+  setup::StartDirectories start{settings_.font_dir, settings_.windows_dir};
+  EXPECT_EQ(run_setup_menu(settings_, start), 1);
+  EXPECT_EQ(after.help(), "Click left mouse button or \x11─┘ to turn screen fonts ON.||");
+  EXPECT_EQ(settings_.screen_fonts, 0);
+  EXPECT_EQ(settings_.mouse_enabled, 1);
+}
+
 }  // namespace
