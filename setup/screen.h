@@ -172,17 +172,20 @@ void scroll_thumb(const TextWindow& window, int index, int on, uint8_t attr);
 
 // Each entry's label field in the label colour and its hot letter in the hot-letter colour.
 void draw_menu_items(const MenuTable& table);
-// A pop-up list of the table's entries at `column` (entries are placed there), opened on
-// entry `current`. The chosen entry's index, or -1 for Esc. The screen under it comes back.
+// A pop-up list of the table's entries at `column` (entries are placed there; an entry
+// whose hit_bottom lies above its row covers its own row), opened on entry `current`.
+// The chosen entry's index, or -1 for Esc (also for an empty table). The screen under it
+// comes back.
 int choose_from_menu(MenuTable& table, int current, int column);
 // A Yes/No box at (row, column). 121 ("y"), 110 ("n") or 27 (Esc).
 int message_box(const std::string& text, int row, int column, bool yes_is_default);
 // The out-of-memory box with its number; waits for a key.
 void fatal_box(int number);
-// Entry of a whole number up to maximum in a three-cell field. 0 with value stored, the
-// Enter key code (10 or 13) when no digit was typed (value unchanged), 27 for Esc.
+// Entry of a whole number up to maximum in a three-cell field (no more digits than the
+// field holds, unless maximum has more). 0 with value stored, the Enter key code (10 or
+// 13) when no digit was typed (value unchanged), 27 for Esc.
 int number_field(int& value, int maximum, int row, int column);
-// Entry of a text of up to max_length characters in a field of `width` cells (DOS-path
-// checks when dos_path is 1). 0 when something was typed (buffer holds it), the Enter key
-// code when nothing was, -1 for Esc.
+// Entry of a text of up to max_length characters in the cells column + 1 .. column +
+// width - 1 (DOS-path checks when dos_path is 1). 0 when something was typed (buffer holds
+// it), the Enter key code when nothing was (buffer empty), -1 for Esc (buffer untouched).
 int path_field(int row, int column, int width, std::string& buffer, int max_length, int dos_path);

@@ -1,6 +1,7 @@
 #include "setup/screen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -719,6 +720,32 @@ TEST_F(ScreenTest, DrawMenuItemsMarksHotLetters) {
   EXPECT_EQ(attr_at(4, 4), palette().label);
   EXPECT_EQ(attr_at(6, 5), palette().hot_letter);
   EXPECT_EQ(attr_at(6, 3), palette().label);
+}
+
+TEST_F(ScreenTest, RestoreClearsAndPutsTheCursorAboveItsStart) {
+  if (isatty(0) && isatty(1)) GTEST_SKIP() << "would take the terminal";
+  struct Case { int row, column, back_row; };
+  const Case cases[] = {{10, 5, 9}, {0, 7, 0}, {24, 79, 23}};
+  for (const Case& c : cases) {
+    fill_pattern();
+    place_cursor(c.row, c.column);
+    EXPECT_EQ(init_screen(), 3);  // drawn nowhere: the colour screen
+    EXPECT_EQ(&palette(), &kColourPalette);
+    EXPECT_EQ(pointer_start_line(), 5);
+    place_cursor(3, 3);
+    hide_cursor();
+    restore_screen();
+    EXPECT_EQ(dos::screen_cursor_row(), c.back_row);
+    EXPECT_EQ(dos::screen_cursor_column(), c.column);
+    EXPECT_EQ(dos::screen_cursor_shape(), dos::CursorShape::underline);
+    for (int r = 0; r < dos::kScreenRows; ++r)
+      EXPECT_EQ(cells_text(r, 0, 79), std::string(80, ' '));
+    EXPECT_EQ(attr_at(12, 40), 0x07);
+  }
+  fill_pattern();
+  clear_screen();
+  EXPECT_EQ(cells_text(7, 0, 79), std::string(80, ' '));
+  EXPECT_EQ(attr_at(7, 3), 0x07);
 }
 
 TEST_F(ScreenTest, FatalBox) {
