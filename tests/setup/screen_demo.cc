@@ -1,16 +1,19 @@
 // A small program on the text-screen toolkit for the terminal test. Without arguments: a
 // framed box with a caption, then a Yes/No question; the answer is printed after the
-// screen is given back. With "keys": the PC code of every key until Esc, printed after.
+// screen is given back. With "suspend": the terminal is handed back for one key between
+// drawing the box and asking, as for an outside program. With "keys": the PC code of
+// every key until Esc, printed after.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "dos/console.h"
+#include "dos/screen.h"
 #include "setup/screen.h"
 
 namespace {
 
-int show_box_and_question() {
+int show_box_and_question(bool suspend) {
   init_screen();
   hide_cursor();
   clear_screen();
@@ -26,6 +29,12 @@ int show_box_and_question() {
   draw_lines(divider, p.border);
   if (mouse_present()) mouse_init();
   show_pointer(true);
+  if (suspend) {
+    dos::screen_close();
+    dos::con_printf("outside the screen\n");
+    dos::get_key(false);
+    dos::screen_open();
+  }
   int answer = message_box("Install the fonts now?", 10, 20, true);
   window_free(box);
   restore_screen();
@@ -58,5 +67,5 @@ int show_keys() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "keys") == 0) return show_keys();
-  return show_box_and_question();
+  return show_box_and_question(argc > 1 && std::strcmp(argv[1], "suspend") == 0);
 }

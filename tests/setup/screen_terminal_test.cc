@@ -155,6 +155,24 @@ TEST_F(ScreenTerminalTest, BoxAndQuestionThenTheShellAgain) {
   expect_cooked_terminal(after);
 }
 
+TEST_F(ScreenTerminalTest, TerminalHandedOverAndTakenBack) {
+  Tmux tmux(tmux_path_);
+  start_demo(tmux, "", "suspend");
+  ASSERT_TRUE(tmux.wait_for("outside the screen")) << joined(tmux.capture());
+  std::vector<std::string> outside = tmux.capture();
+  ASSERT_EQ(outside.size(), 1u) << joined(outside);  // the shell's screen, not the box
+  tmux.run({"send-keys", "-t", "demo", "x"});
+  ASSERT_TRUE(tmux.wait_for("Install the fonts now?")) << joined(tmux.capture());
+  // The box drawn before the handover is back, drawn from the screen's cells.
+  EXPECT_EQ(joined(tmux.capture()), joined(demo_screen()));
+  tmux.run({"send-keys", "-t", "demo", "y"});
+  ASSERT_TRUE(tmux.wait_for("status 0")) << joined(tmux.capture());
+  std::vector<std::string> after = tmux.capture();
+  ASSERT_GE(after.size(), 2u) << joined(after);
+  EXPECT_EQ(after[1], "answer: 121") << joined(after);
+  expect_cooked_terminal(after);
+}
+
 TEST_F(ScreenTerminalTest, AnswerLetter) {
   Tmux tmux(tmux_path_);
   start_demo(tmux);
