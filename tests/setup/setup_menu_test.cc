@@ -667,4 +667,30 @@ TEST_F(MenuScreen, ClickActivatesTheItemUnderThePointer) {
   EXPECT_EQ(settings_.mouse_enabled, 1);
 }
 
+TEST_F(MenuScreen, ConfigurationModeTabSkipsTheEmptyListAndCancelSavesNothing) {
+  setenv("PATH", "", 1);
+  settings_.configure_only = 1;
+  Shot font_dir, screen_fonts, cancel_help, question;
+  // Each shot shows the screen after the keys before it.
+  EXPECT_EQ(run({key_step(kKeyTab), key_step(kKeyTab), key_step(kKeyTab),
+                 shot_then(kKeyTab, font_dir), shot_then(kKeyShiftTab, screen_fonts),
+                 key_step(kKeyShiftTab), key_step(kKeyShiftTab), key_step(kKeyShiftTab),
+                 shot_then(kKeyEsc, cancel_help), shot_then('y', question)}),
+            0);
+  EXPECT_EQ(font_dir.help(), "Press \x11─┘ to enter a different font directory.||");
+  EXPECT_EQ(screen_fonts.help(), "Press \x11─┘ to turn screen fonts OFF.||")
+      << "Tab from Font Directory skips the empty font list";
+  // Shift-Tab from Screen Fonts: Font Directory, Orientation, Action, then round to UnTag
+  // All, whose help says it does nothing here.
+  EXPECT_EQ(cancel_help.help(),
+            "This button does not function during the Setup procedure.  Select and/or|"
+            "change the appropriate menu items.  Choose the \"Config\" option when done.|");
+  bool asked = false;
+  for (const std::string& row : question.rows)
+    asked |= row.find("Are you sure you want to QUIT without configuring the menu?") !=
+             std::string::npos;
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(present("zul.pro"));
+}
+
 }  // namespace
