@@ -1,10 +1,12 @@
 // The toolkit on a real terminal: the demo program runs in a detached tmux session of
 // 80 x 25, keys are sent to it, and the pane's text is compared.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -170,6 +172,32 @@ TEST_F(ScreenTerminalTest, TerminalHandedOverAndTakenBack) {
   std::vector<std::string> after = tmux.capture();
   ASSERT_GE(after.size(), 2u) << joined(after);
   EXPECT_EQ(after[1], "answer: 121") << joined(after);
+  expect_cooked_terminal(after);
+}
+
+// The demo's process: the only child of the pane's shell (read from /proc; 0 when that
+// cannot be read).
+int demo_pid(Tmux& tmux) {
+  std::string shell = tmux.run({"display-message", "-p", "-t", "demo", "#{pane_pid}"}).out;
+  while (!shell.empty() && (shell.back() == '\n' || shell.back() == ' ')) shell.pop_back();
+  std::string children =
+      testing_support::read_file("/proc/" + shell + "/task/" + shell + "/children");
+  return std::atoi(children.c_str());
+}
+
+TEST_F(ScreenTerminalTest, TerminateGivesTheTerminalBack) {
+  Tmux tmux(tmux_path_);
+  start_demo(tmux);
+  ASSERT_TRUE(tmux.wait_for("Install the fonts now?")) << joined(tmux.capture());
+  const int pid = demo_pid(tmux);
+  if (pid <= 0) GTEST_SKIP() << "the demo's process cannot be found here";
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(tmux.wait_for("status 143")) << joined(tmux.capture());
+  std::vector<std::string> after = tmux.capture();
+  ASSERT_GE(after.size(), 2u) << joined(after);
+  EXPECT_EQ(after[0], "Terminated") << joined(after);  // the shell's report
+  EXPECT_EQ(after[1], "status 143") << joined(after);
+  EXPECT_EQ(joined(after).find("Install the fonts now?"), std::string::npos);
   expect_cooked_terminal(after);
 }
 
