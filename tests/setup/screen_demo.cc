@@ -1,8 +1,9 @@
 // A small program on the text-screen toolkit for the terminal test. Without arguments: a
 // framed box with a caption, then a Yes/No question; the answer is printed after the
 // screen is given back. With "suspend": the terminal is handed back for one key between
-// drawing the box and asking, as for an outside program. With "keys": the PC code of
-// every key until Esc, printed after.
+// drawing the box and asking, as for an outside program. With "menu": a pop-up list of
+// three choices; the index chosen is printed. With "keys": the PC code of every key until
+// Esc, printed after.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,6 +45,32 @@ int show_box_and_question(bool suspend) {
   return 0;
 }
 
+int show_menu() {
+  init_screen();
+  hide_cursor();
+  clear_screen();
+  MenuTable table;
+  const char* labels[] = {"Install  ", "Remove   ", "Reinstall"};
+  const char hot[] = {'I', 'R', 'E'};
+  const int16_t hot_index[] = {0, 0, 2};
+  for (int i = 0; i < 3; ++i) {
+    MenuItem m;
+    m.label = labels[i];
+    m.row = static_cast<int16_t>(5 + i);
+    m.hot_letter = hot[i];
+    m.hot_index = hot_index[i];
+    table.push_back(m);
+  }
+  table.push_back(menu_end_entry());
+  if (mouse_present()) mouse_init();
+  show_pointer(true);
+  int choice = choose_from_menu(table, 0, 30);
+  restore_screen();
+  show_pointer(false);
+  dos::con_printf("choice: %d\n", choice);
+  return 0;
+}
+
 int show_keys() {
   init_screen();
   clear_screen();
@@ -67,5 +94,6 @@ int show_keys() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "keys") == 0) return show_keys();
+  if (argc > 1 && std::strcmp(argv[1], "menu") == 0) return show_menu();
   return show_box_and_question(argc > 1 && std::strcmp(argv[1], "suspend") == 0);
 }

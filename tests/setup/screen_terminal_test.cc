@@ -295,9 +295,10 @@ TEST_F(ScreenTerminalTest, MouseAnswers) {
 // How the terminal shows one cell: the SGR state in force where tmux wrote it.
 struct CellStyle {
   int fg = -1, bg = -1;  // 0-7, -1 the terminal's default
-  bool bold = false, reverse = false;
+  bool bold = false, reverse = false, underline = false;
   bool operator==(const CellStyle& o) const {
-    return fg == o.fg && bg == o.bg && bold == o.bold && reverse == o.reverse;
+    return fg == o.fg && bg == o.bg && bold == o.bold && reverse == o.reverse &&
+           underline == o.underline;
   }
 };
 
@@ -321,6 +322,8 @@ std::vector<std::vector<CellStyle>> parse_styles(const std::string& text) {
           else if (n == 1) now.bold = true;
           else if (n == 22) now.bold = false;
           else if (n == 7) now.reverse = true;
+          else if (n == 4) now.underline = true;
+          else if (n == 24) now.underline = false;
           else if (n == 27) now.reverse = false;
           else if (n >= 30 && n <= 37) now.fg = n - 30;
           else if (n == 39) now.fg = -1;
@@ -396,6 +399,49 @@ TEST_F(ScreenTerminalTest, ColoursOfTheRoles) {
     ASSERT_TRUE(tmux.wait_for("status 0")) << joined(tmux.capture());
     EXPECT_EQ(tmux.capture()[0], "answer: 110") << c.term;
   }
+}
+
+TEST_F(ScreenTerminalTest, PopUpListBarAndPointerShapes) {
+  Tmux tmux(tmux_path_);
+  start_demo(tmux, "", "menu");
+  ASSERT_TRUE(tmux.wait_for("Reinstall")) << joined(tmux.capture());
+  // The pointer starts on the first choice: the bar there, and the pointer's item shape
+  // (underlined) in its cell, one column right of the frame.
+  CellStyle bar = colours(4, 7, false);
+  CellStyle pointer_on_bar = bar;
+  pointer_on_bar.underline = true;
+  pointer_on_bar.bold = true;
+  CellStyle hot = colours(3, 0, true);
+  auto styles_show = [&](int bar_row) {
+    for (int i = 0; i < 250; ++i) {
+      auto rows = parse_styles(tmux.capture_raw(true));
+      if (style_at(rows, bar_row, 33) == bar && style_at(rows, bar_row, 31) == pointer_on_bar)
+        return rows;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return parse_styles(tmux.capture_raw(true));
+  };
+  auto rows = styles_show(5);
+  EXPECT_EQ(style_at(rows, 5, 31), pointer_on_bar);
+  EXPECT_EQ(style_at(rows, 5, 33), bar);
+  EXPECT_EQ(style_at(rows, 6, 31), hot);  // hot letter of Remove
+  std::vector<std::string> shown = tmux.capture();
+  ASSERT_GE(shown.size(), 9u);
+  EXPECT_EQ(shown[4], std::string(30, ' ') + "┌" + repeat("─", 9) + "┐");
+  EXPECT_EQ(shown[5], std::string(30, ' ') + "│Install  │");
+  EXPECT_EQ(shown[7], std::string(30, ' ') + "│Reinstall│");
+  EXPECT_EQ(shown[8], std::string(30, ' ') + "└" + repeat("─", 9) + "┘");
+
+  tmux.run({"send-keys", "-t", "demo", "Down"});
+  rows = styles_show(6);
+  EXPECT_EQ(style_at(rows, 6, 31), pointer_on_bar);
+  EXPECT_EQ(style_at(rows, 6, 33), bar);
+  EXPECT_EQ(style_at(rows, 5, 31), hot) << "Install keeps its hot letter";
+  EXPECT_FALSE(style_at(rows, 5, 33) == bar) << "Install kept the bar";
+
+  tmux.run({"send-keys", "-t", "demo", "Enter"});
+  ASSERT_TRUE(tmux.wait_for("status 0")) << joined(tmux.capture());
+  EXPECT_EQ(tmux.capture()[0], "choice: 1");
 }
 
 }  // namespace
