@@ -353,6 +353,12 @@ void mark_changed(Menu& m, int item) {
 
 void message_hook(int message) { show_help(message); }
 
+void put_pointer(Menu& m, int row, int column) {
+  m.event.row = row;
+  m.event.column = column;
+  move_pointer(row, column);
+}
+
 // The working menu's pop-up for a choice: the chosen index, or -1.
 int pop_up(Menu& m, MenuTable table, int current) {
   const int column = m.event.column;
@@ -560,9 +566,15 @@ void activate(Menu& m, int item) {
       if (m.configure) break;
       if (font_list_box().window.item_count > 0) show_help(50, {"", m.v.action, 0});
       const FontListExit exit = font_list_mode(m.event.row, m.event.column, m.settings->font_dir);
-      m.event.row = exit.row;
-      m.event.column = exit.column;
-      move_pointer(exit.row, exit.column);
+      int row = std::min(std::max(exit.row, kPointerTop), kPointerBottom);
+      int column = exit.column;
+      // Pushed out below the box, the pointer would come back into it on the bottom row
+      // the main loop keeps it to; it leaves by the nearer side instead.
+      if (font_list_box().window.item_count == 0 &&
+          hit_test(m.items[kItemFonts], row, column))
+        column = column - kFontBoxLeft <= kFontBoxRight - column ? kFontBoxLeft - 1
+                                                                   : kFontBoxRight + 1;
+      put_pointer(m, row, column);
       m.pending_key = exit.key;
       break;
     }
@@ -626,12 +638,6 @@ void activate(Menu& m, int item) {
 }
 
 bool font_list_empty() { return font_list_box().window.item_count == 0; }
-
-void put_pointer(Menu& m, int row, int column) {
-  m.event.row = row;
-  m.event.column = column;
-  move_pointer(row, column);
-}
 
 void main_loop(Menu& m) {
   while (m.result < 0) {

@@ -693,4 +693,21 @@ TEST_F(MenuScreen, ConfigurationModeTabSkipsTheEmptyListAndCancelSavesNothing) {
   EXPECT_FALSE(present("zul.pro"));
 }
 
+TEST_F(MenuScreen, EmptyFontListPushesThePointerOutOnTheBottomRow) {
+  settings_.action = installer::kActionRemove;  // nothing is installed
+  load_lists();
+  Shot out, tab;
+  // End puts the pointer on the bottom row at the right, Ctrl-Left 8 columns into the box;
+  // the empty list puts it out by the right side, so Up finds no item there.
+  EXPECT_EQ(run({key_step(kKeyEnd), key_step(kKeyCtrlLeft), key_step(kKeyUp),
+                 shot_then(kKeyTab, out), shot_then('c', tab), key_step('y')}),
+            0);
+  EXPECT_EQ(out.help(),
+            "Use the cursor keys to highlight an item on the menu OR|"
+            "type the highlighted letter of an item to select that item OR|"
+            "use TAB to advance to the next menu item or SHIFT-TAB to move back.");
+  EXPECT_EQ(tab.help(), "Press \x11─┘ to select a different printer type.||")
+      << "from row 18, column 78 the next label is Printer's on row 19";
+}
+
 }  // namespace
