@@ -435,17 +435,7 @@ int choose_printer(int type, int current, int column) {
   MenuTable printers = printers_of_type(type);
   const int length = menu_table_length(printers);
   const int chosen = choose_from_menu(printers, current < length ? current : 0, column);
-  const int result = chosen < 0 ? current : chosen;
-  if (type == installer::kPrinterPostScript) {
-    if (FILE* trace = dos::open_file("debug.out", "a")) {
-      if (chosen < 0)
-        std::fprintf(trace, "return oldval = %d, because men_list returned -1\n", current);
-      else
-        std::fprintf(trace, "returning %d from ChoosePrinter\n", chosen);
-      std::fclose(trace);
-    }
-  }
-  return result;
+  return chosen < 0 ? current : chosen;
 }
 
 void act_printer(Menu& m) {

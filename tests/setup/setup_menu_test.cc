@@ -515,7 +515,6 @@ TEST_F(MenuScreen, AltPOpensThePrinterTypes) {
   EXPECT_EQ(chosen.text(19, 0, 43), "║ Printer:  PostScript   [PostScript,LPT2]  ");
   EXPECT_EQ(settings_.printer_type, 2);
   EXPECT_EQ(settings_.printer_index, 0);
-  // One PostScript printer: no printer list was asked, no trace written.
   EXPECT_FALSE(present("debug.out"));
 }
 
@@ -634,9 +633,10 @@ TEST_F(MenuScreen, DisplayChangesAgainstTheDetectedDisplay) {
   EXPECT_EQ(after.text(10, 0, 27), "║   Windows Version:  2 or 3");
 }
 
-TEST_F(MenuScreen, SecondPostScriptPrinterIsChosenFromItsList) {
+TEST_F(MenuScreen, SecondPostScriptPrinterIsChosenFromItsListWithoutATraceFile) {
   std::string ini = testing_support::read_file(at("WINDOWS/WIN.INI"));
   ini += "[PostScript,LPT3]\r\nsoftfonts=0\r\n";
+  put("debug.out", "the user's own notes\r\n");
   put("WINDOWS/WIN.INI", ini);
   load_lists();
   Shot printers, chosen;
@@ -648,7 +648,7 @@ TEST_F(MenuScreen, SecondPostScriptPrinterIsChosenFromItsList) {
   EXPECT_EQ(chosen.text(19, 0, 43), "║ Printer:  PostScript   [PostScript,LPT3]  ");
   EXPECT_EQ(settings_.printer_type, 2);
   EXPECT_EQ(settings_.printer_index, 1);
-  EXPECT_EQ(get("debug.out"), "returning 1 from ChoosePrinter\r\n");
+  EXPECT_EQ(get("debug.out"), "the user's own notes\r\n") << "a file of the user's is left alone";
 }
 
 TEST_F(MenuScreen, ClickActivatesTheItemUnderThePointer) {
