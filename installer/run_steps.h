@@ -43,9 +43,6 @@ int choose_printer_list(Settings& settings);
 // settings.font_dir and NewFonts from the difference.
 void build_font_lists(const Settings& settings);
 
-// What menu mode prints while the setup menu is not built.
-extern const char* const kNoSetupMenu;
-
 // Clears the screen and runs the setup menu, which edits the settings and the font
 // selection in place. 1 when the user starts a run, 0 when the user quits.
 int setup_menu(Settings& settings, const StartDirs& start_dirs);
