@@ -124,17 +124,34 @@ void draw_cell(int row, int column, ScreenCell c, bool pointer) {
   mvwadd_wch(stdscr, row, column, &cc);
 }
 
+void release_ending_signals();
+
+// Puts the terminal back, then lets the signal do what it did before the screen opened.
 void restore_terminal_and_reraise(int sig) {
   screen_close();
-  signal(sig, SIG_DFL);
   raise(sig);
 }
 
-void catch_signal(int sig) {
+// The signals that end the program while the screen is open, and what they did before.
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+struct sigaction before_screen[4];
+
+void catch_ending_signals() {
   struct sigaction sa {};
   sa.sa_handler = restore_terminal_and_reraise;
   sigemptyset(&sa.sa_mask);
-  sigaction(sig, &sa, nullptr);
+  for (int sig : kEndingSignals) sigaction(sig, &sa, nullptr);
+}
+
+// What the signals did before curses came (it puts handlers of its own in).
+void remember_ending_signals() {
+  for (int i = 0; i < 4; ++i) sigaction(kEndingSignals[i], nullptr, &before_screen[i]);
+}
+
+// The signals get back their earlier handling, so that the console's own restoring of
+// the terminal works again after the screen is closed.
+void release_ending_signals() {
+  for (int i = 0; i < 4; ++i) sigaction(kEndingSignals[i], &before_screen[i], nullptr);
 }
 
 bool utf8_locale() {
@@ -313,6 +330,7 @@ bool screen_open() {
     setlocale(LC_CTYPE, "");
     if (!utf8_locale()) setlocale(LC_CTYPE, "C.UTF-8");
     con_flush();
+    remember_ending_signals();
     terminal = newterm(nullptr, stdout, stdin);
     if (!terminal) return false;
     set_term(terminal);
@@ -345,7 +363,7 @@ bool screen_open() {
     fputs("\033[?1003h", stdout);
     fflush(stdout);
   }
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) catch_signal(sig);
+  catch_ending_signals();
   clearok(stdscr, TRUE);
   screen_refresh();
   return true;
@@ -354,6 +372,7 @@ bool screen_open() {
 void screen_close() {
   if (!active) return;
   active = false;
+  release_ending_signals();
   if (motion_reporting) {
     fputs("\033[?1003l", stdout);
     fflush(stdout);

@@ -71,7 +71,9 @@ class Tmux {
 
 // The demo inside a shell that reports its exit status and the terminal's modes after it.
 void start_demo(Tmux& tmux, const std::string& term = "", const std::string& mode = "") {
-  const std::string command = (term.empty() ? "" : "TERM=" + term + " ") +
+  // The shell outlives a Ctrl-C that the terminal sends to the whole foreground group
+  // (a trapped signal is back to its default in the program it starts).
+  const std::string command = std::string("trap 'true' INT; ") + (term.empty() ? "" : "TERM=" + term + " ") +
                               std::string("LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + SCREEN_DEMO + "' " +
                               mode + "; echo \"status $?\"; stty -a; sleep 60";
   RunResult r = tmux.run({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", "/bin/sh",
@@ -198,6 +200,21 @@ TEST_F(ScreenTerminalTest, TerminateGivesTheTerminalBack) {
   EXPECT_EQ(after[0], "Terminated") << joined(after);  // the shell's report
   EXPECT_EQ(after[1], "status 143") << joined(after);
   EXPECT_EQ(joined(after).find("Install the fonts now?"), std::string::npos);
+  expect_cooked_terminal(after);
+}
+
+TEST_F(ScreenTerminalTest, CtrlCAtAConsoleKeyAfterTheScreenClosed) {
+  // With the screen handed back, a key read by the console in raw mode; Ctrl-C there
+  // must leave the terminal as the console found it.
+  Tmux tmux(tmux_path_);
+  start_demo(tmux, "", "suspend");
+  ASSERT_TRUE(tmux.wait_for("outside the screen")) << joined(tmux.capture());
+  tmux.run({"send-keys", "-t", "demo", "C-c"});
+  ASSERT_TRUE(tmux.wait_for("status 130")) << joined(tmux.capture());
+  std::vector<std::string> after = tmux.capture();
+  ASSERT_GE(after.size(), 2u) << joined(after);
+  EXPECT_EQ(after[0], "outside the screen");
+  EXPECT_EQ(after[1], "status 130");
   expect_cooked_terminal(after);
 }
 
