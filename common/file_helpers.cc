@@ -15,6 +15,10 @@ namespace {
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+using dos::File;
+
+}  // namespace
+
 bool same_name(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -22,10 +26,6 @@ bool same_name(const std::string& a, const std::string& b) {
   }
   return true;
 }
-
-using dos::File;
-
-}  // namespace
 
 std::string join_path(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;

@@ -9,6 +9,10 @@
 
 namespace common {
 
+// True when two names are equal without regard to the case of ASCII letters, as DOS
+// compares file names, keys and option values.
+bool same_name(const std::string& a, const std::string& b);
+
 // The name alone when the directory is empty; otherwise the directory, a `\` unless it
 // already ends with one, and the name.
 std::string join_path(const std::string& directory, const std::string& name);

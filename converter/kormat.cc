@@ -7,7 +7,6 @@
 #include "converter/glyph_names.h"
 #include "converter/type3_writer.h"
 #include "dos/console.h"
-#include "dos/drives.h"
 #include "dos/files.h"
 
 namespace kormat {
@@ -46,12 +45,6 @@ class Stream {
   FILE* f_ = nullptr;
 };
 
-// True when two DOS paths name the same host file.
-bool same_file(const std::string& a, const std::string& b) {
-  std::string ha = dos::to_host(a);
-  return !ha.empty() && ha == dos::to_host(b);
-}
-
 // An output file written under a temporary name beside its final one and put in place
 // only after a complete conversion, so a failed run leaves neither an empty or partial
 // file nor harm to a file of the same name from an earlier run.
@@ -67,7 +60,7 @@ struct PendingFile {
               const std::string& input_path) {
     final_path = path;
     temp_path = replace_extension(path, temp_extensions[0]);
-    if (same_file(temp_path, input_path)) temp_path = replace_extension(path, temp_extensions[1]);
+    if (dos::same_file(temp_path, input_path)) temp_path = replace_extension(path, temp_extensions[1]);
     FILE* f = dos::open_file(temp_path, "w");
     if (!f) return false;
     stream.reset(f);
@@ -284,7 +277,7 @@ int run_kormat(const std::vector<std::string>& args) {
   run.in = input.get();
   // Writing over the soft font itself would destroy it before it is read.
   for (const std::string* out : {&opt.output_path, &opt.metrics_path}) {
-    if ((out == &opt.output_path || opt.write_metrics) && same_file(*out, opt.input_path)) {
+    if ((out == &opt.output_path || opt.write_metrics) && dos::same_file(*out, opt.input_path)) {
       dos::con_printf("\nOutput file would replace the input file: %s.\n", out->c_str());
       return 1;
     }

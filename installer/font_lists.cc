@@ -29,13 +29,6 @@ char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 bool name_before(const FontEntry& a, const FontEntry& b) {
   return std::lexicographical_compare(
       a.file_name.begin(), a.file_name.end(), b.file_name.begin(), b.file_name.end(),
@@ -223,7 +216,7 @@ void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir)
         is_fon_name(entry.file_name) ? converted_name(entry.file_name) : entry.file_name;
     bool installed = std::any_of(
         lists.installed_fonts.begin(), lists.installed_fonts.end(),
-        [&key](const FontEntry& other) { return same_name(other.file_name, key); });
+        [&key](const FontEntry& other) { return common::same_name(other.file_name, key); });
     if (!installed) lists.new_fonts.push_back(entry);
   }
 }
@@ -332,7 +325,7 @@ std::string typeface_code_of(const std::string& name) {
   std::string base;
   if (font_base_name(name, base)) {
     for (const CodeRow& row : kCodeTable)
-      if (same_name(base, row.base)) return row.code;
+      if (common::same_name(base, row.base)) return row.code;
   }
   std::string code;
   code += name.size() > 0 ? name[0] : 'x';
@@ -376,7 +369,7 @@ std::string converted_name(const std::string& name) {
 int is_fon_name(const std::string& name) {
   size_t dot = name.find('.');
   if (dot == std::string::npos) return 0;
-  return same_name(name.substr(dot + 1), "fon") ? 1 : 0;
+  return common::same_name(name.substr(dot + 1), "fon") ? 1 : 0;
 }
 
 std::string screen_companion_name(const std::string& name) {

@@ -15,15 +15,6 @@ namespace {
 
 using dos::File;
 
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // A list file line holds at most this many characters before its line end.
 constexpr size_t kListLineMax = 14;
 
@@ -110,7 +101,7 @@ int select_font_pattern(const std::string& name, FontList& list,
 
 int mark_font(const std::string& name, FontList& list) {
   for (FontEntry& entry : list) {
-    if (entry.selected == 0 && same_name(entry.file_name, name)) {
+    if (entry.selected == 0 && common::same_name(entry.file_name, name)) {
       entry.selected = 1;
       return 1;
     }

@@ -40,17 +40,6 @@ int message_status(const char* message) { return static_cast<int>(std::strlen(me
 
 using Stream = dos::File;
 
-// File names compare without regard to the case of ASCII letters.
-bool same_file_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-    const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The name with the text after its last '.' replaced by `extension`.
 std::string with_extension(const std::string& name, const std::string& extension) {
   const size_t dot = name.rfind('.');
@@ -283,7 +272,7 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
     // Fonts converted to one name share one file: it is registered once, with a screen
     // font when either made one.
     auto same = std::find_if(fonts.begin(), fonts.end(), [&](const winconfig::FontToRegister& f) {
-      return same_file_name(f.file_name, item.file_name);
+      return common::same_name(f.file_name, item.file_name);
     });
     if (same != fonts.end()) {
       same->make_screen_font = same->make_screen_font || item.make_screen_font != 0;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "common/file_helpers.h"
 #include "common/support_files.h"
 #include "dos/console.h"
 #include "dos/drives.h"
@@ -23,15 +24,6 @@ constexpr std::size_t kLongestKey = 21; // "Horizontal Resolution"
 
 using dos::File;
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_text(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
 // Reads up to the next colon and compares what came before it with the key.
 bool read_key(FILE* in, const char* key) {
   std::string seen;
@@ -43,7 +35,7 @@ bool read_key(FILE* in, const char* key) {
     else
       too_long = true;
   }
-  return c == ':' && !too_long && same_text(seen, key);
+  return c == ':' && !too_long && common::same_name(seen, key);
 }
 
 // Reads the rest of the line, keeping printable characters other than the blank. False
@@ -80,7 +72,7 @@ int read_word(FILE* in, const char* key, std::initializer_list<const char*> word
   if (!read_text(in, key, text)) return -1;
   int index = 0;
   for (const char* w : words) {
-    if (same_text(text, w)) return index;
+    if (common::same_name(text, w)) return index;
     ++index;
   }
   return -1;

@@ -25,13 +25,6 @@ constexpr const char* kScreenFontWord = "Tamrix";
 
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  return true;
-}
-
 bool name_less(const FontEntry& a, const FontEntry& b) {
   const std::string& x = a.file_name;
   const std::string& y = b.file_name;
@@ -55,14 +48,14 @@ std::size_t name_start(const std::string& path) {
 // with a dot in its name cannot make a font look converted (or not).
 bool is_converted_path(const std::string& path) {
   const std::size_t dot = path.find('.', name_start(path));
-  return dot != std::string::npos && same_name(path.substr(dot), ".HS!");
+  return dot != std::string::npos && common::same_name(path.substr(dot), ".HS!");
 }
 
 // The landscape copy of a name leaves landscape_name unchanged.
 bool is_landscape_name(const std::string& name) {
   std::string turned = name;
   landscape_name(turned);
-  return same_name(turned, name);
+  return common::same_name(turned, name);
 }
 
 // Deletes a file the installer made; one that is not there is passed over.
@@ -83,7 +76,7 @@ bool named_by_other_printer(winconfig::WinIniDoc& doc, const std::string& path) 
     const std::string value = text.substr(text.find('=') + 1);
     const std::size_t comma = value.find(',');
     const std::string pfm = comma == std::string::npos ? value : value.substr(0, comma);
-    if (same_name(pfm, path) || same_name(winconfig::soft_font_path(text), path)) return true;
+    if (common::same_name(pfm, path) || common::same_name(winconfig::soft_font_path(text), path)) return true;
   }
   return false;
 }
@@ -103,7 +96,7 @@ int soft_font_lines() {
 
 const FontEntry* find_entry(const FontList& list, const std::string& file_name) {
   for (const FontEntry& e : list)
-    if (same_name(e.file_name, file_name)) return &e;
+    if (common::same_name(e.file_name, file_name)) return &e;
   return nullptr;
 }
 
@@ -119,7 +112,7 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
       std::string screen = common::base_name(e.file_name);
       if (screen.empty()) continue;
       screen.back() = 'S';
-      if (same_name(screen, value)) {
+      if (common::same_name(screen, value)) {
         match = &e;
         break;
       }

@@ -107,14 +107,7 @@ std::vector<HelpRequest> resolution_warnings(int value, const std::string& direc
   return {};
 }
 
-bool same_dos_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y && !(x < 128 && y < 128 && std::tolower(x) == std::tolower(y))) return false;
-  }
-  return true;
-}
+bool same_dos_name(const std::string& a, const std::string& b) { return common::same_name(a, b); }
 
 
 // ---------------------------------------------------------------------------------------

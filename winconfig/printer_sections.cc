@@ -38,17 +38,8 @@ PrinterState& state() {
   return s;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_text(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
 bool ends_with_nocase(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && same_text(text.substr(text.size() - tail.size()), tail);
+  return text.size() >= tail.size() && common::same_name(text.substr(text.size() - tail.size()), tail);
 }
 
 [[noreturn]] void end_program(int status) {
@@ -165,7 +156,7 @@ void remove_named_entries(const std::vector<std::string>& names, bool landscape)
   for (const std::string& file_name : names) {
     const std::string name = landscape ? landscape_name(file_name) : file_name;
     for (int p = first_soft_font_line(); p > 0; p = next_soft_font_line(p)) {
-      if (same_text(soft_font_file_name(common::get_nth(*s.doc, p)->text), name)) {
+      if (common::same_name(soft_font_file_name(common::get_nth(*s.doc, p)->text), name)) {
         common::del_nth(*s.doc, p);
         shift_end(-1);
         ++removed;
@@ -358,7 +349,7 @@ int highest_softfont_number() {
 }
 
 bool is_soft_font_line(const std::string& text) {
-  if (text.size() < 11 || !same_text(text.substr(0, 8), "SoftFont")) return false;
+  if (text.size() < 11 || !common::same_name(text.substr(0, 8), "SoftFont")) return false;
   std::size_t i = 8;
   if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
   while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_helpers.h"
 #include "dos/console.h"
 #include "installer/font_lists.h"
 #include "tools/vexilo/landscape.h"
@@ -21,16 +22,6 @@ void show_usage() {
       "  writes the landscape copy of a portrait soft font under its landscape name\n"
       "  /q  quiet: report failures only\n"
       "  /5  the font was converted from a translation-format font\n");
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -67,7 +58,7 @@ int main(int argc, char** argv) {
 
   std::string target = font;
   installer::landscape_name(target);
-  if (same_name(target, font)) {
+  if (common::same_name(target, font)) {
     // The copy would overwrite the font itself.
     dos::con_printf("vexilo: %s already has its landscape name\n", font.c_str());
     return 1;
