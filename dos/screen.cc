@@ -46,6 +46,10 @@ const std::vector<ScriptStep>* script = nullptr;
 size_t script_next = 0;
 bool script_mouse = false;
 
+// Set once a key was asked for and the input had ended (script run out, end of standard
+// input, or the terminal hung up).
+bool input_ended = false;
+
 constexpr int kIdleWaitMs = 20;  // a poll that finds nothing waits this long
 
 bool inside(int row, int column) {
@@ -311,6 +315,14 @@ void pump_terminal(int timeout_ms) {
   }
 }
 
+// True when standard input can give nothing more: a blocking read found no key and the
+// terminal has hung up (or the descriptor is gone), so waiting again would spin.
+bool terminal_hung_up() {
+  struct pollfd p {STDIN_FILENO, POLLIN, 0};
+  if (poll(&p, 1, 0) < 0) return false;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 bool script_has_key() {
   return script_next >= script->size() || (*script)[script_next].key != 0;
 }
@@ -454,11 +466,12 @@ void screen_tty_output(uint8_t ch) {
 bool screen_key_waiting() {
   if (script) return script_has_key();
   if (active) {
-    if (!keys.empty()) return true;
+    if (!keys.empty() || input_ended) return true;
     screen_refresh();
     pump_terminal(0);
     if (keys.empty()) pump_terminal(kIdleWaitMs);
-    return !keys.empty();
+    if (keys.empty() && terminal_hung_up()) input_ended = true;
+    return !keys.empty() || input_ended;
   }
   if (key_pressed()) return true;
   struct pollfd p {STDIN_FILENO, POLLIN, 0};
@@ -474,18 +487,32 @@ int screen_get_key() {
       if (step.key != 0) return checked(step.key);
       mouse = step.mouse;
     }
+    input_ended = true;
     return 27;
   }
   if (active) {
     screen_refresh();
-    while (keys.empty()) pump_terminal(-1);
-    int key = keys.front();
-    keys.pop_front();
-    return checked(key);
+    while (keys.empty() && active && !input_ended) {
+      pump_terminal(-1);
+      if (keys.empty() && terminal_hung_up()) {
+        input_ended = true;
+        return 27;
+      }
+    }
+    if (!keys.empty()) {
+      int key = keys.front();
+      keys.pop_front();
+      return checked(key);
+    }
+    if (input_ended) return 27;
+    // A signal closed the screen during the wait: standard input is read as it is.
   }
   int key = get_key(false);
+  if (key == kEndOfInput) input_ended = true;
   return checked(key == kEndOfInput ? 27 : key);
 }
+
+bool screen_input_ended() { return input_ended; }
 
 bool screen_mouse_available() { return script ? script_mouse : terminal_mouse; }
 
@@ -532,6 +559,7 @@ void screen_mouse_over_item(bool on) { mouse_item_shape = on; }
 void set_screen_script(const std::vector<ScriptStep>* steps, bool with_mouse) {
   script = steps;
   script_next = 0;
+  input_ended = false;
   script_mouse = steps != nullptr && with_mouse;
   mouse = MouseState{};
   click_latch = 0;

@@ -66,6 +66,10 @@ bool screen_key_waiting();
 // letter its scan code). Enter 13, Esc 27, Tab 9, Backspace 8. Waits for a key; end of
 // input gives Esc (27).
 int screen_get_key();
+// True once screen_get_key has answered Esc because the input had ended (a script run
+// out, standard input at its end, a terminal hung up); every later key is Esc as well.
+// Setting a new script starts over.
+bool screen_input_ended();
 
 // The mouse in the mouse driver's model: buttons (bit 0 left, bit 1 right) and the
 // pointer position in pixels of the 640 x 200 text screen (column * 8, row * 8).

@@ -121,9 +121,6 @@ constexpr int kHelpRow = 22;
 constexpr int kPointerTop = 4, kPointerBottom = 19, kPointerLeft = 1, kPointerRight = 78;
 // The most waiting keys dropped when the menu ends (input that has ended always answers).
 constexpr int kMaxDroppedKeys = 64;
-// Input that has ended answers every key with Esc, which opens the Cancel question again
-// and again; this many Esc keys in a row, nothing else between, end the menu as a quit.
-constexpr int kEscapesOfEndedInput = 32;
 
 // Everything one call of the menu works on.
 struct Menu {
@@ -139,7 +136,6 @@ struct Menu {
   int result = -1;            // 1 start, 0 quit, -1 not yet
   int type_in_force = 0;      // the printer selected for the later steps
   int index_in_force = 0;
-  int escapes_in_a_row = 0;   // Esc keys of the main loop with no other key between
 };
 
 Menu* g_menu = nullptr;
@@ -640,13 +636,11 @@ void main_loop(Menu& m) {
     const int column = std::min(std::max(m.event.column, kPointerLeft), kPointerRight);
     if (row != m.event.row || column != m.event.column) put_pointer(m, row, column);
 
-    if (key == kKeyEsc) {
-      if (++m.escapes_in_a_row >= kEscapesOfEndedInput) {
-        m.result = 0;
-        break;
-      }
-    } else if (key != 0) {
-      m.escapes_in_a_row = 0;
+    // Input that has ended answers every key with Esc, which would open the Cancel
+    // question again and again: the menu ends as a quit instead.
+    if (key == kKeyEsc && dos::screen_input_ended()) {
+      m.result = 0;
+      break;
     }
     const int alt = alt_letter(key);
     if (alt > 0) key = alt;

@@ -59,7 +59,7 @@ FontList fonts(int n) {
   FontList list;
   for (int i = 0; i < n; ++i) {
     FontEntry e;
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "F%02dRPN.USP", i);
     e.file_name = name;
     e.face_name = "Face " + std::to_string(i);

@@ -1,7 +1,10 @@
 // The toolkit on a real terminal: the demo program runs in a detached tmux session of
 // 80 x 25, keys are sent to it, and the pane's text is compared.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -459,6 +462,58 @@ TEST_F(ScreenTerminalTest, PopUpListBarAndPointerShapes) {
   tmux.run({"send-keys", "-t", "demo", "Enter"});
   ASSERT_TRUE(tmux.wait_for("status 0")) << joined(tmux.capture());
   EXPECT_EQ(tmux.capture()[0], "choice: 1");
+}
+
+// A terminal that goes away under a program outside its session (so no hang-up signal
+// reaches it): the key wait sees the end of the input and the program ends instead of
+// polling the dead terminal for ever.
+TEST(ScreenHangUp, TerminalGoneEndsTheKeyWait) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave_name = ptsname(master);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setsid();  // a session without a controlling terminal: the hang-up signal goes elsewhere
+    const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0) _exit(126);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    close(master);
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(SCREEN_DEMO, SCREEN_DEMO, "keys", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Read what the program draws until its caption shows (a generous limit, only so that a
+  // broken program fails the test instead of holding it).
+  std::string seen;
+  for (int i = 0; i < 1500 && seen.find("Press keys") == std::string::npos; ++i) {
+    struct pollfd p {master, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) seen.append(buf, static_cast<size_t>(n));
+    }
+  }
+  EXPECT_NE(seen.find("Press keys"), std::string::npos);
+  close(master);
+  int status = -1;
+  pid_t done = 0;
+  for (int i = 0; i < 1500 && done == 0; ++i) {
+    done = waitpid(child, &status, WNOHANG);
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the program still waits for keys on a terminal that is gone";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

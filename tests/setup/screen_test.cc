@@ -379,6 +379,40 @@ TEST_F(ScreenTest, ExtendedKeysPassOutsideCursorMode) {
   EXPECT_EQ(next_event(ev, 10, false), 27);
 }
 
+// The end of the input is reported once a key is asked for past it, not before, and not
+// for an Esc that was really typed; a new script starts over.
+TEST_F(ScreenTest, EndOfInputIsReported) {
+  struct Case {
+    std::vector<dos::ScriptStep> steps;
+    std::vector<int> keys;  // keys read, the last one past the end
+  };
+  const std::vector<Case> cases = {
+      {{}, {27}},
+      {{key_step(27)}, {27, 27}},
+      {{key_step('a'), mouse_step(1, 3, 4), key_step(27)}, {'a', 27, 27}},
+      {{mouse_step(2, 1, 1)}, {27}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    script(cases[i].steps, true);
+    EXPECT_FALSE(dos::screen_input_ended()) << i;
+    for (size_t k = 0; k < cases[i].keys.size(); ++k) {
+      EXPECT_EQ(dos::screen_get_key(), cases[i].keys[k]) << i << " key " << k;
+      EXPECT_EQ(dos::screen_input_ended(), k + 1 == cases[i].keys.size()) << i << " key " << k;
+    }
+    EXPECT_TRUE(dos::screen_key_waiting()) << i << ": ended input answers at once";
+    EXPECT_EQ(dos::screen_get_key(), 27) << i;
+    EXPECT_TRUE(dos::screen_input_ended()) << i;
+  }
+  // Standard input without a script: an Esc byte is a key, its end is the end.
+  dos::set_screen_script(nullptr, false);
+  ConsoleCapture console("\x1b" "b");
+  EXPECT_EQ(dos::screen_get_key(), 27);
+  EXPECT_EQ(dos::screen_get_key(), 'b');
+  EXPECT_FALSE(dos::screen_input_ended());
+  EXPECT_EQ(dos::screen_get_key(), 27);
+  EXPECT_TRUE(dos::screen_input_ended());
+}
+
 TEST_F(ScreenTest, MousePositionAndButtons) {
   script({mouse_step(1, 7, 33)}, true);
   EXPECT_TRUE(mouse_in_use());

@@ -608,6 +608,20 @@ TEST_F(MenuScreen, EndedInputQuits) {
   EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1, 1, 1}));
 }
 
+// Esc typed again and again, each Cancel question answered No, is no end of the input:
+// the menu stays and OK still starts the run.
+TEST_F(MenuScreen, ManyTypedEscapesDoNotQuit) {
+  load_lists();
+  std::vector<dos::ScriptStep> steps;
+  for (int i = 0; i < 40; ++i) {
+    steps.push_back(key_step(kKeyEsc));
+    steps.push_back(key_step('n'));
+  }
+  steps.push_back(key_step('k'));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 1);
+}
+
 TEST_F(MenuScreen, DisplayChangesAgainstTheDetectedDisplay) {
   load_lists();
   // The example Windows folder names a VGA driver: 96 x 96, Windows 2 or 3.
