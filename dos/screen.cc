@@ -548,6 +548,11 @@ MouseState screen_mouse_state() {
     screen_refresh();
     pump_terminal(0);
   }
+  if (input_ended) {
+    // A terminal that is gone reports no release: no button is down any more.
+    mouse.buttons = 0;
+    click_latch = 0;
+  }
   MouseState now = mouse;
   now.buttons |= click_latch;
   click_latch = 0;

@@ -464,34 +464,12 @@ TEST_F(ScreenTerminalTest, PopUpListBarAndPointerShapes) {
   EXPECT_EQ(tmux.capture()[0], "choice: 1");
 }
 
-// A terminal that goes away under a program outside its session (so no hang-up signal
-// reaches it): the key wait sees the end of the input and the program ends instead of
-// polling the dead terminal for ever.
-TEST(ScreenHangUp, TerminalGoneEndsTheKeyWait) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave_name = ptsname(master);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setsid();  // a session without a controlling terminal: the hang-up signal goes elsewhere
-    const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-    if (slave < 0) _exit(126);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    close(master);
-    setenv("TERM", "xterm", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    execl(SCREEN_DEMO, SCREEN_DEMO, "keys", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Read what the program draws until its caption shows (a generous limit, only so that a
-  // broken program fails the test instead of holding it).
+// Reads what the program draws for up to `tries` short waits, until `text` shows (when
+// not empty) or, with an empty `text`, until anything at all arrives.
+std::string read_terminal(int master, const std::string& text, int tries) {
   std::string seen;
-  for (int i = 0; i < 1500 && seen.find("Press keys") == std::string::npos; ++i) {
+  for (int i = 0; i < tries; ++i) {
+    if (text.empty() ? !seen.empty() : seen.find(text) != std::string::npos) break;
     struct pollfd p {master, POLLIN, 0};
     if (poll(&p, 1, 20) > 0) {
       char buf[4096];
@@ -499,21 +477,69 @@ TEST(ScreenHangUp, TerminalGoneEndsTheKeyWait) {
       if (n > 0) seen.append(buf, static_cast<size_t>(n));
     }
   }
-  EXPECT_NE(seen.find("Press keys"), std::string::npos);
-  close(master);
-  int status = -1;
-  pid_t done = 0;
-  for (int i = 0; i < 1500 && done == 0; ++i) {
-    done = waitpid(child, &status, WNOHANG);
-    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return seen;
+}
+
+// A terminal that goes away under a program outside its session (so no hang-up signal
+// reaches it), while it waits for a key or for a mouse button held down to come up: the
+// wait sees the end of the input and the program ends instead of polling the dead
+// terminal for ever.
+TEST(ScreenHangUp, TerminalGoneEndsTheWait) {
+  struct Case {
+    const char* what;
+    const char* mode;
+    const char* shown;      // text on the screen once the program waits
+    std::string sent;       // input sent before the terminal goes
+  };
+  const std::string left_press = std::string("\x1b[M") + char(32 + 0) + char(32 + 4) + char(32 + 4);
+  const Case cases[] = {
+      {"waiting for a key", "keys", "Press keys", ""},
+      {"a button held down in the Yes/No box", "", "Install the fonts now?", left_press},
+  };
+  for (const Case& c : cases) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave_name = ptsname(master);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setsid();  // a session without a controlling terminal: the hang-up signal goes elsewhere
+      const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+      if (slave < 0) _exit(126);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      dup2(slave, 2);
+      close(master);
+      setenv("TERM", "screen", 1);  // mouse reports in the X10 form
+      setenv("LC_ALL", "C.UTF-8", 1);
+      if (*c.mode) execl(SCREEN_DEMO, SCREEN_DEMO, c.mode, static_cast<char*>(nullptr));
+      else execl(SCREEN_DEMO, SCREEN_DEMO, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Generous limits, only so that a broken program fails the test instead of holding it.
+    EXPECT_NE(read_terminal(master, c.shown, 1500).find(c.shown), std::string::npos) << c.what;
+    if (!c.sent.empty()) {
+      ASSERT_EQ(write(master, c.sent.data(), c.sent.size()), static_cast<ssize_t>(c.sent.size()));
+      read_terminal(master, "", 100);  // the pointer drawn where the button went down
+    }
+    close(master);
+    int status = -1;
+    pid_t done = 0;
+    for (int i = 0; i < 1500 && done == 0; ++i) {
+      done = waitpid(child, &status, WNOHANG);
+      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << c.what << ": the program still waits on a terminal that is gone";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << " " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
   }
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the program still waits for keys on a terminal that is gone";
-  }
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
