@@ -711,7 +711,8 @@ int show_help(int number, const HelpArgs& args) {
   if (number < 200 && number == g_last_help) return 0;
   HelpLines h = help_lines(number, args, words);
   const bool waits = g_help_on && help_waits(number);
-  if (waits) {
+  // An unknown number's message already names the key on its second line.
+  if (waits && h.known) {
     for (std::string& line : h.lines)
       if (line.empty()) {
         line = press_key_text(words);
