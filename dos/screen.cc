@@ -400,6 +400,7 @@ void screen_close() {
 
 bool screen_on_terminal() { return active; }
 bool screen_has_colour() { return active ? colour : true; }
+bool console_is_terminal() { return isatty(STDOUT_FILENO) != 0; }
 
 ScreenCell screen_cell(int row, int column) {
   return inside(row, column) ? cells[row][column] : ScreenCell{};

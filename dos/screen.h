@@ -31,6 +31,8 @@ void screen_close();
 bool screen_on_terminal();
 // True when the terminal shows colours (else attributes are drawn in monochrome).
 bool screen_has_colour();
+// True when standard output is a terminal (whether or not the screen is open on it).
+bool console_is_terminal();
 
 // The cell at (row, column); a blank in 07h outside the screen.
 ScreenCell screen_cell(int row, int column);

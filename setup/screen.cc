@@ -131,7 +131,7 @@ void clear_screen() {
   dos::screen_clear();
   if (dos::screen_on_terminal()) {
     dos::screen_refresh();
-  } else if (isatty(fileno(stdout))) {
+  } else if (dos::console_is_terminal()) {
     // The console itself, before the screen is taken.
     dos::con_printf("\033[H\033[2J");
   }
