@@ -68,9 +68,9 @@ bool screen_key_waiting();
 // letter its scan code). Enter 13, Esc 27, Tab 9, Backspace 8. Waits for a key; end of
 // input gives Esc (27).
 int screen_get_key();
-// True once screen_get_key has answered Esc because the input had ended (a script run
-// out, standard input at its end, a terminal hung up); every later key is Esc as well.
-// Setting a new script starts over.
+// True once the input has ended (a script run out, standard input at its end, a terminal
+// hung up): screen_get_key then answers Esc at once, every time, and no mouse button is
+// down. A key read past the end sets it; setting a new script starts over.
 bool screen_input_ended();
 
 // The mouse in the mouse driver's model: buttons (bit 0 left, bit 1 right) and the
