@@ -152,6 +152,22 @@ off64_t scan_to(Stream& s, off64_t target) {
   return pos;
 }
 
+// Puts the host stream on the nearest position known to match a program position at or
+// before `logical` (the start of the file when none is), ready to read forward from
+// there. 0, or -1 when the host stream cannot seek.
+int go_to_known_before(Stream& s, off64_t logical) {
+  auto it = s.known.upper_bound(logical);
+  off64_t from_logical = 0, from_raw = 0;
+  if (it != s.known.begin()) {
+    --it;
+    from_logical = it->first;
+    from_raw = it->second;
+  }
+  if (fseeko(s.raw, from_raw, SEEK_SET) != 0) return -1;
+  s.logical = from_logical;
+  return 0;
+}
+
 int stream_seek(void* cookie, off64_t* offset, int whence) {
   Stream& s = *static_cast<Stream*>(cookie);
   if (!s.text) {
@@ -174,30 +190,14 @@ int stream_seek(void* cookie, off64_t* offset, int whence) {
     target = s.logical_end + *offset;
   } else {
     // The end as the program sees it: read forward from the nearest known position.
-    auto it = s.known.upper_bound(s.logical);
-    off64_t from_logical = 0, from_raw = 0;
-    if (it != s.known.begin()) {
-      --it;
-      from_logical = it->first;
-      from_raw = it->second;
-    }
-    if (fseeko(s.raw, from_raw, SEEK_SET) != 0) return -1;
-    s.logical = from_logical;
+    if (go_to_known_before(s, s.logical) != 0) return -1;
     target = scan_to(s, INT64_MAX) + *offset;
   }
   if (target < 0) {
     errno = EINVAL;
     return -1;
   }
-  auto it = s.known.upper_bound(target);
-  off64_t from_logical = 0, from_raw = 0;
-  if (it != s.known.begin()) {
-    --it;
-    from_logical = it->first;
-    from_raw = it->second;
-  }
-  if (fseeko(s.raw, from_raw, SEEK_SET) != 0) return -1;
-  s.logical = from_logical;
+  if (go_to_known_before(s, target) != 0) return -1;
   off64_t reached = scan_to(s, target);
   if (reached < target) {
     // Beyond the end: as far past it as asked.
