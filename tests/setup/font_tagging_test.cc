@@ -18,6 +18,7 @@
 
 #include "dos/screen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/tmux_test.h"
 
 namespace {
 
@@ -485,42 +486,9 @@ TEST(FontListOnTerminal, DISABLED_Demo) {
   std::fflush(stdout);
 }
 
-class FontListTerminal : public ::testing::Test {
+class FontListTerminal : public testing_support::TmuxTest {
  protected:
-  void SetUp() override {
-    for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"})
-      if (access(p, X_OK) == 0) tmux_ = p;
-    if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "zultagging" + std::to_string(getpid());
-  }
-  void TearDown() override {
-    if (!tmux_.empty()) tmux({"kill-server"});
-  }
-  testing_support::RunResult tmux(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"-L", socket_, "-f", "/dev/null"};
-    all.insert(all.end(), args.begin(), args.end());
-    return testing_support::run_program(tmux_, all);
-  }
-  std::vector<std::string> capture() {
-    std::istringstream in(tmux({"capture-pane", "-p", "-t", "box"}).out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      lines.push_back(line);
-    }
-    return lines;
-  }
-  // Waits until the pane shows `text`; the limit is generous and only there so that a
-  // broken program fails the test instead of holding it.
-  bool wait_for(const std::string& text) {
-    for (int i = 0; i < 1500; ++i) {
-      for (const std::string& line : capture())
-        if (line.find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  std::string tmux_, socket_;
+  FontListTerminal() : TmuxTest("box", false) {}
 };
 
 TEST_F(FontListTerminal, F9HandsTheTerminalToPelvueAndTakesItBack) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "tests/support/tmux_test.h"
 
 namespace {
 
@@ -23,24 +24,19 @@ using testing_support::RunResult;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 
-std::string find_tmux() {
-  for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"})
-    if (access(p, X_OK) == 0) return p;
-  return "";
-}
-
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
   return s;
 }
 
-// A tmux server of the test's own (socket in the scratch folder), ended with the test.
-class MenuTerminal : public ::testing::Test {
+// zul in menu mode on a scratch drive C: with the example Windows folder and the test fonts.
+class MenuTerminal : public testing_support::TmuxTest {
  protected:
+  MenuTerminal() : TmuxTest("menu") {}
   void SetUp() override {
-    tmux_ = find_tmux();
-    if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
+    TmuxTest::SetUp();
+    if (IsSkipped()) return;
     const std::string c = scratch_ / "c";
     make_dirs(c + "/FONTS");
     make_dirs(c + "/WINDOWS/SYSTEM");
@@ -57,40 +53,10 @@ class MenuTerminal : public ::testing::Test {
         "Max point size: 36\r\nHorizontal Resolution: 96\r\nVertical Resolution: 96\r\n"
         "Printer: HP+\r\nWindows Version: 2\r\nPrinter Index: 0\r\n");
   }
-  void TearDown() override {
-    if (!tmux_.empty()) tmux({"kill-server"});
-  }
-
-  RunResult tmux(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"-u", "-S", scratch_ / "tmux.sock", "-f", "/dev/null"};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_program(tmux_, all);
-  }
   void keys(const std::vector<std::string>& k) {
     std::vector<std::string> args = {"send-keys", "-t", "menu"};
     args.insert(args.end(), k.begin(), k.end());
     tmux(args);
-  }
-  // The pane's lines without trailing blanks and without the empty lines at the end.
-  std::vector<std::string> capture() {
-    std::istringstream in(tmux({"capture-pane", "-p", "-t", "menu"}).out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      lines.push_back(line);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
-  }
-  // Waits until the pane shows `text` (the limit only turns a broken program into a failed
-  // test instead of a held one).
-  bool wait_for(const std::string& text) {
-    for (int i = 0; i < 1500; ++i) {
-      for (const std::string& line : capture())
-        if (line.find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
   }
   // zul in menu mode in the scratch drive's C:\ (`options` may be /n, which keeps menu
   // mode), its exit status shown after it.
@@ -108,7 +74,6 @@ class MenuTerminal : public ::testing::Test {
   std::string c(const std::string& relative) { return scratch_ / ("c/" + relative); }
 
   ScratchDir scratch_;
-  std::string tmux_;
 };
 
 // The form as the terminal shows it at the start, rows 0 to 20.

@@ -21,6 +21,7 @@
 #include "dos/codepage.h"
 #include "tests/softfont/pcl_builder.h"
 #include "tests/support/test_support.h"
+#include "tests/support/tmux_test.h"
 #include "tests/tools/translation_fixture.h"
 
 namespace {
@@ -294,43 +295,9 @@ TEST_F(Pelvue, FullScreenPagesWaitForAKeyAndStopOnEscOrEndOfInput) {
 
 // pelvue inside a detached tmux session of 80 x 25 (a server of its own, ended with the
 // test), keys sent to it and the pane's text read back.
-class PelvueTerminal : public ::testing::Test {
+class PelvueTerminal : public testing_support::TmuxTest {
  protected:
-  void SetUp() override {
-    for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"})
-      if (access(p, X_OK) == 0) tmux_ = p;
-    if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "zulpelvue" + std::to_string(getpid());
-  }
-  void TearDown() override {
-    if (!tmux_.empty()) tmux({"kill-server"});
-  }
-  RunResult tmux(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"-L", socket_, "-f", "/dev/null"};
-    all.insert(all.end(), args.begin(), args.end());
-    return testing_support::run_program(tmux_, all);
-  }
-  std::vector<std::string> capture() {
-    std::istringstream in(tmux({"capture-pane", "-p", "-t", "pv"}).out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      lines.push_back(line);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
-  }
-  // Waits until the pane shows `text`; the limit is generous and only there so that a
-  // broken program fails the test instead of holding it.
-  bool wait_for(const std::string& text) {
-    for (int i = 0; i < 1500; ++i) {
-      for (const std::string& line : capture())
-        if (line.find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  std::string tmux_, socket_;
+  PelvueTerminal() : TmuxTest("pv") {}
 };
 
 TEST_F(PelvueTerminal, PagesOnTheTerminalAndGivesItBack) {
