@@ -492,7 +492,12 @@ class FontListTerminal : public testing_support::TmuxTest {
 };
 
 TEST_F(FontListTerminal, F9HandsTheTerminalToPelvueAndTakesItBack) {
-  const std::string data = testing_support::test_data("");
+  // A short scratch folder holds the fonts, so that pelvue's heading (which names the
+  // font's path) fits on one line wherever the project is checked out.
+  testing_support::ScratchDir dir;
+  for (const char* name : {"4X6.SFP", "TR100RPN.USP"})
+    testing_support::copy_host_file(testing_support::test_data(name), dir / name);
+  const std::string data = dir.path() + "/";
   const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 PATH='" + std::string(PRODUCT_DIR) +
                               "':\"$PATH\" ZUL_FONT_LIST_DEMO='" + data + "' '" + FONT_TAGGING_TEST +
                               "' --gtest_also_run_disabled_tests --gtest_filter=FontListOnTerminal.DISABLED_Demo"

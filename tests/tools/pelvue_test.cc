@@ -301,7 +301,11 @@ class PelvueTerminal : public testing_support::TmuxTest {
 };
 
 TEST_F(PelvueTerminal, PagesOnTheTerminalAndGivesItBack) {
-  const std::string font = testing_support::test_data("4X6.SFP");
+  // The font lies in a short scratch folder so that the heading, which names its path, fits
+  // on one line wherever the project is checked out.
+  testing_support::ScratchDir dir;
+  const std::string font = dir / "4X6.SFP";
+  testing_support::copy_host_file(testing_support::test_data("4X6.SFP"), font);
   pelvue::ViewOptions options;
   options.numbers = true;
   options.all_codes = true;
