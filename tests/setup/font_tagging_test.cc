@@ -501,7 +501,7 @@ TEST_F(FontListTerminal, F9HandsTheTerminalToPelvueAndTakesItBack) {
   const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 PATH='" + std::string(PRODUCT_DIR) +
                               "':\"$PATH\" ZUL_FONT_LIST_DEMO='" + data + "' '" + FONT_TAGGING_TEST +
                               "' --gtest_also_run_disabled_tests --gtest_filter=FontListOnTerminal.DISABLED_Demo"
-                              "; stty -a; sleep 60";
+                              "; stty -a; echo 'end of modes'; sleep 60";
   ASSERT_EQ(tmux({"-u", "new-session", "-d", "-s", "box", "-x", "80", "-y", "25", "/bin/sh", "-c", command}).status, 0);
   ASSERT_TRUE(wait_for("4X6.SFP"));
   std::vector<std::string> before = capture();
@@ -522,8 +522,7 @@ TEST_F(FontListTerminal, F9HandsTheTerminalToPelvueAndTakesItBack) {
   EXPECT_EQ(after[0].find("HP soft font"), std::string::npos);
   tmux({"send-keys", "-t", "box", "Escape"});
   ASSERT_TRUE(wait_for("exit 7 60 0"));
-  std::string modes;
-  for (const std::string& line : capture()) modes += " " + line + " ";
+  const std::string modes = modes_after();
   EXPECT_NE(modes.find(" icanon "), std::string::npos) << modes;
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
 }

@@ -16,60 +16,18 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "tests/support/tmux_test.h"
 
 namespace {
 
+using testing_support::find_tmux;
 using testing_support::RunResult;
 using testing_support::run_program;
 
-std::string find_tmux() {
-  for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"})
-    if (access(p, X_OK) == 0) return p;
-  return "";
-}
-
-// One tmux server of its own for each test, its socket in a scratch folder, ended with it.
-class Tmux {
+// Each test's own tmux server, its session named "demo".
+class Tmux : public testing_support::TmuxServer {
  public:
-  explicit Tmux(const std::string& tmux) : tmux_(tmux), socket_(dir_ / "tmux.sock") {}
-  ~Tmux() { run({"kill-server"}); }
-  RunResult run(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"-u", "-S", socket_, "-f", "/dev/null"};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_program(tmux_, all);
-  }
-  // The pane's text, with its colours and attributes as escape sequences when `styled`.
-  std::string capture_raw(bool styled) {
-    std::vector<std::string> args = {"capture-pane", "-p", "-t", "demo"};
-    if (styled) args.push_back("-e");
-    return run(args).out;
-  }
-  // The pane's lines without trailing blanks, and without the empty lines at the end.
-  std::vector<std::string> capture() {
-    std::istringstream in(capture_raw(false));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      lines.push_back(line);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
-  }
-  // Waits (up to a generous limit, only so that a broken program fails the test instead of
-  // holding it) until the pane shows `text`.
-  bool wait_for(const std::string& text) {
-    for (int i = 0; i < 1500; ++i) {
-      for (const std::string& line : capture())
-        if (line.find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
- private:
-  testing_support::ScratchDir dir_;
-  std::string tmux_;
-  std::string socket_;
+  explicit Tmux(const std::string& tmux) : TmuxServer(tmux, "demo") {}
 };
 
 // The demo inside a shell that reports its exit status and the terminal's modes after it.
@@ -78,7 +36,7 @@ void start_demo(Tmux& tmux, const std::string& term = "", const std::string& mod
   // (a trapped signal is back to its default in the program it starts).
   const std::string command = std::string("trap 'true' INT; ") + (term.empty() ? "" : "TERM=" + term + " ") +
                               std::string("LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + SCREEN_DEMO + "' " +
-                              mode + "; echo \"status $?\"; stty -a; sleep 60";
+                              mode + "; echo \"status $?\"; stty -a; echo 'end of modes'; sleep 60";
   RunResult r = tmux.run({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", "/bin/sh",
                           "-c", command});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -118,21 +76,20 @@ std::string joined(const std::vector<std::string>& lines) {
   return s;
 }
 
-// The terminal modes that stty -a printed: raw mode must be gone again.
-void expect_cooked_terminal(const std::vector<std::string>& lines) {
-  std::string all = joined(lines);
-  for (char& c : all)
-    if (c == ';' || c == '\n') c = ' ';
-  std::istringstream words(all);
+// The terminal modes that stty -a printed once the program ended: raw mode must be gone
+// again. The modes are read once the line after them shows, so that all of them are there.
+void expect_cooked_terminal(Tmux& tmux) {
+  const std::string modes = tmux.modes_after();
+  std::istringstream words(modes);
   bool icanon = false, echo = false;
   for (std::string w; words >> w;) {
-    EXPECT_NE(w, "-icanon") << all;
-    EXPECT_NE(w, "-echo") << all;
+    EXPECT_NE(w, "-icanon") << modes;
+    EXPECT_NE(w, "-echo") << modes;
     icanon |= w == "icanon";
     echo |= w == "echo";
   }
-  EXPECT_TRUE(icanon) << all;
-  EXPECT_TRUE(echo) << all;
+  EXPECT_TRUE(icanon) << modes;
+  EXPECT_TRUE(echo) << modes;
 }
 
 class ScreenTerminalTest : public ::testing::Test {
@@ -159,7 +116,7 @@ TEST_F(ScreenTerminalTest, BoxAndQuestionThenTheShellAgain) {
   EXPECT_EQ(after[0], "answer: 110");
   EXPECT_EQ(after[1], "status 0");
   EXPECT_EQ(joined(after).find("Install the fonts now?"), std::string::npos) << joined(after);
-  expect_cooked_terminal(after);
+  expect_cooked_terminal(tmux);
 }
 
 TEST_F(ScreenTerminalTest, TerminalHandedOverAndTakenBack) {
@@ -177,7 +134,7 @@ TEST_F(ScreenTerminalTest, TerminalHandedOverAndTakenBack) {
   std::vector<std::string> after = tmux.capture();
   ASSERT_GE(after.size(), 2u) << joined(after);
   EXPECT_EQ(after[1], "answer: 121") << joined(after);
-  expect_cooked_terminal(after);
+  expect_cooked_terminal(tmux);
 }
 
 // The demo's process: the only child of the pane's shell (read from /proc; 0 when that
@@ -203,7 +160,7 @@ TEST_F(ScreenTerminalTest, TerminateGivesTheTerminalBack) {
   EXPECT_EQ(after[0], "Terminated") << joined(after);  // the shell's report
   EXPECT_EQ(after[1], "status 143") << joined(after);
   EXPECT_EQ(joined(after).find("Install the fonts now?"), std::string::npos);
-  expect_cooked_terminal(after);
+  expect_cooked_terminal(tmux);
 }
 
 TEST_F(ScreenTerminalTest, CtrlCAtAConsoleKeyAfterTheScreenClosed) {
@@ -218,7 +175,7 @@ TEST_F(ScreenTerminalTest, CtrlCAtAConsoleKeyAfterTheScreenClosed) {
   ASSERT_GE(after.size(), 2u) << joined(after);
   EXPECT_EQ(after[0], "outside the screen");
   EXPECT_EQ(after[1], "status 130");
-  expect_cooked_terminal(after);
+  expect_cooked_terminal(tmux);
 }
 
 TEST_F(ScreenTerminalTest, AnswerLetter) {
@@ -243,7 +200,7 @@ TEST_F(ScreenTerminalTest, CtrlCGivesTheTerminalBack) {
   EXPECT_EQ(after[0], "status 130") << joined(after);
   EXPECT_EQ(joined(after).find("answer"), std::string::npos);
   EXPECT_EQ(joined(after).find("Screen demo"), std::string::npos);
-  expect_cooked_terminal(after);
+  expect_cooked_terminal(tmux);
 }
 
 TEST_F(ScreenTerminalTest, KeysArriveAsPcCodes) {

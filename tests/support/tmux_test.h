@@ -1,10 +1,11 @@
-// Tests on a real terminal: a fixture with a tmux server of its own (its socket in a
-// scratch folder, ended with the test), commands to it, and the text of one pane.
+// Tests on a real terminal: a tmux server of its own (its socket in a scratch folder, ended
+// with the test), commands to it, and the text of one pane; a fixture that holds one.
 #pragma once
 
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,30 +24,33 @@ inline std::string find_tmux() {
   return "";
 }
 
-class TmuxTest : public ::testing::Test {
- protected:
-  // `pane` is the session the test starts and reads; `drop_empty_tail` drops the empty
-  // lines at the end of a capture.
-  explicit TmuxTest(std::string pane, bool drop_empty_tail = true)
-      : pane_(std::move(pane)), drop_empty_tail_(drop_empty_tail) {}
+// A tmux server of its own (its socket in a scratch folder, ended with the object) and the
+// pane of one session on it.
+class TmuxServer {
+ public:
+  // `tmux` is the program; `pane` the session that the test starts and reads;
+  // `drop_empty_tail` drops the empty lines at the end of a capture.
+  TmuxServer(std::string tmux, std::string pane, bool drop_empty_tail = true)
+      : tmux_(std::move(tmux)), pane_(std::move(pane)), drop_empty_tail_(drop_empty_tail) {}
+  ~TmuxServer() { run({"kill-server"}); }
+  TmuxServer(const TmuxServer&) = delete;
+  TmuxServer& operator=(const TmuxServer&) = delete;
 
-  void SetUp() override {
-    tmux_ = find_tmux();
-    if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
-  }
-  void TearDown() override {
-    if (!tmux_.empty()) tmux({"kill-server"});
-  }
-
-  // One tmux command to the test's own server.
-  RunResult tmux(const std::vector<std::string>& args) {
+  // One tmux command to this server.
+  RunResult run(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"-u", "-S", socket_dir_ / "tmux.sock", "-f", "/dev/null"};
     all.insert(all.end(), args.begin(), args.end());
     return run_program(tmux_, all);
   }
+  // The pane's text, with its colours and attributes as escape sequences when `styled`.
+  std::string capture_raw(bool styled) {
+    std::vector<std::string> args = {"capture-pane", "-p", "-t", pane_};
+    if (styled) args.push_back("-e");
+    return run(args).out;
+  }
   // The pane's lines without trailing blanks.
   std::vector<std::string> capture() {
-    std::istringstream in(tmux({"capture-pane", "-p", "-t", pane_}).out);
+    std::istringstream in(capture_raw(false));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
       while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -55,23 +59,70 @@ class TmuxTest : public ::testing::Test {
     while (drop_empty_tail_ && !lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
   }
-  // Waits until the pane shows `text`; the limit is generous and only there so that a
-  // broken program fails the test instead of holding it.
+  // Waits until the pane shows `text` and has stopped changing; the limit is generous and
+  // only there so that a broken program fails the test instead of holding it.
   bool wait_for(const std::string& text) {
     for (int i = 0; i < 1500; ++i) {
-      for (const std::string& line : capture())
-        if (line.find(text) != std::string::npos) return true;
+      const std::vector<std::string> lines = capture();
+      for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) return settle(lines);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   }
-
-  std::string tmux_;
+  // The terminal modes that the test's command reports with "stty -a; echo 'end of modes'"
+  // after the program: the pane's text, lines joined by blanks, read once the closing line
+  // shows so that every mode is there ("" when it never shows).
+  std::string modes_after() {
+    if (!wait_for("end of modes")) return "";
+    std::string modes;
+    for (const std::string& line : capture()) modes += " " + line + " ";
+    for (char& c : modes)
+      if (c == ';') c = ' ';
+    return modes;
+  }
 
  private:
+  // Waits until the pane stops changing (the same text twice running, a short while apart),
+  // so that a screen whose awaited line came first is compared whole.
+  bool settle(std::vector<std::string> lines) {
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::vector<std::string> now = capture();
+      if (now == lines) return true;
+      lines = std::move(now);
+    }
+    return true;
+  }
+
   ScratchDir socket_dir_;
+  std::string tmux_;
   std::string pane_;
   bool drop_empty_tail_;
+};
+
+// A test with a tmux server of its own, skipped where tmux is not installed.
+class TmuxTest : public ::testing::Test {
+ protected:
+  explicit TmuxTest(std::string pane, bool drop_empty_tail = true)
+      : pane_(std::move(pane)), drop_empty_tail_(drop_empty_tail) {}
+
+  void SetUp() override {
+    const std::string program = find_tmux();
+    if (program.empty()) GTEST_SKIP() << "tmux is not installed";
+    server_ = std::make_unique<TmuxServer>(program, pane_, drop_empty_tail_);
+  }
+  void TearDown() override { server_.reset(); }
+
+  RunResult tmux(const std::vector<std::string>& args) { return server_->run(args); }
+  std::vector<std::string> capture() { return server_->capture(); }
+  bool wait_for(const std::string& text) { return server_->wait_for(text); }
+  std::string modes_after() { return server_->modes_after(); }
+
+ private:
+  std::string pane_;
+  bool drop_empty_tail_;
+  std::unique_ptr<TmuxServer> server_;
 };
 
 }  // namespace testing_support

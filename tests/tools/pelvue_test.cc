@@ -315,7 +315,7 @@ TEST_F(PelvueTerminal, PagesOnTheTerminalAndGivesItBack) {
   const std::vector<size_t> starts = pelvue::page_starts(view);
   ASSERT_EQ(starts.size(), 3u);
   const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + testing_support::product_program("pelvue") +
-                              "' '" + font + "' -n -a -zap; echo \"status $?\"; stty -a; sleep 60";
+                              "' '" + font + "' -n -a -zap; echo \"status $?\"; stty -a; echo 'end of modes'; sleep 60";
   ASSERT_EQ(tmux({"-u", "new-session", "-d", "-s", "pv", "-x", "80", "-y", "25", "/bin/sh", "-c", command}).status, 0);
   ASSERT_TRUE(wait_for("Page 1 of 3."));
   // The first page as drawn: heading, strips, the prompt.
@@ -334,8 +334,7 @@ TEST_F(PelvueTerminal, PagesOnTheTerminalAndGivesItBack) {
   const std::vector<std::string> after = capture();
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after[0], "status 0") << "the screen is cleared for the caller";
-  std::string modes;
-  for (const std::string& line : after) modes += " " + line + " ";
+  const std::string modes = modes_after();
   EXPECT_NE(modes.find(" icanon "), std::string::npos) << modes;
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
 }
