@@ -135,6 +135,18 @@ long directory_listing_size(const std::string& pattern) {
   return total;
 }
 
+std::vector<std::string> listed_names(const std::string& listing) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < listing.size()) {
+    size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    if (end > start) names.push_back(listing.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
 int is_directory(const std::string& path) {
   if (path.empty() || path.find('*') != std::string::npos) return 0;
   if (dos::directory_exists(path)) return 1;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace common {
 
@@ -54,6 +55,9 @@ int list_directory(std::string& buffer, std::size_t size, std::string& resume_af
 
 // Sum over the plain files matching the pattern of the name length plus 1.
 long directory_listing_size(const std::string& pattern);
+
+// The names that list_directory put into a buffer, in its order.
+std::vector<std::string> listed_names(const std::string& listing);
 
 // 1 when the path names a directory (a drive root included); 0 otherwise, and at once
 // when the path is empty or contains `*`.

@@ -146,14 +146,7 @@ FontList scan_pass(const std::string& font_dir, const char* pattern, bool soft_f
     fatal_stop(static_cast<int>(sizeof kMessage - 1));
   }
 
-  size_t start = 0;
-  while (start < names.size()) {
-    size_t end = names.find('\n', start);
-    if (end == std::string::npos) end = names.size();
-    const std::string name = names.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
-
+  for (const std::string& name : common::listed_names(names)) {
     const std::string path = common::join_path(font_dir, name);
     if (!is_dos_file_name(name)) {
       dos::con_printf("***\a Not a DOS file name, font left out: %s\n", name.c_str());

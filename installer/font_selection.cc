@@ -89,13 +89,7 @@ int select_font_pattern(const std::string& name, FontList& list,
     dos::con_printf("%s", kMessage);
     fatal_stop(static_cast<int>(sizeof kMessage - 1));
   }
-  size_t start = 0;
-  while (start < names.size()) {
-    size_t end = names.find('\n', start);
-    if (end == std::string::npos) end = names.size();
-    mark_font(names.substr(start, end - start), list);
-    start = end + 1;
-  }
+  for (const std::string& found : common::listed_names(names)) mark_font(found, list);
   return 1;
 }
 

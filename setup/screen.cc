@@ -645,6 +645,29 @@ void fatal_box(int number) {
   dos::screen_get_key();
 }
 
+namespace {
+
+// The next key of a typed field: a click counts as Enter, both buttons together as Esc.
+int next_field_key(InputEvent& event) {
+  for (;;) {
+    const int key = next_event(event, 10, false);
+    if (key != 0) return key;
+    if (event.buttons == 0) continue;
+    const int buttons = wait_buttons_released(event.buttons);
+    event.buttons = 0;
+    return buttons == 3 ? kKeyEsc : kKeyEnter;
+  }
+}
+
+// Takes back the last typed character of a field: the cell shows the field's underscore.
+void erase_typed_cell() {
+  dos::screen_tty_output(8);
+  dos::screen_tty_output('_');
+  dos::screen_tty_output(8);
+}
+
+}  // namespace
+
 int number_field(int& value, int maximum, int row, int column) {
   put_cells(row, column, '_', palette().bar, 3);
   show_pointer(false);
@@ -657,13 +680,7 @@ int number_field(int& value, int maximum, int row, int column) {
   int result = 0;
   InputEvent event;
   for (;;) {
-    int key = next_event(event, 10, false);
-    if (key == 0) {
-      if (event.buttons == 0) continue;
-      int buttons = wait_buttons_released(event.buttons);
-      event.buttons = 0;
-      key = buttons == 3 ? kKeyEsc : kKeyEnter;
-    }
+    const int key = next_field_key(event);
     if (key >= '0' && key <= '9') {
       long next = number * 10 + (key - '0');
       if (next <= maximum && digits < max_digits) {
@@ -677,9 +694,7 @@ int number_field(int& value, int maximum, int row, int column) {
       if (digits > 0) {
         --digits;
         number /= 10;
-        dos::screen_tty_output(8);
-        dos::screen_tty_output('_');
-        dos::screen_tty_output(8);
+        erase_typed_cell();
       }
     } else if (key == ' ' || !has_char(key)) {
       // blanks and extended keys are dropped
@@ -774,13 +789,7 @@ int path_field(int row, int column, int width, std::string& buffer, int max_leng
     place_cursor(row, column + width);
   };
   for (;;) {
-    int key = next_event(event, 10, false);
-    if (key == 0) {
-      if (event.buttons == 0) continue;
-      int buttons = wait_buttons_released(event.buttons);
-      event.buttons = 0;
-      key = buttons == 3 ? kKeyEsc : kKeyEnter;
-    }
+    const int key = next_field_key(event);
     if (is_enter(key)) {
       result = text.empty() ? key : 0;
       buffer = text;
@@ -799,9 +808,7 @@ int path_field(int row, int column, int width, std::string& buffer, int max_leng
       if (static_cast<int>(text.size()) >= field) {
         redraw_scrolled();
       } else {
-        dos::screen_tty_output(8);
-        dos::screen_tty_output('_');
-        dos::screen_tty_output(8);
+        erase_typed_cell();
       }
       continue;
     }
