@@ -11,6 +11,7 @@
 #include "dos/drives.h"
 #include "dos/files.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -18,7 +19,6 @@ namespace {
 using testing_support::file_present;
 using testing_support::make_dirs;
 using testing_support::read_file;
-using testing_support::ScratchDir;
 using testing_support::write_file;
 
 TEST(JoinPath, Cases) {
@@ -77,80 +77,62 @@ TEST(CharIndex, Cases) {
   EXPECT_EQ(common::char_index('x', ""), -1);
 }
 
-// A scratch folder mapped as drive C: and made the current directory.
-class DriveC : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
-    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
-    dos::reload_drives();
-    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(saved_cwd_), 0);
-    unsetenv("DOSDRIVES");
-    dos::reload_drives();
-  }
-  std::string host(const std::string& relative) { return scratch_ / relative; }
-
-  ScratchDir scratch_;
-  char saved_cwd_[4096];
-};
+using DriveC = testing_support::DriveCTest;
 
 using Console = testing_support::ConsoleCapture;
 
 TEST_F(DriveC, RenameInDirReplacesExistingFile) {
-  make_dirs(host("FONTS"));
-  write_file(host("FONTS/OLD.TMP"), "fresh");
-  write_file(host("FONTS/NEW.PFM"), "stale");
+  make_dirs(at("FONTS"));
+  write_file(at("FONTS/OLD.TMP"), "fresh");
+  write_file(at("FONTS/NEW.PFM"), "stale");
   EXPECT_EQ(common::rename_in_dir("C:\\FONTS", "OLD.TMP", "NEW.PFM"), 0);
-  EXPECT_EQ(read_file(host("FONTS/NEW.PFM")), "fresh");
-  EXPECT_FALSE(file_present(host("FONTS/OLD.TMP")));
+  EXPECT_EQ(read_file(at("FONTS/NEW.PFM")), "fresh");
+  EXPECT_FALSE(file_present(at("FONTS/OLD.TMP")));
 }
 
 TEST_F(DriveC, RenameInDirReplacesFileOfOtherCase) {
-  write_file(host("old.tmp"), "fresh");
-  write_file(host("new.pfm"), "stale");
+  write_file(at("old.tmp"), "fresh");
+  write_file(at("new.pfm"), "stale");
   EXPECT_EQ(common::rename_in_dir("C:", "OLD.TMP", "NEW.PFM"), 0);
-  EXPECT_FALSE(file_present(host("old.tmp")));
+  EXPECT_FALSE(file_present(at("old.tmp")));
   // One file of that name, whatever its spelling, holding the new bytes.
-  const std::string a = read_file(host("new.pfm")), b = read_file(host("NEW.PFM"));
+  const std::string a = read_file(at("new.pfm")), b = read_file(at("NEW.PFM"));
   EXPECT_TRUE(a == "fresh" || b == "fresh");
-  EXPECT_FALSE(file_present(host("new.pfm")) && file_present(host("NEW.PFM")));
+  EXPECT_FALSE(file_present(at("new.pfm")) && file_present(at("NEW.PFM")));
 }
 
 TEST_F(DriveC, RenameInDirWithoutOldFileKeepsTheOther) {
-  write_file(host("NEW.PFM"), "keep me");
+  write_file(at("NEW.PFM"), "keep me");
   EXPECT_EQ(common::rename_in_dir("C:\\", "MISSING.TMP", "NEW.PFM"), -1);
-  EXPECT_EQ(read_file(host("NEW.PFM")), "keep me");
+  EXPECT_EQ(read_file(at("NEW.PFM")), "keep me");
 }
 
 TEST_F(DriveC, RenameInDirToItsOwnNameInOtherCaseKeepsTheFile) {
-  write_file(host("FONT.TMP"), "data");
+  write_file(at("FONT.TMP"), "data");
   EXPECT_EQ(common::rename_in_dir("C:\\", "FONT.TMP", "font.tmp"), 0);
-  EXPECT_EQ(read_file(host("FONT.TMP")), "data");
+  EXPECT_EQ(read_file(at("FONT.TMP")), "data");
 }
 
 TEST_F(DriveC, CopyFileCopiesBytes) {
   std::string bytes("line\r\nlone\rcr\n\x1A tail\0zero", 26);
   for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i * 7);
-  write_file(host("SRC.USP"), bytes);
+  write_file(at("SRC.USP"), bytes);
   Console console;
   EXPECT_EQ(common::copy_file("C:\\SRC.USP", "C:\\DST.USP"), 0);
-  EXPECT_EQ(read_file(host("DST.USP")), bytes);
+  EXPECT_EQ(read_file(at("DST.USP")), bytes);
   EXPECT_EQ(console.text(), "");
 }
 
 TEST_F(DriveC, CopyFileOverwritesDestination) {
-  write_file(host("SRC.USP"), "ab");
-  write_file(host("DST.USP"), "a much longer old content");
+  write_file(at("SRC.USP"), "ab");
+  write_file(at("DST.USP"), "a much longer old content");
   EXPECT_EQ(common::copy_file("C:\\SRC.USP", "C:\\DST.USP"), 0);
-  EXPECT_EQ(read_file(host("DST.USP")), "ab");
+  EXPECT_EQ(read_file(at("DST.USP")), "ab");
 }
 
 TEST_F(DriveC, CopyFileOntoItselfKeepsTheBytes) {
-  make_dirs(host("FONTS"));
-  write_file(host("FONTS/SRC.USP"), "the only copy");
+  make_dirs(at("FONTS"));
+  write_file(at("FONTS/SRC.USP"), "the only copy");
   const struct {
     const char* source;
     const char* destination;
@@ -163,12 +145,12 @@ TEST_F(DriveC, CopyFileOntoItselfKeepsTheBytes) {
     Console console;
     EXPECT_EQ(common::copy_file(c.source, c.destination), 0) << c.destination;
     EXPECT_EQ(console.text(), "") << c.destination;
-    EXPECT_EQ(read_file(host("FONTS/SRC.USP")), "the only copy") << c.destination;
+    EXPECT_EQ(read_file(at("FONTS/SRC.USP")), "the only copy") << c.destination;
   }
 }
 
 TEST_F(DriveC, CopyFileMessages) {
-  write_file(host("SRC.USP"), "x");
+  write_file(at("SRC.USP"), "x");
   const struct {
     const char* source;
     const char* destination;
@@ -182,11 +164,11 @@ TEST_F(DriveC, CopyFileMessages) {
     EXPECT_EQ(common::copy_file(c.source, c.destination), -1) << c.source;
     EXPECT_EQ(console.text(), c.message);
   }
-  EXPECT_FALSE(file_present(host("DST.USP")));
+  EXPECT_FALSE(file_present(at("DST.USP")));
 }
 
 TEST_F(DriveC, CopyFileWriteFailureLeavesNoPartialCopy) {
-  write_file(host("SRC.USP"), std::string(100000, 'x'));
+  write_file(at("SRC.USP"), std::string(100000, 'x'));
   dos::inject_write_failure(5000);
   int result;
   std::string text;
@@ -198,7 +180,7 @@ TEST_F(DriveC, CopyFileWriteFailureLeavesNoPartialCopy) {
   dos::inject_write_failure(-1);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(text, "***\a Can't write C:\\DST.USP.\n");
-  EXPECT_FALSE(file_present(host("DST.USP")));
+  EXPECT_FALSE(file_present(at("DST.USP")));
 }
 
 TEST_F(DriveC, PrefixCurrentDrive) {
@@ -210,9 +192,9 @@ class Listing : public DriveC {
  protected:
   void SetUp() override {
     DriveC::SetUp();
-    make_dirs(host("F"));
-    for (const char* name : {"C.USP", "A.USP", "B.USP", "D.TXT"}) write_file(host(std::string("F/") + name), "x");
-    make_dirs(host("F/E.USP"));  // directories are not listed
+    make_dirs(at("F"));
+    for (const char* name : {"C.USP", "A.USP", "B.USP", "D.TXT"}) write_file(at(std::string("F/") + name), "x");
+    make_dirs(at("F/E.USP"));  // directories are not listed
   }
 };
 

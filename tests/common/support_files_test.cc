@@ -6,41 +6,22 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using testing_support::make_dirs;
-using testing_support::ScratchDir;
 using testing_support::write_file;
 
-// A scratch folder mapped as drive C: and made the current directory; PATH is saved
-// and put back.
-class DriveC : public ::testing::Test {
+// Drive C: as in DriveCTest, which also puts PATH back after each test.
+class DriveC : public testing_support::DriveCTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
-    if (const char* p = getenv("PATH")) saved_path_ = p;
-    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
-    dos::reload_drives();
-    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(saved_cwd_), 0);
-    if (saved_path_)
-      setenv("PATH", saved_path_->c_str(), 1);
-    else
-      unsetenv("PATH");
-    unsetenv("DOSDRIVES");
-    dos::reload_drives();
-  }
-  std::string host(const std::string& relative) { return scratch_ / relative; }
   // Sets the host PATH to folders of the scratch drive ("" entries: unset PATH).
   void set_path(const std::string& host_path) {
     if (host_path.empty())
@@ -48,21 +29,17 @@ class DriveC : public ::testing::Test {
     else
       setenv("PATH", host_path.c_str(), 1);
   }
-
-  ScratchDir scratch_;
-  char saved_cwd_[4096];
-  std::optional<std::string> saved_path_;
 };
 
 using Console = testing_support::ConsoleCapture;
 
 TEST_F(DriveC, FindOnPathInDosPathValues) {
-  make_dirs(host("TOOLS"));
-  make_dirs(host("BIN"));
-  write_file(host("TOOLS/ZUL.DAT"), "t");
-  write_file(host("BIN/ZUL.DAT"), "b");
-  write_file(host("BIN/AUTO.KRN"), "k");
-  write_file(host("HERE.TXT"), "h");
+  make_dirs(at("TOOLS"));
+  make_dirs(at("BIN"));
+  write_file(at("TOOLS/ZUL.DAT"), "t");
+  write_file(at("BIN/ZUL.DAT"), "b");
+  write_file(at("BIN/AUTO.KRN"), "k");
+  write_file(at("HERE.TXT"), "h");
   const struct {
     const char* name;
     const char* path;  // nullptr: PATH unset
@@ -91,13 +68,13 @@ TEST_F(DriveC, FindOnPathInDosPathValues) {
 }
 
 TEST_F(DriveC, FindOnPathReadsTheHostPath) {
-  make_dirs(host("TOOLS"));
-  make_dirs(host("BIN"));
-  write_file(host("BIN/ZUL.DAT"), "b");
-  write_file(host("here.dat"), "h");
+  make_dirs(at("TOOLS"));
+  make_dirs(at("BIN"));
+  write_file(at("BIN/ZUL.DAT"), "b");
+  write_file(at("here.dat"), "h");
   std::string found;
 
-  set_path(host("TOOLS") + ":" + host("BIN"));
+  set_path(at("TOOLS") + ":" + at("BIN"));
   EXPECT_EQ(common::find_on_path("zul.dat", found), 1);
   EXPECT_EQ(found, "C:\\BIN\\zul.dat");
   EXPECT_EQ(common::find_on_path("HERE.DAT", found), 1);
@@ -127,20 +104,20 @@ TEST_F(DriveC, FindSupportFiles) {
       {true, false, true, -1, kNoHdr},
       {false, false, false, -1, kNoDat + kNoHdr + kNoKormat},
   };
-  make_dirs(host("PROD"));
-  make_dirs(host("WORK"));
-  ASSERT_EQ(chdir(host("WORK").c_str()), 0);
-  set_path(host("PROD"));
+  make_dirs(at("PROD"));
+  make_dirs(at("WORK"));
+  ASSERT_EQ(chdir(at("WORK").c_str()), 0);
+  set_path(at("PROD"));
   for (const auto& c : cases) {
-    remove(host("PROD/ZUL.DAT").c_str());
-    remove(host("PROD/ZULFON.HDR").c_str());
-    remove(host("PROD/kormat").c_str());
-    if (c.dat) write_file(host("PROD/ZUL.DAT"), "5 1 \"Times Roman\" R\n");
-    if (c.hdr) write_file(host("PROD/ZULFON.HDR"), std::string(1024, 'h'));
+    remove(at("PROD/ZUL.DAT").c_str());
+    remove(at("PROD/ZULFON.HDR").c_str());
+    remove(at("PROD/kormat").c_str());
+    if (c.dat) write_file(at("PROD/ZUL.DAT"), "5 1 \"Times Roman\" R\n");
+    if (c.hdr) write_file(at("PROD/ZULFON.HDR"), std::string(1024, 'h'));
     if (c.kormat) {
       // The converter as built on the host: an executable without the extension.
-      write_file(host("PROD/kormat"), "#!/bin/sh\n");
-      chmod(host("PROD/kormat").c_str(), 0755);
+      write_file(at("PROD/kormat"), "#!/bin/sh\n");
+      chmod(at("PROD/kormat").c_str(), 0755);
     }
     common::SupportFiles files;
     Console console;
@@ -163,9 +140,9 @@ TEST_F(DriveC, FindSupportFiles) {
 }
 
 TEST_F(DriveC, SupportFilesInTheCurrentDirectoryWithoutPath) {
-  write_file(host("zul.dat"), "");
-  write_file(host("ZULFON.HDR"), "");
-  write_file(host("KORMAT.EXE"), "");
+  write_file(at("zul.dat"), "");
+  write_file(at("ZULFON.HDR"), "");
+  write_file(at("KORMAT.EXE"), "");
   set_path("");
   common::SupportFiles files;
   Console console;

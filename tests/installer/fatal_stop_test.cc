@@ -9,46 +9,36 @@
 
 #include "dos/drives.h"
 #include "installer/log_file.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using testing_support::read_file;
-using testing_support::ScratchDir;
 using testing_support::write_file;
 
-class LogFile : public ::testing::Test {
+class LogFile : public testing_support::DriveCTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
-    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
-    dos::reload_drives();
-    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
-  }
   void TearDown() override {
     installer::close_log_file();
-    ASSERT_EQ(chdir(saved_cwd_), 0);
-    unsetenv("DOSDRIVES");
-    dos::reload_drives();
+    DriveCTest::TearDown();
   }
-  ScratchDir scratch_;
-  char saved_cwd_[4096];
 };
 
 TEST_F(LogFile, OpenTruncatesAndWritesDosText) {
-  write_file(scratch_ / "ZUL.LOG", "an older run\r\nwith two lines\r\n");
+  write_file(at("ZUL.LOG"), "an older run\r\nwith two lines\r\n");
   ASSERT_TRUE(installer::open_log_file());
   ASSERT_NE(installer::log_file(), nullptr);
   std::fputs("Fonts\n", installer::log_file());
   installer::close_log_file();
   EXPECT_EQ(installer::log_file(), nullptr);
   // The file of the older run is reused whatever the case of its name.
-  EXPECT_EQ(read_file(scratch_ / "ZUL.LOG") + read_file(scratch_ / "zul.log"), "Fonts\r\n");
+  EXPECT_EQ(read_file(at("ZUL.LOG")) + read_file(at("zul.log")), "Fonts\r\n");
   installer::close_log_file();  // closing twice does nothing
 }
 
 TEST_F(LogFile, OpenFailsWhereNoFileCanBeMade) {
-  testing_support::make_dirs(scratch_ / "zul.log");
+  testing_support::make_dirs(at("zul.log"));
   EXPECT_FALSE(installer::open_log_file());
   EXPECT_EQ(installer::log_file(), nullptr);
 }
@@ -65,7 +55,7 @@ TEST_F(LogFile, FatalStopClosesTheLogAndEndsWithTheStatus) {
           installer::fatal_stop(c.status);
         },
         ::testing::ExitedWithCode(c.status), "");
-    EXPECT_EQ(read_file(scratch_ / "zul.log"), "last words\r\n") << c.status;
+    EXPECT_EQ(read_file(at("zul.log")), "last words\r\n") << c.status;
   }
 }
 

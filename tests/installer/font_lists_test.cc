@@ -13,6 +13,7 @@
 #include "dos/drives.h"
 #include "metrics/typeface_file.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -25,25 +26,13 @@ using testing_support::ScratchDir;
 using testing_support::test_data;
 using testing_support::write_file;
 
-// A scratch folder mapped as drive C: and made the current directory.
-class DriveC : public ::testing::Test {
+// Drive C: as in DriveCTest; the typeface lookup is put back after each test.
+class DriveC : public testing_support::DriveCTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
-    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
-    dos::reload_drives();
-    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
-  }
   void TearDown() override {
     installer::set_typeface_lookup({});
-    ASSERT_EQ(chdir(saved_cwd_), 0);
-    unsetenv("DOSDRIVES");
-    dos::reload_drives();
+    DriveCTest::TearDown();
   }
-  std::string host(const std::string& relative) { return scratch_ / relative; }
-
-  ScratchDir scratch_;
-  char saved_cwd_[4096];
 };
 
 using Console = testing_support::ConsoleCapture;
@@ -294,20 +283,20 @@ std::string describe(const FontList& list) {
 
 TEST_F(DriveC, ScanOfTheTestFonts) {
   installer::set_typeface_lookup(test_lookup());
-  make_dirs(host("FONTS"));
+  make_dirs(at("FONTS"));
   for (const char* name :
        {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"})
-    copy_host_file(test_data(name), host(std::string("FONTS/") + name));
-  write_file(host("FONTS/TR100RPN.USS"), "screen companion");
-  write_file(host("FONTS/NOTES.TXP"), "Notes about the fonts, not a soft font.\r\n");
-  write_file(host("FONTS/WINLIB.FON"), "MZ" + std::string(200, '\0'));  // a Windows library
-  write_file(host("FONTS/AAA10.FON"), kSignature + "\x04");  // sorts before every soft font
-  write_file(host("FONTS/heb12.fon"), kSignature + "\x04");
-  write_file(host("FONTS/HEB12.FOS"), "screen companion");
-  write_file(host("FONTS/GREEKB10.FON"), kSignature);
-  write_file(host("FONTS/BAD.USP"), "\x1b)s64W" + std::string(20, '\0'));  // cut short
-  write_file(host("FONTS/longfontname.usp"), soft_font(200, 0, 0, 5));
-  make_dirs(host("FONTS/SUB.USP"));  // directories are not listed
+    copy_host_file(test_data(name), at(std::string("FONTS/") + name));
+  write_file(at("FONTS/TR100RPN.USS"), "screen companion");
+  write_file(at("FONTS/NOTES.TXP"), "Notes about the fonts, not a soft font.\r\n");
+  write_file(at("FONTS/WINLIB.FON"), "MZ" + std::string(200, '\0'));  // a Windows library
+  write_file(at("FONTS/AAA10.FON"), kSignature + "\x04");  // sorts before every soft font
+  write_file(at("FONTS/heb12.fon"), kSignature + "\x04");
+  write_file(at("FONTS/HEB12.FOS"), "screen companion");
+  write_file(at("FONTS/GREEKB10.FON"), kSignature);
+  write_file(at("FONTS/BAD.USP"), "\x1b)s64W" + std::string(20, '\0'));  // cut short
+  write_file(at("FONTS/longfontname.usp"), soft_font(200, 0, 0, 5));
+  make_dirs(at("FONTS/SUB.USP"));  // directories are not listed
 
   Console console;
   testing::internal::CaptureStderr();
@@ -326,12 +315,12 @@ TEST_F(DriveC, ScanOfTheTestFonts) {
 }
 
 TEST_F(DriveC, ScanFindsOnlyOneKindOrNothing) {
-  make_dirs(host("EMPTY"));
-  make_dirs(host("TRANS"));
-  make_dirs(host("SOFT"));
-  write_file(host("TRANS/B12.FON"), kSignature);
-  write_file(host("TRANS/A12.FON"), kSignature);
-  copy_host_file(test_data("TR100RPN.USP"), host("SOFT/TR100RPN.USP"));
+  make_dirs(at("EMPTY"));
+  make_dirs(at("TRANS"));
+  make_dirs(at("SOFT"));
+  write_file(at("TRANS/B12.FON"), kSignature);
+  write_file(at("TRANS/A12.FON"), kSignature);
+  copy_host_file(test_data("TR100RPN.USP"), at("SOFT/TR100RPN.USP"));
   Console console;
   EXPECT_EQ(describe(installer::scan_font_directory("C:\\EMPTY")), "");
   EXPECT_EQ(describe(installer::scan_font_directory("C:\\TRANS")),
@@ -340,7 +329,7 @@ TEST_F(DriveC, ScanFindsOnlyOneKindOrNothing) {
   EXPECT_EQ(describe(installer::scan_font_directory("C:\\SOFT\\")),
             "TR100RPN.USP sel=1 face=Unknown family='     ' pt=10 screen=0 style=R kind=2\n");
   // The current directory when the font directory is empty text.
-  write_file(host("HERE.USP"), soft_font(48, 1, 3, 5));
+  write_file(at("HERE.USP"), soft_font(48, 1, 3, 5));
   EXPECT_EQ(describe(installer::scan_font_directory("")),
             "HERE.USP sel=1 face=Unknown family='     ' pt=3 screen=0 style=X kind=2\n");
   EXPECT_EQ(console.text(), "");
@@ -348,11 +337,11 @@ TEST_F(DriveC, ScanFindsOnlyOneKindOrNothing) {
 
 TEST_F(DriveC, NewFontsLeaveOutInstalledFonts) {
   installer::set_typeface_lookup(test_lookup());
-  make_dirs(host("FONTS"));
-  copy_host_file(test_data("TR100RPN.USP"), host("FONTS/TR100RPN.USP"));
-  copy_host_file(test_data("CO100RPN.USP"), host("FONTS/CO100RPN.USP"));
-  write_file(host("FONTS/HEB12.FON"), kSignature);
-  write_file(host("FONTS/ABR89.FON"), kSignature);
+  make_dirs(at("FONTS"));
+  copy_host_file(test_data("TR100RPN.USP"), at("FONTS/TR100RPN.USP"));
+  copy_host_file(test_data("CO100RPN.USP"), at("FONTS/CO100RPN.USP"));
+  write_file(at("FONTS/HEB12.FON"), kSignature);
+  write_file(at("FONTS/ABR89.FON"), kSignature);
 
   installer::FontLists lists;
   FontEntry installed;
@@ -374,7 +363,7 @@ TEST_F(DriveC, NewFontsLeaveOutInstalledFonts) {
             "ABR89.FON sel=1 face=Unknown family='     ' pt=9 screen=0 style=R kind=1\n");
 
   // Without a rescan AllFonts stays as it is, even when the directory changed.
-  remove(host("FONTS/CO100RPN.USP").c_str());
+  remove(at("FONTS/CO100RPN.USP").c_str());
   lists.all_fonts[0].selected = 0;
   lists.installed_fonts.clear();
   installer::init_font_lists(lists, false, "C:\\FONTS");
@@ -384,7 +373,7 @@ TEST_F(DriveC, NewFontsLeaveOutInstalledFonts) {
   EXPECT_EQ(lists.new_fonts[0].selected, 0);
 
   // A rescan of an empty directory empties both.
-  make_dirs(host("EMPTY"));
+  make_dirs(at("EMPTY"));
   installer::init_font_lists(lists, true, "C:\\EMPTY");
   EXPECT_TRUE(lists.all_fonts.empty());
   EXPECT_TRUE(lists.new_fonts.empty());
@@ -392,12 +381,12 @@ TEST_F(DriveC, NewFontsLeaveOutInstalledFonts) {
 
 TEST_F(DriveC, FillHpEntryForInstalledFonts) {
   installer::set_typeface_lookup(test_lookup());
-  make_dirs(host("FONTS"));
-  copy_host_file(test_data("HV120RPN.USP"), host("FONTS/HV120RPN.USP"));
-  write_file(host("FONTS/HV120RPN.USS"), "screen companion");
-  write_file(host("FONTS/PLAIN.USP"), "no header in here");
-  HostFile font(host("FONTS/HV120RPN.USP"));
-  HostFile plain(host("FONTS/PLAIN.USP"));
+  make_dirs(at("FONTS"));
+  copy_host_file(test_data("HV120RPN.USP"), at("FONTS/HV120RPN.USP"));
+  write_file(at("FONTS/HV120RPN.USS"), "screen companion");
+  write_file(at("FONTS/PLAIN.USP"), "no header in here");
+  HostFile font(at("FONTS/HV120RPN.USP"));
+  HostFile plain(at("FONTS/PLAIN.USP"));
   const struct {
     FILE* file;
     bool skip_header;
@@ -424,13 +413,13 @@ TEST_F(DriveC, FillHpEntryForInstalledFonts) {
 }
 
 TEST_F(DriveC, CompanionAndKernFiles) {
-  make_dirs(host("FONTS"));
-  write_file(host("FONTS/A.USS"), "");
-  write_file(host("FONTS/B.USS"), "");
-  write_file(host("B.USS"), "");        // also in the current directory
-  write_file(host("FONTS/TR100RPN.KRN"), "");
-  write_file(host("FONTS/CO100RPN.KRN"), "");
-  write_file(host("co100rpn.krn"), "");  // the current directory comes first
+  make_dirs(at("FONTS"));
+  write_file(at("FONTS/A.USS"), "");
+  write_file(at("FONTS/B.USS"), "");
+  write_file(at("B.USS"), "");        // also in the current directory
+  write_file(at("FONTS/TR100RPN.KRN"), "");
+  write_file(at("FONTS/CO100RPN.KRN"), "");
+  write_file(at("co100rpn.krn"), "");  // the current directory comes first
   const struct {
     const char* path;
     const char* companion;
@@ -465,18 +454,18 @@ TEST_F(DriveC, CompanionAndKernFiles) {
 
 TEST_F(DriveC, ScanWithTheTypefaceFile) {
   // Code 4's first line has a bad family letter, which hides the good line after it.
-  write_file(host("ZUL.DAT"),
+  write_file(at("ZUL.DAT"),
              "5 1 \"Tms Rmn\" r\r\n3 0 \"Courier\" M\r\n4 1 \"Helv\" X\r\n"
              "4 1 \"Helv\" W\r\n197 1 \"Hebrew\" S\r\n130 1 \"Aaa\" D\r\n");
   ASSERT_TRUE(open_typeface_file("C:\\ZUL.DAT"));
   installer::use_typeface_file();
-  make_dirs(host("FONTS"));
+  make_dirs(at("FONTS"));
   for (const char* name : {"TR100RPN.USP", "CO100RPN.USP", "HV120RPN.USP"})
-    copy_host_file(test_data(name), host(std::string("FONTS/") + name));
-  write_file(host("FONTS/HEB12.FON"), kSignature);  // HW: 197 from the abbreviation table
-  write_file(host("FONTS/TR12.FON"), kSignature);   // TR: 5
-  write_file(host("FONTS/AAA10.FON"), kSignature);  // AA: not in the table, 65 + 65
-  write_file(host("FONTS/QQ10.FON"), kSignature);   // QQ: 162, not in the file
+    copy_host_file(test_data(name), at(std::string("FONTS/") + name));
+  write_file(at("FONTS/HEB12.FON"), kSignature);  // HW: 197 from the abbreviation table
+  write_file(at("FONTS/TR12.FON"), kSignature);   // TR: 5
+  write_file(at("FONTS/AAA10.FON"), kSignature);  // AA: not in the table, 65 + 65
+  write_file(at("FONTS/QQ10.FON"), kSignature);   // QQ: 162, not in the file
   Console console;
   FontList list = installer::scan_font_directory("C:\\FONTS");
   close_typeface_file();

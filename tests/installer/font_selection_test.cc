@@ -11,6 +11,7 @@
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -18,27 +19,17 @@ namespace {
 using installer::FontEntry;
 using installer::FontList;
 using testing_support::make_dirs;
-using testing_support::ScratchDir;
 using testing_support::write_file;
 
 using Console = testing_support::ConsoleCapture;
 
 // Drive C: is a scratch folder holding C:\FONTS with the font files and the list files;
 // it is the current directory.
-class Selection : public ::testing::Test {
+class Selection : public testing_support::DriveCTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
-    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
-    dos::reload_drives();
-    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
-    make_dirs(scratch_ / "FONTS");
-    for (const char* name : kFiles) write_file(scratch_ / (std::string("FONTS/") + name), "x");
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(saved_cwd_), 0);
-    unsetenv("DOSDRIVES");
-    dos::reload_drives();
+    DriveCTest::SetUp();
+    for (const char* name : kFiles) put(std::string("FONTS/") + name, "x");
   }
 
   // The action's list; TRXTRA.USP and CO120RPN.USP are files that are not in it.
@@ -62,19 +53,17 @@ class Selection : public ::testing::Test {
   static constexpr const char* kFiles[] = {"CO100RPN.USP", "HV120RPN.USP", "TR100BPN.USP",
                                            "TR100RPN.USP", "TRXTRA.USP",   "-DASH.USP",
                                            "HEB12.FON",    "CO120RPN.USP"};
-  ScratchDir scratch_;
-  char saved_cwd_[4096];
 };
 
 TEST_F(Selection, NamesPatternsAndListFiles) {
-  write_file(scratch_ / "GOOD.LST", "TR100RPN.USP\r\n-DASH.USP\nHV120RPN.USP");
-  write_file(scratch_ / "LEN14.LST", "HV120RPN.USP\nABCDEFGHIJ.USP\n");
-  write_file(scratch_ / "LEN15.LST", "HV120RPN.USP\nABCDEFGHIJK.USP\nCO100RPN.USP\n");
-  write_file(scratch_ / "LAST15.LST", "HV120RPN.USP\nABCDEFGHIJK.USP");
-  write_file(scratch_ / "EMPTY.LST", "");
-  write_file(scratch_ / "BLANK.LST", "\nco100rpn.usp\n");
-  write_file(scratch_ / "WILD.LST", "TR*.USP\nC:X.USP\nCO100RPN.USP\n");
-  write_file(scratch_ / "CTRLZ.LST", "CO100RPN.USP\n\x1aHV120RPN.USP\n");
+  write_file(at("GOOD.LST"), "TR100RPN.USP\r\n-DASH.USP\nHV120RPN.USP");
+  write_file(at("LEN14.LST"), "HV120RPN.USP\nABCDEFGHIJ.USP\n");
+  write_file(at("LEN15.LST"), "HV120RPN.USP\nABCDEFGHIJK.USP\nCO100RPN.USP\n");
+  write_file(at("LAST15.LST"), "HV120RPN.USP\nABCDEFGHIJK.USP");
+  write_file(at("EMPTY.LST"), "");
+  write_file(at("BLANK.LST"), "\nco100rpn.usp\n");
+  write_file(at("WILD.LST"), "TR*.USP\nC:X.USP\nCO100RPN.USP\n");
+  write_file(at("CTRLZ.LST"), "CO100RPN.USP\n\x1aHV120RPN.USP\n");
   const std::string kNot = "***\a Can't find font ";
   const std::string kDir = "***\a can't have drive or directory on font name: ";
   const struct {

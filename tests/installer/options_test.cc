@@ -12,6 +12,7 @@
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/zul_usage.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 using installer::Settings;
 using testing_support::make_dirs;
-using testing_support::ScratchDir;
 using testing_support::write_file;
 using Args = std::vector<std::string>;
 
@@ -94,27 +94,14 @@ using Console = testing_support::ConsoleCapture;
 
 // Drive C: is a scratch folder holding FONTS\ (with a font), WIN\ (with win.ini) and
 // EMPTY\; the current directory is its root.
-class Options : public ::testing::Test {
+class Options : public testing_support::DriveCTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(getcwd(saved_cwd_, sizeof saved_cwd_));
-    make_dirs(scratch_ / "FONTS");
-    make_dirs(scratch_ / "WIN");
-    make_dirs(scratch_ / "EMPTY");
-    write_file(scratch_ / "FONTS/TR100RPN.USP", "x");
-    write_file(scratch_ / "WIN/WIN.INI", "[windows]\r\n");
-    setenv("DOSDRIVES", ("C=" + scratch_.path()).c_str(), 1);
-    dos::reload_drives();
-    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
+    DriveCTest::SetUp();
+    put("FONTS/TR100RPN.USP", "x");
+    put("WIN/WIN.INI", "[windows]\r\n");
+    make_dirs(at("EMPTY"));
   }
-  void TearDown() override {
-    ASSERT_EQ(chdir(saved_cwd_), 0);
-    unsetenv("DOSDRIVES");
-    dos::reload_drives();
-  }
-
-  ScratchDir scratch_;
-  char saved_cwd_[4096];
 };
 
 struct PassCase {
@@ -234,7 +221,7 @@ TEST_F(Options, SecondPass) {
 
 TEST_F(Options, FontDirectoryOfLongestLengthIsStored) {
   const std::string dir = "C:\\" + std::string(72, 'D');  // 75 characters
-  make_dirs(scratch_ / std::string(72, 'D'));
+  make_dirs(at(std::string(72, 'D')));
   Settings s = profile_settings();
   Args args = {"ZUL", "/f" + dir};
   Console console;
