@@ -11,35 +11,19 @@
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "dos/files.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
-class DosTest : public ::testing::Test {
+class DosTest : public testing_support::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    saved_cwd_ = cwd ? cwd : "/";
-    free(cwd);
-    save("DOSDRIVES", saved_drives_, had_drives_);
-    save("PATH", saved_path_, had_path_);
-    char* real = realpath(scratch_.path().c_str(), nullptr);
-    root_ = real;
-    free(real);
-  }
   void TearDown() override {
-    if (chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_cwd_;
-    restore("DOSDRIVES", saved_drives_, had_drives_);
-    restore("PATH", saved_path_, had_path_);
-    dos::reload_drives();
+    ScratchFolderTest::TearDown();
     dos::set_console_sink(nullptr);
     dos::set_console_error_sink(nullptr);
     dos::set_console_source(nullptr);
     dos::inject_create_failure(0);
     dos::inject_write_failure(-1);
   }
-
-  // The scratch folder's real path, and paths below it.
-  const std::string& root() const { return root_; }
-  std::string at(const std::string& relative) const { return root_ + "/" + relative; }
 
   void map_drives(const std::string& spec) {
     setenv("DOSDRIVES", spec.c_str(), 1);
@@ -59,20 +43,4 @@ class DosTest : public ::testing::Test {
     for (char c : host) out += c == '/' ? '\\' : c;
     return out;
   }
-
- private:
-  static void save(const char* name, std::string& value, bool& had) {
-    const char* v = getenv(name);
-    had = v != nullptr;
-    value = v ? v : "";
-  }
-  static void restore(const char* name, const std::string& value, bool had) {
-    if (had) setenv(name, value.c_str(), 1);
-    else unsetenv(name);
-  }
-
-  testing_support::ScratchDir scratch_;
-  std::string root_;
-  std::string saved_cwd_, saved_drives_, saved_path_;
-  bool had_drives_ = false, had_path_ = false;
 };

@@ -313,8 +313,7 @@ ConsoleCapture::~ConsoleCapture() {
   fclose(keys_);
 }
 
-namespace {
-std::string contents(FILE* f) {
+std::string text_of(FILE* f) {
   dos::con_flush();
   fflush(f);
   long end = ftell(f);
@@ -325,35 +324,12 @@ std::string contents(FILE* f) {
   fseek(f, 0, SEEK_END);
   return s;
 }
-}  // namespace
 
-std::string ConsoleCapture::out() { return contents(out_); }
-std::string ConsoleCapture::err() { return contents(err_); }
-
-void ScratchDriveTest::SetUp() {
-  char* cwd = getcwd(nullptr, 0);
-  saved_cwd_ = cwd ? cwd : "/";
-  free(cwd);
-  if (const char* d = getenv("DOSDRIVES")) {
-    had_drives_ = true;
-    saved_drives_ = d;
-  }
-  char* real = realpath(scratch_.path().c_str(), nullptr);
-  root_ = real ? real : scratch_.path();
-  free(real);
-  setenv("DOSDRIVES", ("C=" + root_).c_str(), 1);
-  dos::reload_drives();
-  ASSERT_EQ(chdir(root_.c_str()), 0);
-}
+std::string ConsoleCapture::out() { return text_of(out_); }
+std::string ConsoleCapture::err() { return text_of(err_); }
 
 void ScratchDriveTest::TearDown() {
-  if (chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_cwd_;
-  if (had_drives_) {
-    setenv("DOSDRIVES", saved_drives_.c_str(), 1);
-  } else {
-    unsetenv("DOSDRIVES");
-  }
-  dos::reload_drives();
+  DriveCTest::TearDown();
   dos::set_console_sink(nullptr);
   dos::set_console_error_sink(nullptr);
   dos::set_console_source(nullptr);

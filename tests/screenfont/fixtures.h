@@ -13,6 +13,7 @@
 
 #include "screenfont/glyph_grid.h"
 #include "softfont/soft_font.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace sf_test {
@@ -120,23 +121,14 @@ class ConsoleCapture {
 // Bytes of a file as text, for comparisons.
 std::string bytes_of(const std::string& host_path);
 
-// A scratch folder mapped as drive C: and made the current directory; the working
-// directory, DOSDRIVES and the console are put back afterwards.
-class ScratchDriveTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  // Host path of a file in the scratch folder.
-  std::string host(const std::string& name) const { return root_ + "/" + name; }
-  void put(const std::string& name, const std::string& bytes) {
-    testing_support::write_file(host(name), bytes);
-  }
-  const std::string& root() const { return root_; }
+// Everything written to a temporary file so far; the file stays positioned at its end.
+std::string text_of(FILE* f);
 
- private:
-  testing_support::ScratchDir scratch_;
-  std::string root_, saved_cwd_, saved_drives_;
-  bool had_drives_ = false;
+// A scratch folder mapped as drive C: and made the current directory (see DriveCTest);
+// the console is put back afterwards as well.
+class ScratchDriveTest : public testing_support::DriveCTest {
+ protected:
+  void TearDown() override;
 };
 
 }  // namespace sf_test

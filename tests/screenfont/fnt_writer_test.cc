@@ -25,7 +25,7 @@ class FntTest : public sf_test::ScratchDriveTest {
   std::string fnt(const HpFont& font, Layout layout, const std::string& face = "Face",
                   int points = 10, int h = 96, int v = 96) {
     put("SCREEN.ANP", sf_test::hp_font_bytes(font));
-    FILE* in = fopen(host("SCREEN.ANP").c_str(), "rb");
+    FILE* in = fopen(at("SCREEN.ANP").c_str(), "rb");
     SoftFontHeader header;
     EXPECT_GT(read_soft_font_header(in, header, SoftFontRules::installer), 0);
     measure_cell(header, in);
@@ -37,14 +37,14 @@ class FntTest : public sf_test::ScratchDriveTest {
     pfm.dfWeight = 700;
     pfm.dfPitchAndFamily = 0x21;
     CharDescriptor cd;
-    FILE* out = fopen(host("X.FNT").c_str(), "wb");
+    FILE* out = fopen(at("X.FNT").c_str(), "wb");
     sf_test::ConsoleCapture console;
     result_ = layout == Layout::strike
                   ? write_strike_fnt(header, pfm, cd, out, in, h, v, face)
                   : write_table_fnt(header, pfm, cd, out, in, h, v, face);
     console_ = console.out();
     fclose(in);
-    return sf_test::bytes_of(host("X.FNT"));
+    return sf_test::bytes_of(at("X.FNT"));
   }
   int result_ = -1;
   std::string console_;

@@ -54,7 +54,7 @@ class FonTest : public sf_test::ScratchDriveTest {
  protected:
   void SetUp() override {
     sf_test::ScratchDriveTest::SetUp();
-    testing_support::make_dirs(host("WINDOWS"));
+    testing_support::make_dirs(at("WINDOWS"));
     put("ZULFON.HDR", test_template());
     log_ = tmpfile();
   }
@@ -62,15 +62,7 @@ class FonTest : public sf_test::ScratchDriveTest {
     fclose(log_);
     sf_test::ScratchDriveTest::TearDown();
   }
-  std::string log_text() {
-    fflush(log_);
-    long end = ftell(log_);
-    std::string s(static_cast<size_t>(end), '\0');
-    rewind(log_);
-    s.resize(fread(&s[0], 1, s.size(), log_));
-    fseek(log_, 0, SEEK_END);
-    return s;
-  }
+  std::string log_text() { return sf_test::text_of(log_); }
   FILE* log_ = nullptr;
 };
 
@@ -81,7 +73,7 @@ TEST_F(FonTest, LibraryLayout) {
   ASSERT_EQ(make_fon("TR120RPN.USP", "TR120RPN.FNT", "C:\\WINDOWS", 96, 72, "Tamrix Rom", "C:\\ZULFON.HDR", log_), 1);
   EXPECT_EQ(console.out(), "");
   EXPECT_EQ(log_text(), "  TR120RPS.fon");
-  const std::string b = sf_test::bytes_of(host("WINDOWS/TR120RPS.fon"));
+  const std::string b = sf_test::bytes_of(at("WINDOWS/TR120RPS.fon"));
   const std::string desc = "FONTRES 133,96,72 : Tamrix TR120RPN";
   const size_t L = desc.size();
   const uint32_t u = static_cast<uint32_t>((L + 1172) / 16), w = (10 + 135) / 16, f = u + w, z = (300 + 15) / 16;
@@ -162,7 +154,7 @@ TEST_F(FonTest, LargestFntIsCopiedWhole) {
   put("BIG.FNT", fnt);
   sf_test::ConsoleCapture console;
   ASSERT_EQ(make_fon("BIG.USP", "BIG.FNT", "C:\\WINDOWS", 96, 96, "Big", "C:\\ZULFON.HDR", log_), 1);
-  const std::string b = sf_test::bytes_of(host("WINDOWS/BIS.fon"));
+  const std::string b = sf_test::bytes_of(at("WINDOWS/BIS.fon"));
   const uint32_t f = le16(b, 0x400 + 0x5E);
   EXPECT_EQ(le16(b, 0x400 + 0x60), 4096u);
   EXPECT_EQ(b.substr(f * 16), fnt);
@@ -196,7 +188,7 @@ TEST_F(FonTest, FailuresLeaveNoLibrary) {
     EXPECT_EQ(make_fon("TR100RPN.USP", c.fnt, c.windows, 96, 72, "Face", c.templ, log_), 0) << c.message;
     EXPECT_EQ(console.out(), c.message);
     EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << c.message;
-    EXPECT_FALSE(testing_support::file_present(host("WINDOWS/TR100RPS.fon"))) << c.message;
+    EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.fon"))) << c.message;
   }
 }
 

@@ -31,17 +31,17 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
   } resolutions[] = {{96, 72}, {96, 96}, {120, 120}};
   // Our own minimal template, and the one the product ships.
   put("ZULFON.HDR", fon_template());
-  testing_support::copy_host_file(std::string(PRODUCT_DIR) + "/ZULFON.HDR", host("PRODUCT.HDR"));
+  testing_support::copy_host_file(std::string(PRODUCT_DIR) + "/ZULFON.HDR", at("PRODUCT.HDR"));
   const char* templates[] = {"C:\\ZULFON.HDR", "C:\\PRODUCT.HDR"};
-  testing_support::make_dirs(host("WIN"));
+  testing_support::make_dirs(at("WIN"));
   const std::string checker = std::string(SOURCE_DIR) + "/tests/screenfont/check_fon.py";
 
   for (const char* name : fonts) {
-    testing_support::copy_host_file(testing_support::test_data(name), host(name));
+    testing_support::copy_host_file(testing_support::test_data(name), at(name));
     // The original's point size and attributes, as the PFM writer gives them.
     SoftFontHeader original;
     {
-      FILE* in = fopen(host(name).c_str(), "rb");
+      FILE* in = fopen(at(name).c_str(), "rb");
       ASSERT_NE(in, nullptr) << name;
       ASSERT_GT(read_soft_font_header(in, original, SoftFontRules::installer), 0) << name;
       fclose(in);
@@ -60,13 +60,13 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
         ASSERT_EQ(reduce_font(name, kScreenTempName, screen_scale_factor(r.h), screen_scale_factor(r.v)), 0)
             << console.out();
       }
-      FILE* temp = fopen(host(kScreenTempName).c_str(), "rb");
+      FILE* temp = fopen(at(kScreenTempName).c_str(), "rb");
       ASSERT_NE(temp, nullptr);
       SoftFontHeader header;
       ASSERT_GT(read_soft_font_header(temp, header, SoftFontRules::installer), 0);
       measure_cell(header, temp);
       CharDescriptor cd;
-      FILE* fnt = fopen(host("SCREEN.FNT").c_str(), "wb");
+      FILE* fnt = fopen(at("SCREEN.FNT").c_str(), "wb");
       ASSERT_EQ(write_table_fnt(header, pfm, cd, fnt, temp, r.h, r.v, face), 1);
       fclose(temp);
       for (const char* templ : templates) {
@@ -78,7 +78,7 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
         }
         const std::string fon = dos::to_host("C:\\WIN\\" + fon_name(name));
         testing_support::RunResult run = testing_support::run_program(
-            "/usr/bin/python3", {checker, fon, host(kScreenTempName), face, std::to_string(pfm.dfPoints),
+            "/usr/bin/python3", {checker, fon, at(kScreenTempName), face, std::to_string(pfm.dfPoints),
                                  std::to_string(r.v)});
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(run.out.substr(0, 3), "ok ") << run.out << run.err;

@@ -243,7 +243,7 @@ TEST_F(ScalerTest, EscThenYesStopsAndCopiesTheRestUnscaled) {
   font.glyphs = {HpGlyph{1, 0, 3, 24, {"###", "#.#", "###"}}, kA,
                  HpGlyph{66, 0, 3, 24, {"###", "#.#", "###"}}};
   put("IN.USP", sf_test::hp_font_bytes(font));
-  const sf_test::ReadFont original = sf_test::read_hp_font(host("IN.USP"));
+  const sf_test::ReadFont original = sf_test::read_hp_font(at("IN.USP"));
   struct Case {
     const char* keys;
     bool stops;
@@ -298,7 +298,7 @@ TEST_F(ScalerTest, FailuresReportAndGiveMinusOne) {
   for (const Case& c : cases) {
     sf_test::ConsoleCapture console;
     EXPECT_EQ(reduce_font(c.input, c.output, 0.32, 0.24), -1) << c.input;
-    EXPECT_FALSE(testing_support::file_present(host("OUT.ANP"))) << c.input;
+    EXPECT_FALSE(testing_support::file_present(at("OUT.ANP"))) << c.input;
     EXPECT_EQ(console.out(), c.out) << c.input;
     EXPECT_EQ(console.err(), c.err) << c.input;
   }
@@ -326,7 +326,7 @@ TEST_F(ScalerTest, FactorsThatAreNotPositiveAreRefused) {
     EXPECT_EQ(reduce_font("A.USP", "OUT.ANP", bad, 0.5), -1) << bad;
     EXPECT_EQ(console.out().rfind("Error:  Bad scale factors", 0), 0u) << bad;
   }
-  EXPECT_FALSE(testing_support::file_present(host("OUT.ANP")));
+  EXPECT_FALSE(testing_support::file_present(at("OUT.ANP")));
 }
 
 TEST_F(ScalerTest, FontRecognisedByItsFirstBytes) {

@@ -21,33 +21,25 @@ class ScreenSourceTest : public sf_test::ScratchDriveTest {
  protected:
   void SetUp() override {
     sf_test::ScratchDriveTest::SetUp();
-    testing_support::make_dirs(host("FONTS"));
+    testing_support::make_dirs(at("FONTS"));
     log_ = tmpfile();
     if (const char* p = getenv("PATH")) saved_path_ = p;
   }
   void TearDown() override {
     fclose(log_);
-    setenv("PATH", saved_path_.c_str(), 1);
     sf_test::ScratchDriveTest::TearDown();
   }
-  std::string log_text() {
-    fflush(log_);
-    long end = ftell(log_);
-    std::string s(static_cast<size_t>(end), '\0');
-    rewind(log_);
-    s.resize(fread(&s[0], 1, s.size(), log_));
-    return s;
-  }
+  std::string log_text() { return sf_test::text_of(log_); }
   // A stand-in for the outside converter: records its arguments, one a line, and
   // copies HP.OUT to its second argument when that file exists.
   void install_drumel() {
-    testing_support::make_dirs(host("BIN"));
+    testing_support::make_dirs(at("BIN"));
     put("BIN/drumel",
         "#!/bin/sh\n"
-        "printf '%s\\n' \"$@\" > \"" + host("drumel.args") + "\"\n"
-        "if [ -f \"" + host("HP.OUT") + "\" ]; then cp \"" + host("HP.OUT") + "\" \"$2\"; fi\n");
-    chmod(host("BIN/drumel").c_str(), 0755);
-    setenv("PATH", (host("BIN") + ":" + saved_path_).c_str(), 1);
+        "printf '%s\\n' \"$@\" > \"" + at("drumel.args") + "\"\n"
+        "if [ -f \"" + at("HP.OUT") + "\" ]; then cp \"" + at("HP.OUT") + "\" \"$2\"; fi\n");
+    chmod(at("BIN/drumel").c_str(), 0755);
+    setenv("PATH", (at("BIN") + ":" + saved_path_).c_str(), 1);
   }
   ScreenSourceRequest request() {
     ScreenSourceRequest r;
@@ -109,17 +101,17 @@ TEST_F(ScreenSourceTest, SoftFontIsScaledAndKeptOnRequest) {
     FileHandle f = make_screen_source(r);
     ASSERT_NE(f, nullptr);
     const std::string temp = read_all(f.get());
-    EXPECT_EQ(temp, sf_test::bytes_of(host(kScreenTempName)));
-    sf_test::ReadFont scaled = sf_test::read_hp_font(host(kScreenTempName));
+    EXPECT_EQ(temp, sf_test::bytes_of(at(kScreenTempName)));
+    sf_test::ReadFont scaled = sf_test::read_hp_font(at(kScreenTempName));
     ASSERT_EQ(scaled.glyphs.count(65), 1u);
     EXPECT_EQ(scaled.glyphs[65].cd.delta_x / 4, 4);  // trunc(10 * 0.32) + 1
     const std::string out = console.out();
     EXPECT_EQ(out.rfind("\nScaling C:\\FONTS\\TR100RPN.USP to screen resolution.\n\r      Reducing", 0), 0u);
     const std::string tail = keep ? "\n\n....saving intermediate file C:\\FONTS\\TR100RPN.USS\n" : "\n\n";
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
-    EXPECT_EQ(testing_support::file_present(host("FONTS/TR100RPN.USS")), keep);
+    EXPECT_EQ(testing_support::file_present(at("FONTS/TR100RPN.USS")), keep);
     if (keep) {
-      EXPECT_EQ(sf_test::bytes_of(host("FONTS/TR100RPN.USS")), temp);
+      EXPECT_EQ(sf_test::bytes_of(at("FONTS/TR100RPN.USS")), temp);
     }
   }
   EXPECT_EQ(log_text(), "  TR100RPN.USP  TR100RPN.USP");
@@ -160,9 +152,9 @@ TEST_F(ScreenSourceTest, TranslationFontIsScaledInItsFormatAndConverted) {
     FileHandle f = make_screen_source(r);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(read_all(f.get()), "converted by drumel");
-    EXPECT_EQ(sf_test::bytes_of(host("drumel.args")), c.args);
+    EXPECT_EQ(sf_test::bytes_of(at("drumel.args")), c.args);
     // The scaled translation-format font stays as the font's screen companion.
-    const sf_test::TrRead companion = sf_test::tr_font_read(host("FONTS/x.fos"));
+    const sf_test::TrRead companion = sf_test::tr_font_read(at("FONTS/x.fos"));
     ASSERT_TRUE(companion.ok);
     EXPECT_EQ(companion.glyphs.at(65).advance, 4);
     const std::string out = console.out();
@@ -172,7 +164,7 @@ TEST_F(ScreenSourceTest, TranslationFontIsScaledInItsFormatAndConverted) {
   EXPECT_EQ(log_text(), "  X.FON         X.FON         X.FON       ");
 
   // A converter that leaves nothing: the old temporary file is gone, so there is none.
-  remove(host("HP.OUT").c_str());
+  remove(at("HP.OUT").c_str());
   put(kScreenTempName, "stale");
   ScreenSourceRequest r = request();
   r.kind = 1;
@@ -192,7 +184,7 @@ TEST_F(ScreenSourceTest, TranslationFontWithoutKeptFilesUsesItsConvertedSoftFont
   FileHandle f = make_screen_source(r);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(log_text(), "  TR100RPP.HS!");
-  EXPECT_TRUE(sf_test::read_hp_font(host(kScreenTempName)).ok);
+  EXPECT_TRUE(sf_test::read_hp_font(at(kScreenTempName)).ok);
 }
 
 TEST_F(ScreenSourceTest, CellMeasurements) {
@@ -214,7 +206,7 @@ TEST_F(ScreenSourceTest, CellMeasurements) {
     font.cell_height = 99;
     font.glyphs = c.glyphs;
     put("M.USP", sf_test::hp_font_bytes(font));
-    FILE* in = fopen(host("M.USP").c_str(), "rb");
+    FILE* in = fopen(at("M.USP").c_str(), "rb");
     SoftFontHeader header;
     ASSERT_GT(read_soft_font_header(in, header, SoftFontRules::installer), 0);
     EXPECT_EQ(measure_cell(header, in), c.cell) << c.what;

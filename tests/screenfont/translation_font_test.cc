@@ -36,7 +36,7 @@ class TranslationTest : public sf_test::ScratchDriveTest {
     sf_test::ConsoleCapture console(keys);
     result_ = reduce_font("X.FON", "X.FOS", x, y);
     console_ = console.out();
-    return sf_test::tr_font_read(host("x.fos"));
+    return sf_test::tr_font_read(at("x.fos"));
   }
   int16_t result_ = 99;
   std::string console_;
@@ -222,7 +222,7 @@ TEST_F(TranslationTest, ScaledGlyphsEqualThoseOfTheSameFontAsASoftFont) {
         sf_test::ConsoleCapture console;
         ASSERT_EQ(reduce_font("X.USP", "X.ANP", c.x, c.y), 0);
       }
-      sf_test::ReadFont soft = sf_test::read_hp_font(host("X.ANP"));
+      sf_test::ReadFont soft = sf_test::read_hp_font(at("X.ANP"));
       for (const TrGlyph& g : glyphs) {
         const sf_test::TrReadGlyph& t = out.glyphs.at(g.code);
         const sf_test::ReadGlyph& h = soft.glyphs.at(g.code);
@@ -276,7 +276,7 @@ TEST_F(TranslationTest, EscStopsAndCopiesTheRestUpToTheLastCode) {
   for (bool high : {false, true}) {
     const TrFont font = fixture(0, high);
     put("X.FON", sf_test::tr_font_bytes(font));
-    const sf_test::TrRead original = sf_test::tr_font_read(host("X.FON"));
+    const sf_test::TrRead original = sf_test::tr_font_read(at("X.FON"));
     const sf_test::TrRead out = scale(font, 0.5, 0.5, "\x1by");
     EXPECT_EQ(result_, 0);
     ASSERT_TRUE(out.ok);
@@ -305,7 +305,7 @@ TEST_F(TranslationTest, CharacterBeyondTheWorkAreaBecomesABlankWithItsAdvance) {
   ASSERT_EQ(reduce_font("X.FON", "X.FOS", 0.5, 0.5), 0);
   // The row length it asks for: its 65000 columns, six more, and one.
   EXPECT_NE(console.out().find("Error: Character will not fit into memory. 65007.\n"), std::string::npos);
-  const sf_test::TrRead out = sf_test::tr_font_read(host("x.fos"));
+  const sf_test::TrRead out = sf_test::tr_font_read(at("x.fos"));
   ASSERT_TRUE(out.ok);
   EXPECT_TRUE(out.bitmaps_fill_file);
   ASSERT_EQ(out.glyphs.count(90), 1u);
