@@ -111,18 +111,6 @@ std::vector<Glyph> small_glyphs() {
   return {glyph(65, 2, 30, 10, 3, 52), glyph(66, 0, 20, 17, 2, 80), glyph(32, 0, 0, 0, 0, 40)};
 }
 
-std::string crlf(const std::string& text) {
-  std::string s;
-  for (char ch : text) {
-    if (ch == '\n') s += '\r';
-    s += ch;
-  }
-  return s;
-}
-
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
 
 TEST_F(Kormat, NoArgumentsBannerAndUsage) {
   RunResult r = run({});
@@ -442,7 +430,7 @@ TEST_F(Kormat, MetricsFileExact) {
   put("FONT.krn", "Kerning for the test font\nAV=>A\\i-3dV\n not a pair\nBA=>B\\i1dA\n\n");
   RunResult r = run({"-Z", "-A", "-FTimes", "FONT.USP"});
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(get("FONT.afm"), crlf("StartFontMetrics 2.0\n"
+  EXPECT_EQ(get("FONT.afm"), dos_text("StartFontMetrics 2.0\n"
                                   "ItalicAngle 0.000000\n"
                                   "IsFixedPitch False\n"
                                   "Notice Test notice \n"

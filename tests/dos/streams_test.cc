@@ -290,10 +290,8 @@ TEST_F(StreamsTest, InjectedWriteFailureStopsAtTheLimit) {
 
 TEST_F(StreamsTest, StreamsLeftOpenAtExitAreFlushed) {
   write_file(at("in.txt"), "read\r\n" + std::string(10000, 'x'));
-  testing_support::RunOptions options;
-  options.cwd = root();
-  options.env["DOSDRIVES"] = "C=" + root();
-  testing_support::RunResult r = testing_support::run_program(LEAVE_OPEN, {"OUT.TXT", "IN.TXT"}, options);
+  testing_support::RunResult r =
+      testing_support::run_on_drive_c(LEAVE_OPEN, root(), {"OUT.TXT", "IN.TXT"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(read_file(at("OUT.TXT")), "left open\r\n");

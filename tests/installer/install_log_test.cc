@@ -14,6 +14,7 @@
 namespace installer {
 namespace {
 
+using testing_support::dos_text;
 using testing_support::read_file;
 using testing_support::ScratchDir;
 
@@ -28,16 +29,6 @@ dos::LocalTime at(int year, int month, int day, int hour, int minute, int second
   t.second = second;
   t.weekday = weekday;
   return t;
-}
-
-// DOS text: every line feed as CR LF.
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 // Runs the test body in a scratch folder as the current directory, so that zul.log is
@@ -159,7 +150,7 @@ TEST_F(LogFile, HeaderOfEveryActionAndSetting) {
   for (const HeaderCase& c : cases) {
     ASSERT_TRUE(open_log_file());
     write_log_header(log_file(), c.settings, c.printer, at(2026, 12, 20, 23, 59, 7, 0));
-    EXPECT_EQ(closed_log(), crlf(kTitle + c.expected)) << c.printer;
+    EXPECT_EQ(closed_log(), dos_text(kTitle + c.expected)) << c.printer;
   }
 }
 
@@ -169,7 +160,7 @@ TEST_F(LogFile, GreetingInTheTitleOnTheSecondOfJuly) {
                    at(2026, 7, 2, 12, 0, 0, 4));
   std::string log = closed_log();
   std::string title =
-      crlf("\n        ZUL Font Installation Log          (Last usage: Happy Birthday!!)\n\n"
+      dos_text("\n        ZUL Font Installation Log          (Last usage: Happy Birthday!!)\n\n"
            "ACTION:\t\t\tINSTALL selected fonts\n");
   EXPECT_EQ(log.substr(0, title.size()), title);
 }
@@ -197,10 +188,10 @@ TEST_F(LogFile, RowPiecesAndTotalsOfAnInstallation) {
       "LONGFONTNAME[middle]  VERYLONGNAME\n"
       "A.USP         A.PSB       \n"
       "\n           Total number of fonts Installed (3)\n";
-  std::string header_end = crlf(kFontTableHead);
+  std::string header_end = dos_text(kFontTableHead);
   size_t rows_at = log_bytes.find(header_end);
   ASSERT_NE(rows_at, std::string::npos);
-  EXPECT_EQ(log_bytes.substr(rows_at + header_end.size()), crlf(rows));
+  EXPECT_EQ(log_bytes.substr(rows_at + header_end.size()), dos_text(rows));
 }
 
 TEST_F(LogFile, ClosingLinesOfEachAction) {
@@ -217,7 +208,7 @@ TEST_F(LogFile, ClosingLinesOfEachAction) {
   for (const Case& c : cases) {
     ASSERT_TRUE(open_log_file());
     log_totals(log_file(), c.action, c.selected);
-    EXPECT_EQ(closed_log(), crlf(c.text));
+    EXPECT_EQ(closed_log(), dos_text(c.text));
   }
   ASSERT_TRUE(open_log_file());
   log_no_fonts_selected(log_file());
@@ -231,7 +222,7 @@ TEST_F(LogFile, RemovalLinesInTheOrderGiven) {
   log_removed_font(log_file(), "TR100RPN.USP");
   log_removed_font(log_file(), "HW120RPP.HS!");
   std::string log = closed_log();
-  std::string tail = crlf(std::string(kRemovalHead) + "TR100RPN.USP\nHW120RPP.HS!\n");
+  std::string tail = dos_text(std::string(kRemovalHead) + "TR100RPN.USP\nHW120RPP.HS!\n");
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }

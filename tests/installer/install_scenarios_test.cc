@@ -5,7 +5,6 @@
 // the files left.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -14,10 +13,11 @@
 
 namespace {
 
+using testing_support::contains;
+using testing_support::dos_text;
 using testing_support::file_present;
 using testing_support::make_dirs;
 using testing_support::read_file;
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 using testing_support::write_file;
@@ -29,15 +29,6 @@ const std::string kBanner = "Tamrix Font Installation Program For Windows.  Vers
 // The frame of the per-font line as the console shows code page 437.
 const std::string kFrameLeft = "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80>";
 const std::string kFrameRight = "<\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90";
-
-std::string dos_text(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 // `text` with `insert` placed before the first occurrence of `anchor`.
 std::string insert_before(std::string text, const std::string& anchor, const std::string& insert) {
@@ -56,10 +47,6 @@ std::string replace_text(std::string text, const std::string& from, const std::s
     return text;
   }
   return text.replace(at, from.size(), to);
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 bool ends_with(const std::string& text, const std::string& tail) {
@@ -82,14 +69,11 @@ class InstallScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     make_dirs(scratch_ / "c/FONTS");
-    make_dirs(scratch_ / "c/WINDOWS/SYSTEM");
     make_dirs(scratch_ / "bin");
     for (const char* font : kFonts)
       testing_support::copy_host_file(testing_support::test_data(font),
                                       scratch_ / "c/FONTS/" + font);
-    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
-    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
-      testing_support::copy_host_file(example + file, scratch_ / "c/WINDOWS/" + file);
+    testing_support::copy_example_windows(scratch_ / "c/WINDOWS");
     original_ = read_file(scratch_ / "c/WINDOWS/WIN.INI");
     write_file(scratch_ / "c/ZUL.PRO",
                dos_text("Action: Install\nFont Directory: C:\\FONTS\nWindows Directory: C:\\WINDOWS\n"
@@ -99,19 +83,13 @@ class InstallScenario : public ::testing::Test {
   }
 
   RunResult run(const std::vector<std::string>& args) {
-    RunOptions options;
-    options.cwd = scratch_ / "c";
-    options.stdin_closed = true;
-    options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
-    options.env["PATH"] = scratch_ / "bin" + ":" + PRODUCT_DIR;
-    return testing_support::run_program(testing_support::product_program("zul"), args, options);
+    return testing_support::run_on_drive_c(testing_support::product_program("zul"), scratch_ / "c",
+                                           args, scratch_ / "bin" + ":" + PRODUCT_DIR);
   }
 
   // A stand-in program in the folder searched before the product folder.
   void stand_in(const std::string& name, const std::string& script) {
-    const std::string path = scratch_ / "bin/" + name;
-    write_file(path, "#!/bin/sh\n" + script);
-    chmod(path.c_str(), 0755);
+    testing_support::write_script(scratch_ / "bin/" + name, script);
   }
 
   // The log with its time stamp replaced by STAMP, CR LF checked and shown as "\n".

@@ -3,7 +3,6 @@
 // installed and registered; the user's own files stay as they were.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -13,26 +12,14 @@
 
 namespace {
 
+using testing_support::contains;
+using testing_support::dos_text;
 using testing_support::file_present;
 using testing_support::make_dirs;
 using testing_support::read_file;
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 using testing_support::write_file;
-
-std::string dos_text(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A box of `width` by `height` pixels with a stroke of three.
 sf_test::Picture box(int width, int height) {
@@ -77,20 +64,14 @@ class TranslationInstall : public ::testing::Test {
   }
 
   RunResult run(const std::vector<std::string>& args) {
-    RunOptions options;
-    options.cwd = scratch_ / "c";
-    options.stdin_closed = true;
-    options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
-    options.env["PATH"] = scratch_ / "bin" + ":" + PRODUCT_DIR;
-    return testing_support::run_program(testing_support::product_program("zul"), args, options);
+    return testing_support::run_on_drive_c(testing_support::product_program("zul"), scratch_ / "c",
+                                           args, scratch_ / "bin" + ":" + PRODUCT_DIR);
   }
   std::string at(const std::string& relative) { return scratch_ / "c/" + relative; }
   // A stand-in program in the folder searched before the product folder.
   void stand_in(const std::string& name, const std::string& script) {
     make_dirs(scratch_ / "bin");
-    const std::string path = scratch_ / "bin/" + name;
-    write_file(path, "#!/bin/sh\n" + script);
-    chmod(path.c_str(), 0755);
+    testing_support::write_script(scratch_ / "bin/" + name, script);
   }
   std::string log_rows() {
     const std::string text = read_file(at("zul.log"));

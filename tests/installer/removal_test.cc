@@ -344,12 +344,9 @@ class RemovalRun : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::make_dirs(dir_ / "c/FONTS");
-    testing_support::make_dirs(dir_ / "c/WINDOWS/SYSTEM");
     for (const char* font : {"TR100RPN.USP", "CO100RPN.USP"})
       testing_support::copy_host_file(test_data(font), dir_ / "c/FONTS/" + font);
-    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
-    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
-      testing_support::copy_host_file(example + file, dir_ / "c/WINDOWS/" + file);
+    testing_support::copy_example_windows(dir_ / "c/WINDOWS");
     testing_support::write_file(
         dir_ / "c/ZUL.PRO",
         dos_text("Action: Install\nFont Directory: C:\\FONTS\nWindows Directory: C:\\WINDOWS\n"
@@ -358,12 +355,8 @@ class RemovalRun : public ::testing::Test {
                  "Printer: HP+\nWindows Version: 2\nPrinter Index: 0\n"));
   }
   testing_support::RunResult zul(const std::vector<std::string>& args) {
-    testing_support::RunOptions options;
-    options.cwd = dir_ / "c";
-    options.stdin_closed = true;
-    options.env["DOSDRIVES"] = "C=" + dir_ / "c";
-    options.env["PATH"] = PRODUCT_DIR;
-    return testing_support::run_program(testing_support::product_program("zul"), args, options);
+    return testing_support::run_on_drive_c(testing_support::product_program("zul"), dir_ / "c", args,
+                                           PRODUCT_DIR);
   }
   std::string win_ini() { return testing_support::read_file(dir_ / "c/WINDOWS/WIN.INI"); }
   std::string files_in(const std::string& folder) {

@@ -31,10 +31,7 @@ class Zul : public ::testing::Test {
  protected:
   void SetUp() override {
     make_dirs(scratch_ / "c/FONTS");
-    make_dirs(scratch_ / "c/WINDOWS/SYSTEM");
-    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
-    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
-      testing_support::copy_host_file(example + file, scratch_ / "c/WINDOWS/" + file);
+    testing_support::copy_example_windows(scratch_ / "c/WINDOWS");
     write_file(scratch_ / "c/ZUL.PRO",
                "Action: Install\r\nFont Directory: C:\\FONTS\r\nWindows Directory: C:\\WINDOWS\r\n"
                "Kern Tables: AUTO\r\nLandscape: OFF\r\nScreen Fonts: ON\r\nMin point size: 10\r\n"
@@ -43,12 +40,7 @@ class Zul : public ::testing::Test {
   }
 
   RunResult run(const std::vector<std::string>& args) {
-    RunOptions options;
-    options.cwd = scratch_ / "c";
-    options.stdin_closed = true;
-    options.env["DOSDRIVES"] = "C=" + scratch_ / "c";
-    options.env["PATH"] = std::string(PRODUCT_DIR);
-    return testing_support::run_program(product_program("zul"), args, options);
+    return testing_support::run_on_drive_c(product_program("zul"), scratch_ / "c", args, PRODUCT_DIR);
   }
 
   ScratchDir scratch_;

@@ -72,6 +72,31 @@ void copy_host_file(const std::string& from, const std::string& to) {
   write_file(to, read_file(from));
 }
 
+void copy_example_windows(const std::string& windows) {
+  make_dirs(windows + "/SYSTEM");
+  const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
+  for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
+    copy_host_file(example + file, windows + "/" + file);
+}
+
+void write_script(const std::string& host_path, const std::string& body) {
+  write_file(host_path, "#!/bin/sh\n" + body);
+  if (chmod(host_path.c_str(), 0755) != 0) throw std::runtime_error("cannot chmod " + host_path);
+}
+
+std::string dos_text(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 std::string product_program(const std::string& name) { return std::string(PRODUCT_DIR) + "/" + name; }
 
 std::string test_data(const std::string& relative) { return std::string(TEST_DATA_DIR) + "/" + relative; }
@@ -155,6 +180,16 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
   return result;
+}
+
+RunResult run_on_drive_c(const std::string& program, const std::string& drive_root,
+                         const std::vector<std::string>& args, const std::string& path) {
+  RunOptions options;
+  options.cwd = drive_root;
+  options.stdin_closed = true;
+  options.env["DOSDRIVES"] = "C=" + drive_root;
+  if (!path.empty()) options.env["PATH"] = path;
+  return run_program(program, args, options);
 }
 
 }  // namespace testing_support

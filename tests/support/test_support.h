@@ -28,6 +28,17 @@ bool file_present(const std::string& host_path);
 void write_file(const std::string& host_path, const std::string& bytes);
 void make_dirs(const std::string& host_path);
 void copy_host_file(const std::string& from, const std::string& to);
+// Copies the project's example Windows folder (WIN.INI with an HP PCL and a PostScript
+// printer, SYSTEM.INI naming a VGA driver, SYSTEM/VGA.DRV) into the host folder `windows`.
+void copy_example_windows(const std::string& windows);
+// Writes a shell script ("#!/bin/sh\n" + body) and makes it executable: a stand-in for a
+// program the code under test starts.
+void write_script(const std::string& host_path, const std::string& body);
+
+// DOS text: every "\n" becomes CR LF.
+std::string dos_text(const std::string& text);
+// Whether `part` stands anywhere in `text`.
+bool contains(const std::string& text, const std::string& part);
 
 // Path of a built program in the product folder ("zul", "kormat", ...).
 std::string product_program(const std::string& name);
@@ -50,5 +61,10 @@ struct RunResult {
 // Runs a program (a host path) with arguments; never through a shell.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// Runs a program on a scratch drive: C: is the host folder `drive_root`, which is also the
+// working directory, standard input is at its end, and PATH is `path` ("": left as it is).
+RunResult run_on_drive_c(const std::string& program, const std::string& drive_root,
+                         const std::vector<std::string>& args, const std::string& path = "");
 
 }  // namespace testing_support

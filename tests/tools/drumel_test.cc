@@ -21,6 +21,7 @@
 #include "dos/process.h"
 #include "installer/font_lists.h"
 #include "softfont/soft_font.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/translation_fixture.h"
 
@@ -28,9 +29,7 @@ namespace {
 
 using testing_support::file_present;
 using testing_support::read_file;
-using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::ScratchDir;
 using testing_support::write_file;
 using translation_fixture::Glyph;
 using translation_fixture::ink_of;
@@ -104,24 +103,16 @@ std::vector<Glyph> sample_glyphs() {
   };
 }
 
-class Drumel : public ::testing::Test {
+// A scratch folder (see ScratchFolderTest) with a folder FONTS, on which drumel runs as C:.
+class Drumel : public testing_support::ScratchFolderTest {
  protected:
   void SetUp() override {
-    char* real = realpath(dir_.path().c_str(), nullptr);
-    root_ = real;
-    free(real);
-    testing_support::make_dirs(root_ + "/FONTS");
+    ScratchFolderTest::SetUp();
+    testing_support::make_dirs(at("FONTS"));
   }
-  std::string host(const std::string& relative) const { return root_ + "/" + relative; }
   RunResult drumel(const std::vector<std::string>& args) {
-    RunOptions options;
-    options.cwd = root_;
-    options.env["DOSDRIVES"] = "C=" + root_;
-    return testing_support::run_program(testing_support::product_program("drumel"), args, options);
+    return testing_support::run_on_drive_c(testing_support::product_program("drumel"), root(), args);
   }
-
-  ScratchDir dir_;
-  std::string root_;
 };
 
 TEST_F(Drumel, EveryCharacterOfEachLayoutComesOverUnchanged) {
@@ -143,13 +134,13 @@ TEST_F(Drumel, EveryCharacterOfEachLayoutComesOverUnchanged) {
   const std::vector<Glyph> glyphs = sample_glyphs();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    write_file(host(std::string("FONTS/") + c.source), translation_font(c.version, "Sample Face 12pt", glyphs));
+    write_file(at(std::string("FONTS/") + c.source), translation_font(c.version, "Sample Face 12pt", glyphs));
     const RunResult run = drumel({std::string("C:\\FONTS\\") + c.source,
                                   std::string("C:\\FONTS\\") + c.target, "/2", "/q"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    const SoftFont font = read_soft_font(host(std::string("FONTS/") + c.target));
+    const SoftFont font = read_soft_font(at(std::string("FONTS/") + c.target));
     ASSERT_TRUE(font.read);
     const SoftFontHeader& h = font.header;
     EXPECT_EQ(h.font_type, 1) << "codes 32-127 and 160-255";
@@ -188,9 +179,9 @@ TEST_F(Drumel, TheInstallerReadsTheConvertedFont) {
                         {"ROMNX8.FON", 8, 'X'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    write_file(host(std::string("FONTS/") + c.source), translation_font(4, "F", sample_glyphs()));
+    write_file(at(std::string("FONTS/") + c.source), translation_font(4, "F", sample_glyphs()));
     ASSERT_EQ(drumel({std::string("C:\\FONTS\\") + c.source, "C:\\FONTS\\OUT.HS!", "/q"}).status, 0);
-    FILE* f = std::fopen(host("FONTS/OUT.HS!").c_str(), "rb");
+    FILE* f = std::fopen(at("FONTS/OUT.HS!").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(installer::is_soft_font(f), 1);
     int16_t points = 0, style = 0;
@@ -208,7 +199,7 @@ TEST_F(Drumel, CodesThePrinterCannotPrint) {
       {0x85, 6, 0, 2, {"#.#", "#.#"}},
       {0xE0, 6, 0, 2, {"##", "##"}},
   };
-  write_file(host("FONTS/SYMB10.FON"), translation_font(4, "Symbols", glyphs));
+  write_file(at("FONTS/SYMB10.FON"), translation_font(4, "Symbols", glyphs));
   struct Case {
     std::vector<std::string> options;
     std::string out;
@@ -234,7 +225,7 @@ TEST_F(Drumel, CodesThePrinterCannotPrint) {
     const RunResult run = drumel(args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.out);
-    const SoftFont font = read_soft_font(host("FONTS/SY100RPP.AN#"));
+    const SoftFont font = read_soft_font(at("FONTS/SY100RPP.AN#"));
     ASSERT_TRUE(font.read);
     EXPECT_EQ(font.header.font_type, c.type);
     std::vector<int> codes;
@@ -256,16 +247,16 @@ TEST_F(Drumel, DamagedFontsAreRefusedOrConvertedNeverCrash) {
       damaged.push_back(d);
     }
   for (size_t i = 0; i < damaged.size(); ++i) {
-    write_file(host("FONTS/BAD12.FON"), damaged[i]);
+    write_file(at("FONTS/BAD12.FON"), damaged[i]);
     const RunResult run = drumel({"C:\\FONTS\\BAD12.FON", "C:\\FONTS\\BAD.AN#", "/2", "/q"});
     ASSERT_TRUE(run.status == 0 || run.status == 1) << "case " << i << " status " << run.status;
     EXPECT_EQ(run.err, "") << "case " << i;  // a sanitizer's report, in such builds
     if (run.status == 1) {
-      EXPECT_FALSE(file_present(host("FONTS/BAD.AN#"))) << "case " << i;
+      EXPECT_FALSE(file_present(at("FONTS/BAD.AN#"))) << "case " << i;
     } else {
-      EXPECT_TRUE(read_soft_font(host("FONTS/BAD.AN#")).read) << "case " << i;
+      EXPECT_TRUE(read_soft_font(at("FONTS/BAD.AN#")).read) << "case " << i;
     }
-    std::remove(host("FONTS/BAD.AN#").c_str());
+    std::remove(at("FONTS/BAD.AN#").c_str());
   }
 }
 
@@ -280,21 +271,21 @@ TEST_F(Drumel, StartedWithTheInstallersCommandLines) {
       {"drumel HEB12.FON HW120RPP.AN%  /q", "HW120RPP.AN%"},
       {"drumel c:\\fonts\\heb12.fos temp$$$$.anp /2 /q", "temp$$$$.anp"},
   };
-  write_file(host("FONTS/HEB12.FON"), translation_font(4, "Hebrew", sample_glyphs()));
-  write_file(host("FONTS/HEB12.FOS"), translation_font(4, "Hebrew", sample_glyphs()));
-  write_file(host("HEB12.FON"), translation_font(1, "Hebrew", sample_glyphs()));
+  write_file(at("FONTS/HEB12.FON"), translation_font(4, "Hebrew", sample_glyphs()));
+  write_file(at("FONTS/HEB12.FOS"), translation_font(4, "Hebrew", sample_glyphs()));
+  write_file(at("HEB12.FON"), translation_font(1, "Hebrew", sample_glyphs()));
   char* here = getcwd(nullptr, 0);
   const std::string old_dir = here;
   free(here);
   const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-  ASSERT_EQ(chdir(root_.c_str()), 0);
-  setenv("DOSDRIVES", ("C=" + root_).c_str(), 1);
+  ASSERT_EQ(chdir(root().c_str()), 0);
+  setenv("DOSDRIVES", ("C=" + root()).c_str(), 1);
   setenv("PATH", (std::string(PRODUCT_DIR) + ":" + old_path).c_str(), 1);
   dos::reload_drives();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(dos::run_command(c.line), 0);
-    const SoftFont font = read_soft_font(host(c.target));
+    const SoftFont font = read_soft_font(at(c.target));
     ASSERT_TRUE(font.read);
     EXPECT_EQ(font.header.typeface, 197);
     EXPECT_EQ(picture(font.chars['g'].ink), picture(ink_of(sample_glyphs()[2])));
@@ -307,9 +298,9 @@ TEST_F(Drumel, StartedWithTheInstallersCommandLines) {
 
 TEST_F(Drumel, FailuresLeaveNoTarget) {
   const std::string good = translation_font(4, "F", sample_glyphs());
-  write_file(host("FONTS/CUT.FON"), good.substr(0, good.size() - 20));  // bitmaps cut short
-  write_file(host("FONTS/NOTTRANS.FON"), "MZ" + std::string(100, '\0'));
-  write_file(host("FONTS/EMPTY.FON"), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
+  write_file(at("FONTS/CUT.FON"), good.substr(0, good.size() - 20));  // bitmaps cut short
+  write_file(at("FONTS/NOTTRANS.FON"), "MZ" + std::string(100, '\0'));
+  write_file(at("FONTS/EMPTY.FON"), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -354,9 +345,9 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
     const RunResult run = drumel(c.args);
     EXPECT_EQ(run.status, c.status) << run.out;
     EXPECT_EQ(run.out, c.out);
-    EXPECT_FALSE(file_present(host("FONTS/T.AN#")));
+    EXPECT_FALSE(file_present(at("FONTS/T.AN#")));
   }
-  EXPECT_EQ(read_file(host("FONTS/EMPTY.FON")), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
+  EXPECT_EQ(read_file(at("FONTS/EMPTY.FON")), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "dos/codepage.h"
 #include "tests/softfont/pcl_builder.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmux_test.h"
 #include "tests/tools/translation_fixture.h"
@@ -31,29 +32,24 @@ using testing_support::RunResult;
 using testing_support::ScratchDir;
 using testing_support::write_file;
 
-class Pelvue : public ::testing::Test {
+// A scratch folder (see ScratchFolderTest) with a folder FONTS.
+class Pelvue : public testing_support::ScratchFolderTest {
  protected:
   void SetUp() override {
-    char* real = realpath(dir_.path().c_str(), nullptr);
-    root_ = real;
-    free(real);
-    testing_support::make_dirs(root_ + "/FONTS");
+    ScratchFolderTest::SetUp();
+    testing_support::make_dirs(at("FONTS"));
   }
-  std::string host(const std::string& relative) const { return root_ + "/" + relative; }
   // Runs pelvue on the scratch drive C:, or with host_paths on the drives the tests
   // themselves see (C: the host root), so that its view matches one drawn here.
   RunResult pelvue(const std::vector<std::string>& args, const std::string& input = "",
                    bool host_paths = false) {
     RunOptions options;
-    options.cwd = root_;
-    options.env["DOSDRIVES"] = host_paths ? "" : "C=" + root_;
+    options.cwd = root();
+    options.env["DOSDRIVES"] = host_paths ? "" : "C=" + root();
     options.input = input;
     options.stdin_closed = input.empty();
     return testing_support::run_program(testing_support::product_program("pelvue"), args, options);
   }
-
-  ScratchDir dir_;
-  std::string root_;
 };
 
 pcl_test::Glyph glyph(int code, int width, int height, int top, std::vector<uint8_t> bitmap) {
@@ -81,7 +77,7 @@ std::string small_font() {
 }
 
 TEST_F(Pelvue, DrawsHandMadeSoftFontByteForByte) {
-  write_file(host("FONTS/SMALL.USP"), small_font());
+  write_file(at("FONTS/SMALL.USP"), small_font());
   const std::string head = "C:\\FONTS\\SMALL.USP: HP soft font \"TESTFONT\", 5 characters\n\n";
   struct Case {
     std::vector<std::string> options;
@@ -106,7 +102,7 @@ TEST_F(Pelvue, CharacterWiderThanTheScreenIsShownReduced) {
   std::vector<uint8_t> rows(26, 0xFF);
   rows[12] = 0xF0;
   rows[25] = 0xF0;
-  write_file(host("FONTS/WIDE.USP"), pcl_test::font({glyph(65, 100, 2, 2, rows)}));
+  write_file(at("FONTS/WIDE.USP"), pcl_test::font({glyph(65, 100, 2, 2, rows)}));
   const RunResult r = pelvue({"C:\\FONTS\\WIDE.USP"});
   EXPECT_EQ(r.status, 0);
   std::string bar;
@@ -118,7 +114,7 @@ TEST_F(Pelvue, CharacterWiderThanTheScreenIsShownReduced) {
 TEST_F(Pelvue, DrawsTranslationFontByteForByte) {
   using translation_fixture::Glyph;
   for (int version : {1, 3}) {
-    write_file(host("FONTS/TINY.FON"),
+    write_file(at("FONTS/TINY.FON"),
                translation_fixture::translation_font(
                    version, "Tiny", {Glyph{65, 3, 0, 2, {"#.", "##", ".#"}},
                                      Glyph{66, 2, 0, 1, {"#", "#", "#"}},
@@ -230,13 +226,13 @@ TEST(PelvueRealFonts, EveryPictureEqualsItsBitmap) {
 }
 
 TEST_F(Pelvue, ProgramWritesTheViewAsUtf8) {
-  testing_support::copy_host_file(testing_support::test_data("CO100RPN.USP"), host("FONTS/CO100RPN.USP"));
+  testing_support::copy_host_file(testing_support::test_data("CO100RPN.USP"), at("FONTS/CO100RPN.USP"));
   pelvue::ViewOptions options;
   options.numbers = true;
   pelvue::FontView view;
   std::string error;
-  ASSERT_EQ(pelvue::draw_font(host("FONTS/CO100RPN.USP"), options, view, error), 0);
-  const RunResult r = pelvue({host("FONTS/CO100RPN.USP"), "-n"}, "", true);
+  ASSERT_EQ(pelvue::draw_font(at("FONTS/CO100RPN.USP"), options, view, error), 0);
+  const RunResult r = pelvue({at("FONTS/CO100RPN.USP"), "-n"}, "", true);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, dos::cp437_to_utf8(pelvue::listing_text(view)));
   EXPECT_GT(view.strips.size(), 3u);
@@ -254,13 +250,13 @@ std::string page_text(const pelvue::FontView& view, size_t from, size_t to) {
 }
 
 TEST_F(Pelvue, FullScreenPagesWaitForAKeyAndStopOnEscOrEndOfInput) {
-  testing_support::copy_host_file(testing_support::test_data("4X6.SFP"), host("FONTS/4X6.SFP"));
+  testing_support::copy_host_file(testing_support::test_data("4X6.SFP"), at("FONTS/4X6.SFP"));
   pelvue::ViewOptions options;
   options.numbers = true;
   options.all_codes = true;
   pelvue::FontView view;
   std::string error;
-  ASSERT_EQ(pelvue::draw_font(host("FONTS/4X6.SFP"), options, view, error), 0);
+  ASSERT_EQ(pelvue::draw_font(at("FONTS/4X6.SFP"), options, view, error), 0);
   // Strips of three picture lines and a number line: four to a page of 22 lines.
   ASSERT_EQ(view.strips[0].size(), 4u);
   const std::vector<size_t> starts = pelvue::page_starts(view);
@@ -285,7 +281,7 @@ TEST_F(Pelvue, FullScreenPagesWaitForAKeyAndStopOnEscOrEndOfInput) {
       {"", page(0) + clear},
   };
   for (const Case& c : cases) {
-    const RunResult r = pelvue({host("FONTS/4X6.SFP"), "-n", "-a", "-zap"}, c.input, true);
+    const RunResult r = pelvue({at("FONTS/4X6.SFP"), "-n", "-a", "-zap"}, c.input, true);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.expected) << "input of " << c.input.size() << " keys";
   }
@@ -342,8 +338,8 @@ TEST_F(PelvueTerminal, PagesOnTheTerminalAndGivesItBack) {
 // ---- failures ---------------------------------------------------------------------------
 
 TEST_F(Pelvue, RefusesWhatItCannotShow) {
-  write_file(host("FONTS/NOTES.TXT"), "these are not characters\r\n");
-  write_file(host("FONTS/BAD.FON"), "Translation" + std::string(19, ' ') + "\x03");
+  write_file(at("FONTS/NOTES.TXT"), "these are not characters\r\n");
+  write_file(at("FONTS/BAD.FON"), "Translation" + std::string(19, ' ') + "\x03");
   const std::string usage =
       "usage: pelvue <font> [-n] [-a] [-zap]\n"
       "  shows the characters of an HP soft font or a translation-format font\n"
@@ -376,7 +372,7 @@ TEST_F(Pelvue, CharacterCutShortIsLeftOutAndTheRestShown) {
   std::string f = small_font();
   // The last character (code 200) loses its last bitmap byte.
   f.pop_back();
-  write_file(host("FONTS/CUT.USP"), f);
+  write_file(at("FONTS/CUT.USP"), f);
   const RunResult r = pelvue({"C:\\FONTS\\CUT.USP", "-a", "-n"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\n1 32 65  66\n"), std::string::npos) << r.out;
@@ -402,7 +398,7 @@ TEST_F(Pelvue, DamagedFontsEndWithAStatusNeverACrash) {
     damaged.push_back({"descriptor byte " + std::to_string(at) + " made large", f});
   }
   for (const auto& [name, bytes] : damaged) {
-    write_file(host("FONTS/DAMAGED.USP"), bytes);
+    write_file(at("FONTS/DAMAGED.USP"), bytes);
     const RunResult r = pelvue({"C:\\FONTS\\DAMAGED.USP", "-a", "-n"});
     EXPECT_TRUE(r.status == 0 || r.status == 1) << name << ": status " << r.status;
     if (r.status == 1) {
@@ -414,7 +410,7 @@ TEST_F(Pelvue, DamagedFontsEndWithAStatusNeverACrash) {
 TEST_F(Pelvue, ControlCharactersOfTheFontNameAreNotSentToTheTerminal) {
   pcl_test::Descriptor d;
   d.font_name = "EVIL\x1b]0;x\x07";
-  write_file(host("FONTS/EVIL.USP"), pcl_test::font({glyph(65, 1, 1, 1, {0x80})}, d));
+  write_file(at("FONTS/EVIL.USP"), pcl_test::font({glyph(65, 1, 1, 1, {0x80})}, d));
   const RunResult r = pelvue({"C:\\FONTS\\EVIL.USP"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "C:\\FONTS\\EVIL.USP: HP soft font \"EVIL?]0;x?\", 1 character\n\n▀\n");

@@ -23,7 +23,6 @@ namespace {
 
 using testing_support::file_present;
 using testing_support::read_file;
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 using testing_support::write_file;
@@ -270,12 +269,8 @@ Descriptor portrait_of(const Descriptor& l) {
 struct Drive {
   ScratchDir dir;
   RunResult run(const std::vector<std::string>& args) const {
-    RunOptions options;
-    options.cwd = dir.path();
-    options.env["DOSDRIVES"] = "C=" + dir.path();
-    options.stdin_closed = true;
-    return testing_support::run_program(testing_support::product_program("vexilo"), args,
-                                        options);
+    return testing_support::run_on_drive_c(testing_support::product_program("vexilo"), dir.path(),
+                                           args);
   }
   std::set<std::string> files() const {
     std::set<std::string> names;

@@ -58,12 +58,4 @@ class ScratchDrive : public testing_support::DriveCTest {
   FILE* source_ = nullptr;
 };
 
-// DOS text: every "\n" becomes CR LF.
-inline std::string dos_text(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using testing_support::dos_text;
