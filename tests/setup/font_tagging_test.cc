@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dos/screen.h"
+#include "tests/support/screen_script.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmux_test.h"
 
@@ -42,19 +43,8 @@ std::string entry_cells(const std::string& mark, const std::string& name) {
   return s;
 }
 
-dos::ScriptStep key(int k) {
-  dos::ScriptStep s;
-  s.key = k;
-  return s;
-}
-
-dos::ScriptStep mouse(int buttons, int row, int column) {
-  dos::ScriptStep s;
-  s.mouse.buttons = buttons;
-  s.mouse.x = column * 8 + 4;
-  s.mouse.y = row * 8 + 4;
-  return s;
-}
+using testing_support::key_step;
+using testing_support::mouse_step;
 
 FontList fonts(int n) {
   FontList list;
@@ -141,7 +131,7 @@ TEST_F(FontTagging, TypingTTagsAllAndEnterUntagsTheBarEntry) {
   const FontList list = fonts(4);
   setup::fill_font_list_window(1, list, false);  // remove: all untagged
   // Enter the box on the third entry, tag all, untag the bar's entry, leave with Esc.
-  script({key('t'), key(13), key(27)});
+  script({key_step('t'), key_step(13), key_step(27)});
   const setup::FontListExit exit = setup::font_list_mode(9, 70, "C:\\FONTS");
   EXPECT_EQ(exit.key, 0);
   EXPECT_EQ(exit.row, 9);
@@ -170,10 +160,10 @@ TEST_F(FontTagging, BarStatusLineAndScrollMarkFollowThePointer) {
   auto look = [&] {
     seen.push_back(cells_text(7, 62, 76) + "|" + cells_text(18, 62, 76));
   };
-  dos::ScriptStep end = key(0x4F00), home = key(0x4700), esc = key(27);
-  dos::ScriptStep look_after_end = key(0x4800);  // Up: the bar one row up from the last
+  dos::ScriptStep end = key_step(0x4F00), home = key_step(0x4700), esc = key_step(27);
+  dos::ScriptStep look_after_end = key_step(0x4800);  // Up: the bar one row up from the last
   look_after_end.before = look;
-  dos::ScriptStep look_after_up = key(0x4700);
+  dos::ScriptStep look_after_up = key_step(0x4700);
   look_after_up.before = look;
   esc.before = look;
   script({end, look_after_end, look_after_up, esc});
@@ -209,10 +199,10 @@ TEST_F(FontTagging, EndAndHomePutTheBarOnTheLastAndFirstEntry) {
   };
   // The box's frame is the menu's; draw its right border so the mark shows against it.
   for (int r = 7; r <= 18; ++r) dos::screen_put(r, 77, dos::ScreenCell{179, 0x03});
-  dos::ScriptStep home = key(0x4700), esc = key(27);
+  dos::ScriptStep home = key_step(0x4700), esc = key_step(27);
   home.before = look;
   esc.before = look;
-  script({key(0x4F00), home, esc});
+  script({key_step(0x4F00), home, esc});
   setup::font_list_mode(10, 65, "");
   ASSERT_EQ(seen.size(), 2u);
   for (int k = 0; k < 12; ++k) {
@@ -243,14 +233,14 @@ TEST_F(FontTagging, ScrollingAtTheEdgesOfTheVisibleEntries) {
     bar_row.push_back(row);
   };
   std::vector<dos::ScriptStep> steps = {
-      key(0x5100),  // PgDn from row 7: row 18, no scroll
-      key(0x5000),  // Down past the last row: scrolls by one
-      key(0x5100),  // PgDn: row 29 held at 24, 6 below the last: scrolls by 6
-      key(0x5100),  // again
-      key(0x5100),  // again, clamped at the end (first shown 18)
-      key(0x4800),  // Up: bar one row up, no scroll
-      key(0x4900),  // PgUp from row 17: row 6, one above the first: scrolls by one
-      key(27),
+      key_step(0x5100),  // PgDn from row 7: row 18, no scroll
+      key_step(0x5000),  // Down past the last row: scrolls by one
+      key_step(0x5100),  // PgDn: row 29 held at 24, 6 below the last: scrolls by 6
+      key_step(0x5100),  // again
+      key_step(0x5100),  // again, clamped at the end (first shown 18)
+      key_step(0x4800),  // Up: bar one row up, no scroll
+      key_step(0x4900),  // PgUp from row 17: row 6, one above the first: scrolls by one
+      key_step(27),
   };
   for (size_t i = 1; i < steps.size(); ++i) steps[i].before = look;
   script(steps);
@@ -299,7 +289,7 @@ TEST_F(FontTagging, StatusLineOfABoldTwelvePointFontWithAScreenFont) {
   setup::fill_font_list_window(0, list, false);
   std::string status;
   uint8_t attr = 0;
-  dos::ScriptStep esc = key(27);
+  dos::ScriptStep esc = key_step(27);
   esc.before = [&] {
     status = cells_text(21, 0, 79);
     attr = attr_at(21, 41);
@@ -319,14 +309,14 @@ TEST_F(FontTagging, WaysOfLeavingTheBox) {
     int row, column;  // where the pointer enters
     int key, exit_row, exit_column;
   } cases[] = {
-      {{key(9)}, 8, 70, 9, 6, 78},
-      {{key(0x0F00)}, 8, 70, 0x0F00, 6, 60},
-      {{key(27)}, 8, 70, 0, 8, 60},
-      {{key('p')}, 8, 70, 'P', 8, 70},
-      {{key(0x1900)}, 8, 70, 'P', 8, 70},  // Alt+P
-      {{key('z'), key('e'), key(9)}, 8, 70, 9, 6, 78},  // not hot letters: ignored
-      {{key(0x4B00)}, 8, 61, 0, 8, 60},   // Left out of the box
-      {{key(0x4D00)}, 8, 77, 0, 8, 78},   // Right out of the box
+      {{key_step(9)}, 8, 70, 9, 6, 78},
+      {{key_step(0x0F00)}, 8, 70, 0x0F00, 6, 60},
+      {{key_step(27)}, 8, 70, 0, 8, 60},
+      {{key_step('p')}, 8, 70, 'P', 8, 70},
+      {{key_step(0x1900)}, 8, 70, 'P', 8, 70},  // Alt+P
+      {{key_step('z'), key_step('e'), key_step(9)}, 8, 70, 9, 6, 78},  // not hot letters: ignored
+      {{key_step(0x4B00)}, 8, 61, 0, 8, 60},   // Left out of the box
+      {{key_step(0x4D00)}, 8, 77, 0, 8, 78},   // Right out of the box
   };
   for (const Case& c : cases) {
     setup::fill_font_list_window(0, list, false);
@@ -348,7 +338,7 @@ TEST_F(FontTagging, EmptyListPushesThePointerOutAtOnce) {
   };
   for (const Case& c : cases) {
     setup::fill_font_list_window(0, none, false);
-    script({key('t'), key(13)});  // nothing is read
+    script({key_step('t'), key_step(13)});  // nothing is read
     const setup::FontListExit exit = setup::font_list_mode(c.row, c.column, "");
     EXPECT_EQ(exit.key, 0);
     EXPECT_EQ(exit.row, c.exit_row) << c.row << "," << c.column;
@@ -360,8 +350,8 @@ TEST_F(FontTagging, MouseClicksTagAndARightClickLeaves) {
   const FontList list = fonts(4);
   setup::fill_font_list_window(0, list, false);
   // Onto the second entry, click, release; onto the fourth, click, release; right click.
-  script({mouse(0, 8, 66), mouse(1, 8, 66), mouse(0, 8, 66), mouse(0, 10, 66), mouse(1, 10, 66),
-          mouse(0, 10, 66), mouse(2, 10, 66), mouse(0, 10, 66)},
+  script({mouse_step(0, 8, 66), mouse_step(1, 8, 66), mouse_step(0, 8, 66), mouse_step(0, 10, 66), mouse_step(1, 10, 66),
+          mouse_step(0, 10, 66), mouse_step(2, 10, 66), mouse_step(0, 10, 66)},
          true);
   const setup::FontListExit exit = setup::font_list_mode(7, 66, "");
   EXPECT_EQ(exit.key, 0);
@@ -373,7 +363,7 @@ TEST_F(FontTagging, MouseClicksTagAndARightClickLeaves) {
 TEST_F(FontTagging, KeyboardButtonsInsClickAndDelLeaves) {
   const FontList list = fonts(3);
   setup::fill_font_list_window(0, list, false);
-  script({key(0x5200), key(0x5000), key(0x5200), key(0x5300)});
+  script({key_step(0x5200), key_step(0x5000), key_step(0x5200), key_step(0x5300)});
   setup::font_list_mode(7, 66, "");
   EXPECT_FALSE(setup::font_tagged(0));
   EXPECT_FALSE(setup::font_tagged(1));
@@ -384,10 +374,10 @@ TEST_F(FontTagging, F1TurnsHelpOffAndOn) {
   const FontList list = fonts(2);
   setup::fill_font_list_window(2, list, false);
   std::string status_off, status_on;
-  dos::ScriptStep second = key(0x3B00), esc = key(27);
+  dos::ScriptStep second = key_step(0x3B00), esc = key_step(27);
   second.before = [&] { status_off = cells_text(21, 1, 78); };
   esc.before = [&] { status_on = cells_text(21, 1, 78); };
-  script({key(0x3B00), second, esc});
+  script({key_step(0x3B00), second, esc});
   setup::font_list_mode(7, 66, "");
   EXPECT_EQ(help_.shown, (std::vector<int>{100, 50}));
   EXPECT_EQ(last_args_.first, 2) << "message 50 names the action";
@@ -444,7 +434,7 @@ TEST_F(ShowFont, StartsPelvueWithThePathAndItsOptions) {
   // From the box: F9 shows the font under the bar.
   const FontList list = fonts(3);
   setup::fill_font_list_window(0, list, false);
-  script({key(0x5000), key(0x4300), key(27)});
+  script({key_step(0x5000), key_step(0x4300), key_step(27)});
   setup::font_list_mode(7, 66, "C:\\FONTS\\");
   EXPECT_EQ(testing_support::read_file(root_ + "/args"), root_ + "/pelvue\nC:\\FONTS\\F01RPN.USP\n-n\n-a\n-zap\n");
 }

@@ -8,6 +8,7 @@
 
 #include "dos/screen.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/screen_script.h"
 
 namespace {
 
@@ -54,20 +55,8 @@ int count_bells(const std::string& s) {
   return n;
 }
 
-dos::ScriptStep key_step(int key, std::function<void()> before = nullptr) {
-  dos::ScriptStep s;
-  s.key = key;
-  s.before = std::move(before);
-  return s;
-}
-
-dos::ScriptStep mouse_step(int buttons, int row, int column) {
-  dos::ScriptStep s;
-  s.mouse.buttons = buttons;
-  s.mouse.x = column * 8 + 4;
-  s.mouse.y = row * 8 + 4;
-  return s;
-}
+using testing_support::key_step;
+using testing_support::mouse_step;
 
 class ScreenTest : public ::testing::Test {
  protected:

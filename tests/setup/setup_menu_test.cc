@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_script.h"
 #include "tests/winconfig/scratch_drive.h"
 
 namespace {
@@ -201,19 +202,13 @@ std::string trimmed(std::string s) {
 
 constexpr int kAltP = 0x1900;
 
-dos::ScriptStep key_step(int k) {
-  dos::ScriptStep s;
-  s.key = k;
-  return s;
-}
+using testing_support::key_step;
 
 class MenuScreen : public ScratchDrive {
  protected:
   void SetUp() override {
     ScratchDrive::SetUp();
-    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
-    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
-      put(std::string("WINDOWS/") + file, testing_support::read_file(example + file));
+    testing_support::copy_example_windows(at("WINDOWS"));
     for (const char* font : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP"})
       put(std::string("FONTS/") + font, testing_support::read_file(testing_support::test_data(font)));
     settings_.font_dir = "C:\\FONTS";

@@ -39,10 +39,7 @@ class MenuTerminal : public testing_support::TmuxTest {
     if (IsSkipped()) return;
     const std::string c = scratch_ / "c";
     make_dirs(c + "/FONTS");
-    make_dirs(c + "/WINDOWS/SYSTEM");
-    const std::string example = std::string(SOURCE_DIR) + "/examples/WINDOWS/";
-    for (const char* file : {"WIN.INI", "SYSTEM.INI", "SYSTEM/VGA.DRV"})
-      copy_host_file(example + file, c + "/WINDOWS/" + file);
+    testing_support::copy_example_windows(c + "/WINDOWS");
     for (const char* font :
          {"4X6.SFP", "CO100RPN.USP", "HV120RPN.USP", "TR100BPN.USP", "TR100RPN.USP"})
       copy_host_file(testing_support::test_data(font), c + "/FONTS/" + font);

@@ -11,6 +11,7 @@
 
 #include "dos/screen.h"
 #include "setup/screen.h"
+#include "tests/support/screen_script.h"
 #include "tests/winconfig/scratch_drive.h"
 #include "winconfig/display_detect.h"
 
@@ -48,19 +49,8 @@ void fill_pattern() {
       dos::screen_put(r, c, dos::ScreenCell{static_cast<uint8_t>('a' + (r + c) % 26), 0x1F});
 }
 
-dos::ScriptStep key(int k) {
-  dos::ScriptStep s;
-  s.key = k;
-  return s;
-}
-
-dos::ScriptStep mouse(int buttons, int row, int column) {
-  dos::ScriptStep s;
-  s.mouse.buttons = buttons;
-  s.mouse.x = column * 8 + 4;
-  s.mouse.y = row * 8 + 4;
-  return s;
-}
+using testing_support::key_step;
+using testing_support::mouse_step;
 
 class DisplayConfirm : public ScratchDrive {
  protected:
@@ -131,7 +121,7 @@ TEST_F(DisplayConfirm, DisplayTypeAndResolutionsAgainstADetectedEgaDisplay) {
       {96, 7, 'y', -1, "", ""},
   };
   for (const Case& c : cases) {
-    script({key(c.answer)});
+    script({key_step(c.answer)});
     EXPECT_EQ(winconfig::confirm_display_type(c.value, c.kind), c.result) << c.value << " kind " << c.kind;
     EXPECT_EQ(asked_, !c.first_line.empty()) << c.value << " kind " << c.kind;
     EXPECT_EQ(first_line_, c.first_line);
@@ -144,11 +134,11 @@ TEST_F(DisplayConfirm, NothingIsAskedWhenDetectionFailed) {
   ASSERT_EQ(winconfig::detected_display().h_resolution, -1);
   const int cases[][2] = {{1, 0}, {2, 0}, {120, 1}, {30, 2}};
   for (const auto& c : cases) {
-    script({key('n')});
+    script({key_step('n')});
     EXPECT_EQ(winconfig::confirm_display_type(c[0], c[1]), 1);
     EXPECT_FALSE(asked_);
   }
-  script({key('n')});
+  script({key_step('n')});
   EXPECT_EQ(winconfig::confirm_windows_version(0), 1);
   EXPECT_EQ(winconfig::confirm_windows_version(1), 1);
   EXPECT_FALSE(asked_);
@@ -172,7 +162,7 @@ TEST_F(DisplayConfirm, WindowsVersionAsksOnlyWhenLeavingTheDetectedOne) {
   };
   for (const Case& c : cases) {
     detect(c.overlay, "DISPLAY : 100, 96, 72 : EGA");
-    script({key(c.answer)});
+    script({key_step(c.answer)});
     EXPECT_EQ(winconfig::confirm_windows_version(c.current), c.result) << c.overlay << " " << c.current;
     EXPECT_EQ(asked_, !c.first_line.empty());
     EXPECT_EQ(first_line_, c.first_line);
@@ -194,7 +184,7 @@ TEST_F(DisplayConfirm, WarningBoxLayout) {
       attrs.push_back(a);
     }
   };
-  dos::ScriptStep step = key('n');
+  dos::ScriptStep step = key_step('n');
   step.before = look;
   steps_ = {step};
   dos::set_screen_script(&steps_, false);
@@ -233,22 +223,22 @@ TEST_F(DisplayConfirm, WarningBoxAnswers) {
     bool with_mouse;
     int answer;
   } cases[] = {
-      {"y", {key('y')}, false, 'y'},
-      {"Y", {key('Y')}, false, 'y'},
-      {"N", {key('N')}, false, 'n'},
-      {"Esc", {key(27)}, false, 27},
-      {"Enter takes No", {key(13)}, false, 'n'},
-      {"line feed is Enter", {key(10)}, false, 'n'},
-      {"other keys are ignored", {key('q'), key(' '), key('y')}, false, 'y'},
-      {"Left chooses Yes", {key(0x4B00), key(13)}, false, 'y'},
-      {"Left then Right chooses No", {key(0x4B00), key(0x4D00), key(13)}, false, 'n'},
-      {"Ins clicks", {key(0x4B00), key(0x5200)}, false, 'y'},
+      {"y", {key_step('y')}, false, 'y'},
+      {"Y", {key_step('Y')}, false, 'y'},
+      {"N", {key_step('N')}, false, 'n'},
+      {"Esc", {key_step(27)}, false, 27},
+      {"Enter takes No", {key_step(13)}, false, 'n'},
+      {"line feed is Enter", {key_step(10)}, false, 'n'},
+      {"other keys are ignored", {key_step('q'), key_step(' '), key_step('y')}, false, 'y'},
+      {"Left chooses Yes", {key_step(0x4B00), key_step(13)}, false, 'y'},
+      {"Left then Right chooses No", {key_step(0x4B00), key_step(0x4D00), key_step(13)}, false, 'n'},
+      {"Ins clicks", {key_step(0x4B00), key_step(0x5200)}, false, 'y'},
       {"input runs out: Esc", {}, false, 27},
-      {"a click takes No", {mouse(0, 10, 40), mouse(1, 10, 40), mouse(0, 10, 40)}, true, 'n'},
+      {"a click takes No", {mouse_step(0, 10, 40), mouse_step(1, 10, 40), mouse_step(0, 10, 40)}, true, 'n'},
       {"pointer moved left, click takes Yes",
-       {mouse(0, 10, 40), mouse(0, 10, 30), mouse(1, 10, 30), mouse(0, 10, 30)}, true, 'y'},
-      {"both buttons take Yes", {mouse(0, 10, 40), mouse(3, 10, 40), mouse(0, 10, 40)}, true, 'y'},
-      {"a mouse resting left of the cursor does not choose Yes", {mouse(0, 3, 2), mouse(1, 3, 2), mouse(0, 3, 2)}, true, 'n'},
+       {mouse_step(0, 10, 40), mouse_step(0, 10, 30), mouse_step(1, 10, 30), mouse_step(0, 10, 30)}, true, 'y'},
+      {"both buttons take Yes", {mouse_step(0, 10, 40), mouse_step(3, 10, 40), mouse_step(0, 10, 40)}, true, 'y'},
+      {"a mouse resting left of the cursor does not choose Yes", {mouse_step(0, 3, 2), mouse_step(1, 3, 2), mouse_step(0, 3, 2)}, true, 'n'},
   };
   for (const Case& c : cases) {
     fill_pattern();
@@ -270,7 +260,7 @@ TEST_F(DisplayConfirm, WarningBoxAnswers) {
 
 TEST_F(DisplayConfirm, ShortLinesMakeABoxTenWide) {
   std::string top;
-  dos::ScriptStep step = key(27);
+  dos::ScriptStep step = key_step(27);
   step.before = [&] { top = cells_text(2, 0, 79); };
   steps_ = {step};
   dos::set_screen_script(&steps_, false);
