@@ -99,13 +99,7 @@ class InstallScenario : public ::testing::Test {
     const size_t at = bytes.find(key);
     const size_t end = at == std::string::npos ? at : bytes.find(')', at);
     if (end != std::string::npos) bytes.replace(at + key.size(), end - at - key.size(), "STAMP");
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-      if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ADD_FAILURE() << "bare line feed in the log";
-      text += bytes[i];
-    }
-    return text;
+    return testing_support::lf_text(bytes);
   }
 
   std::string win_ini() { return read_file(scratch_ / "c/WINDOWS/WIN.INI"); }

@@ -61,12 +61,7 @@ class RemovalTest : public ScratchDrive {
   // Writes the document back and gives win.ini as written, CR LF turned into "\n".
   std::string saved() {
     EXPECT_EQ(winconfig::save_win_ini(), 1);
-    const std::string bytes = get("WINDOWS/WIN.INI");
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
-    EXPECT_EQ(dos_text(out), bytes) << "every line ends with CR LF";
-    return out;
+    return testing_support::lf_text(get("WINDOWS/WIN.INI"));
   }
   // The files of a folder of the drive, in name order, one a line.
   std::string files_in(const std::string& folder) {

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -91,6 +92,17 @@ std::string dos_text(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+std::string lf_text(const std::string& dos_bytes) {
+  std::string text;
+  for (size_t i = 0; i < dos_bytes.size(); ++i) {
+    if (dos_bytes[i] == '\r' && i + 1 < dos_bytes.size() && dos_bytes[i + 1] == '\n') continue;
+    if (dos_bytes[i] == '\n' && (i == 0 || dos_bytes[i - 1] != '\r'))
+      ADD_FAILURE() << "a line ends without CR LF at byte " << i;
+    text += dos_bytes[i];
+  }
+  return text;
 }
 
 bool contains(const std::string& text, const std::string& part) {

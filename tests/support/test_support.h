@@ -37,6 +37,8 @@ void write_script(const std::string& host_path, const std::string& body);
 
 // DOS text: every "\n" becomes CR LF.
 std::string dos_text(const std::string& text);
+// DOS text back with "\n" line ends; a line feed without its CR fails the test.
+std::string lf_text(const std::string& dos_bytes);
 // Whether `part` stands anywhere in `text`.
 bool contains(const std::string& text, const std::string& part);
 

@@ -46,14 +46,7 @@ class PrinterSectionsTest : public ScratchDrive {
   // Saves the document and gives win.ini as written, with "\n" line ends.
   std::string saved() {
     EXPECT_EQ(winconfig::save_win_ini(), 1);
-    std::string bytes = get("WINDOWS/WIN.INI");
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-      out += bytes[i];
-    }
-    EXPECT_EQ(dos_text(out), bytes) << "every line ends with CR LF";
-    return out;
+    return testing_support::lf_text(get("WINDOWS/WIN.INI"));
   }
 };
 
