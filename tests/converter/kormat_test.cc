@@ -95,17 +95,6 @@ std::vector<int> codes_of(const std::vector<Glyph>& glyphs) {
   return codes;
 }
 
-Glyph glyph(int code, int left, int top, int width, int height, int delta_x) {
-  Glyph g;
-  g.code = code;
-  g.left = left;
-  g.top = top;
-  g.width = width;
-  g.height = height;
-  g.delta_x = delta_x;
-  return g;
-}
-
 // A small proportional 12-point font: A, B and a space.
 std::vector<Glyph> small_glyphs() {
   return {glyph(65, 2, 30, 10, 3, 52), glyph(66, 0, 20, 17, 2, 80), glyph(32, 0, 0, 0, 0, 40)};

@@ -239,14 +239,7 @@ TEST(GhostscriptRender, ContinuationBlocksPixelForPixel) {
   if (!have_gs()) GTEST_SKIP() << "Ghostscript is not installed";
   using namespace pcl_test;
   auto make = [](int code, int left, int top, int width, int height) {
-    Glyph g;
-    g.code = code;
-    g.left = left;
-    g.top = top;
-    g.width = width;
-    g.height = height;
-    g.delta_x = 4 * (width + 2);
-    return g;
+    return glyph(code, left, top, width, height, 4 * (width + 2));
   };
   // 38000 bytes (one continuation), 67500 bytes (two), and small ones around them.
   std::vector<Glyph> glyphs = {make(65, -3, 700, 300, 1000), make(66, 5, 800, 600, 900), make(67, 1, 30, 13, 40),

@@ -95,6 +95,18 @@ struct Glyph {
   std::vector<uint8_t> bitmap;  // rows of (width + 7) / 8 bytes; empty: a pattern is made
 };
 
+// A character with the given code, place, size and advance (quarter-dots).
+inline Glyph glyph(int code, int left, int top, int width, int height, int delta_x) {
+  Glyph g;
+  g.code = code;
+  g.left = left;
+  g.top = top;
+  g.width = width;
+  g.height = height;
+  g.delta_x = delta_x;
+  return g;
+}
+
 inline size_t raster_bytes(const Glyph& g) {
   return static_cast<size_t>((g.width + 7) / 8) * static_cast<size_t>(g.height);
 }

@@ -53,13 +53,7 @@ class Pelvue : public testing_support::ScratchFolderTest {
 };
 
 pcl_test::Glyph glyph(int code, int width, int height, int top, std::vector<uint8_t> bitmap) {
-  pcl_test::Glyph g;
-  g.code = code;
-  g.left = 0;
-  g.top = top;
-  g.width = width;
-  g.height = height;
-  g.delta_x = (width + 1) * 4;
+  pcl_test::Glyph g = pcl_test::glyph(code, 0, top, width, height, (width + 1) * 4);
   g.bitmap = std::move(bitmap);
   return g;
 }
