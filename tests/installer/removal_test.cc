@@ -13,7 +13,7 @@
 
 #include "installer/log_file.h"
 #include "tests/tools/translation_fixture.h"
-#include "tests/winconfig/scratch_drive.h"
+#include "tests/winconfig/win_ini_drive.h"
 #include "winconfig/printer_sections.h"
 
 namespace {
@@ -35,16 +35,15 @@ std::string describe(const FontList& list) {
   return text;
 }
 
-class RemovalTest : public ScratchDrive {
+class RemovalTest : public WinIniDrive {
  protected:
   void SetUp() override {
-    ScratchDrive::SetUp();
+    WinIniDrive::SetUp();
     installer::set_typeface_lookup({});
   }
   void TearDown() override {
     installer::close_log_file();
-    winconfig::free_win_ini();
-    ScratchDrive::TearDown();
+    WinIniDrive::TearDown();
   }
   // Puts win.ini (DOS line ends) in C:\WINDOWS, loads it and chooses the printer.
   Settings load(const std::string& text, int printer_type = 0, int printer_index = 0) {
@@ -53,15 +52,7 @@ class RemovalTest : public ScratchDrive {
     Settings s;
     s.windows_dir = "C:\\WINDOWS";
     s.font_dir = "C:\\FONTS";
-    s.printer_type = static_cast<int16_t>(printer_type);
-    s.printer_index = static_cast<int16_t>(printer_index);
-    winconfig::choose_printer_list(s);
-    return s;
-  }
-  // Writes the document back and gives win.ini as written, CR LF turned into "\n".
-  std::string saved() {
-    EXPECT_EQ(winconfig::save_win_ini(), 1);
-    return testing_support::lf_text(get("WINDOWS/WIN.INI"));
+    return choose_printer(s, printer_type, printer_index);
   }
   // The files of a folder of the drive, in name order, one a line.
   std::string files_in(const std::string& folder) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/winconfig/scratch_drive.h"
+#include "tests/winconfig/win_ini_drive.h"
 
 namespace {
 
@@ -23,12 +23,8 @@ FontToRegister font(const std::string& file, bool screen = false) {
   return FontToRegister{file, base + ".PFM", screen};
 }
 
-class PrinterSectionsTest : public ScratchDrive {
+class PrinterSectionsTest : public WinIniDrive {
  protected:
-  void TearDown() override {
-    winconfig::free_win_ini();
-    ScratchDrive::TearDown();
-  }
   // Puts the win.ini text (DOS line ends) in C:\WINDOWS and loads it.
   int load(const std::string& text) {
     put("WINDOWS/WIN.INI", dos_text(text));
@@ -37,16 +33,7 @@ class PrinterSectionsTest : public ScratchDrive {
   }
   // Loads, chooses the printer and gives the settings used.
   installer::Settings choose(int printer_type = 0, int printer_index = 0) {
-    installer::Settings s;
-    s.printer_type = static_cast<int16_t>(printer_type);
-    s.printer_index = static_cast<int16_t>(printer_index);
-    winconfig::choose_printer_list(s);
-    return s;
-  }
-  // Saves the document and gives win.ini as written, with "\n" line ends.
-  std::string saved() {
-    EXPECT_EQ(winconfig::save_win_ini(), 1);
-    return testing_support::lf_text(get("WINDOWS/WIN.INI"));
+    return choose_printer({}, printer_type, printer_index);
   }
 };
 
