@@ -178,7 +178,7 @@ TEST(KernLoader, Table) {
     {
       ScriptedConsole console;
       k = load_kern_pairs(header, pairs, c.kern_mode, "FONT.USP", sources, log);
-      console_text = console.output();
+      console_text = console.text();
     }
     std::string expected = replace_all(c.console, "{OWN}", font_dir + "\\FONT.KRN");
     expected = replace_all(expected, "{DIR}", font_dir);
@@ -209,7 +209,7 @@ TEST(KernLoader, TableThatCannotBeOpened) {
   FILE* log = std::tmpfile();
   ScriptedConsole console;
   EXPECT_EQ(load_kern_pairs(header, pairs, 2, "FONT.USP", sources, log), 0);
-  EXPECT_EQ(console.output(), "Shouldn't happen:  Can't open " + missing + ".\n");
+  EXPECT_EQ(console.text(), "Shouldn't happen:  Can't open " + missing + ".\n");
   EXPECT_EQ(std::ftell(log), 0L);  // no kern column
   std::fclose(log);
 }
@@ -228,7 +228,7 @@ TEST(KernLoader, AtMost512Pairs) {
     ScriptedConsole console;
     EXPECT_EQ(load_kern_pairs(header, pairs, 2, "FONT.USP", sources, nullptr),
               4 * std::min(lines, 512));
-    EXPECT_EQ(console.output(), "Adding KERN information for FONT.USP from AUTO.KRN\n");
+    EXPECT_EQ(console.text(), "Adding KERN information for FONT.USP from AUTO.KRN\n");
     if (lines >= 512) {
       EXPECT_EQ(pairs[511].adjustment, -(511 % 9 + 1));
     }
@@ -248,7 +248,7 @@ TEST(KernLoader, ShippedAutoKrnReadsCleanly) {
   KernPairs pairs{};
   ScriptedConsole console;
   const int k = load_kern_pairs(header, pairs, 2, "FONT.USP", sources, nullptr);
-  EXPECT_EQ(console.output(), "Adding KERN information for FONT.USP from AUTO.KRN\n");
+  EXPECT_EQ(console.text(), "Adding KERN information for FONT.USP from AUTO.KRN\n");
   EXPECT_EQ(k, static_cast<int>(4 * lines));
   bool has_av = false;
   for (int i = 0; i < k / 4; ++i) {

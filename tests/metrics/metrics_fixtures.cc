@@ -7,30 +7,6 @@
 
 namespace metrics_test {
 
-ScriptedConsole::ScriptedConsole(const std::string& input) : in_(std::tmpfile()), out_(std::tmpfile()) {
-  std::fwrite(input.data(), 1, input.size(), in_);
-  std::rewind(in_);
-  dos::set_console_sink(out_);
-  dos::set_console_source(in_);
-}
-
-ScriptedConsole::~ScriptedConsole() {
-  dos::set_console_sink(nullptr);
-  dos::set_console_source(nullptr);
-  std::fclose(in_);
-  std::fclose(out_);
-}
-
-std::string ScriptedConsole::output() {
-  dos::con_flush();
-  std::fflush(out_);
-  std::string text;
-  std::rewind(out_);
-  int c;
-  while ((c = std::getc(out_)) != EOF) text.push_back(static_cast<char>(c));
-  return text;
-}
-
 namespace {
 void be16(std::string& out, uint16_t v) {
   out.push_back(static_cast<char>(v >> 8));

@@ -7,23 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/console_capture.h"
+
 namespace metrics_test {
 
-// Routes the DOS console to a scratch file and feeds it `input`; restores the real
-// console when it goes.
-class ScriptedConsole {
- public:
-  explicit ScriptedConsole(const std::string& input = "");
-  ~ScriptedConsole();
-  ScriptedConsole(const ScriptedConsole&) = delete;
-  ScriptedConsole& operator=(const ScriptedConsole&) = delete;
-  // Everything written to the console so far.
-  std::string output();
-
- private:
-  FILE* in_;
-  FILE* out_;
-};
+// Routes the DOS console to scratch files and feeds it an input (text() gives what it
+// printed); restores the real console when it goes.
+using ScriptedConsole = testing_support::ConsoleCapture;
 
 // One character of a test font; its bitmap is filled with `fill`.
 struct TestChar {

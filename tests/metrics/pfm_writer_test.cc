@@ -156,7 +156,7 @@ class PfmRun {
       ScriptedConsole console(input);
       CharDescriptor cd;
       result = write_pfm(font_, header, cd, pfm, pfm_path(), "FONT.USP", options);
-      console_text = console.output();
+      console_text = console.text();
     }
     std::rewind(log);
     log_text.clear();

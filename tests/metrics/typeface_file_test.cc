@@ -169,7 +169,7 @@ TEST_F(TypefaceFileTest, LostTypefaceFileStopsWithTheMessageLength) {
         ScriptedConsole console;
         dos::inject_create_failure(1);
         add_typeface(6, 1, "X", 'R');
-        std::fprintf(stderr, "[%s]", console.output().c_str());
+        std::fprintf(stderr, "[%s]", console.text().c_str());
       },
       ::testing::ExitedWithCode(static_cast<int>(message.size())), "");
   EXPECT_EQ(message.size(), 41u);
@@ -345,7 +345,7 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
       ScriptedConsole console(c.input);
       result = check_typefaces(c.items, dos_name(fonts.path()),
                                [&named](size_t, const std::string& face) { named = face; });
-      console_text = console.output();
+      console_text = console.text();
     }
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(console_text, c.console);
@@ -385,7 +385,7 @@ TEST_F(TypefaceFileTest, UnreadableFontMessage) {
   } catch (int) {
   }
   set_typeface_fatal_stop(nullptr);
-  EXPECT_EQ(console.output(), "***\a Can't open font " + dir + "\\GONE.USP to check typeface. Exiting.\n");
+  EXPECT_EQ(console.text(), "***\a Can't open font " + dir + "\\GONE.USP to check typeface. Exiting.\n");
   EXPECT_EQ(seen, "stop 1");
 }
 

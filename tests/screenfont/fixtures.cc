@@ -293,41 +293,6 @@ TrRead tr_font_read(const std::string& host_path) {
   return t;
 }
 
-ConsoleCapture::ConsoleCapture(const std::string& keys) {
-  out_ = tmpfile();
-  err_ = tmpfile();
-  keys_ = tmpfile();
-  fwrite(keys.data(), 1, keys.size(), keys_);
-  rewind(keys_);
-  dos::set_console_sink(out_);
-  dos::set_console_error_sink(err_);
-  dos::set_console_source(keys_);
-}
-
-ConsoleCapture::~ConsoleCapture() {
-  dos::set_console_sink(nullptr);
-  dos::set_console_error_sink(nullptr);
-  dos::set_console_source(nullptr);
-  fclose(out_);
-  fclose(err_);
-  fclose(keys_);
-}
-
-std::string text_of(FILE* f) {
-  dos::con_flush();
-  fflush(f);
-  long end = ftell(f);
-  std::string s(static_cast<size_t>(end), '\0');
-  rewind(f);
-  size_t got = fread(&s[0], 1, s.size(), f);
-  s.resize(got);
-  fseek(f, 0, SEEK_END);
-  return s;
-}
-
-std::string ConsoleCapture::out() { return text_of(out_); }
-std::string ConsoleCapture::err() { return text_of(err_); }
-
 void ScratchDriveTest::TearDown() {
   DriveCTest::TearDown();
   dos::set_console_sink(nullptr);

@@ -13,6 +13,7 @@
 
 #include "screenfont/glyph_grid.h"
 #include "softfont/soft_font.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -104,25 +105,11 @@ struct TrRead {
 };
 TrRead tr_font_read(const std::string& host_path);
 
-// Captures console output (standard output and the error stream) and feeds keys.
-class ConsoleCapture {
- public:
-  explicit ConsoleCapture(const std::string& keys = "");
-  ~ConsoleCapture();
-  std::string out();
-  std::string err();
-
- private:
-  FILE* out_ = nullptr;
-  FILE* err_ = nullptr;
-  FILE* keys_ = nullptr;
-};
+// Captures console output (text() and err()) and feeds keys.
+using ConsoleCapture = testing_support::ConsoleCapture;
 
 // Bytes of a file as text, for comparisons.
 std::string bytes_of(const std::string& host_path);
-
-// Everything written to a temporary file so far; the file stays positioned at its end.
-std::string text_of(FILE* f);
 
 // A scratch folder mapped as drive C: and made the current directory (see DriveCTest);
 // the console is put back afterwards as well.

@@ -42,7 +42,7 @@ class FntTest : public sf_test::ScratchDriveTest {
     result_ = layout == Layout::strike
                   ? write_strike_fnt(header, pfm, cd, out, in, h, v, face)
                   : write_table_fnt(header, pfm, cd, out, in, h, v, face);
-    console_ = console.out();
+    console_ = console.text();
     fclose(in);
     return sf_test::bytes_of(at("X.FNT"));
   }

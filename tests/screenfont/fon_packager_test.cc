@@ -62,7 +62,7 @@ class FonTest : public sf_test::ScratchDriveTest {
     fclose(log_);
     sf_test::ScratchDriveTest::TearDown();
   }
-  std::string log_text() { return sf_test::text_of(log_); }
+  std::string log_text() { return testing_support::text_written(log_); }
   FILE* log_ = nullptr;
 };
 
@@ -71,7 +71,7 @@ TEST_F(FonTest, LibraryLayout) {
   put("TR120RPN.FNT", fnt);
   sf_test::ConsoleCapture console;
   ASSERT_EQ(make_fon("TR120RPN.USP", "TR120RPN.FNT", "C:\\WINDOWS", 96, 72, "Tamrix Rom", "C:\\ZULFON.HDR", log_), 1);
-  EXPECT_EQ(console.out(), "");
+  EXPECT_EQ(console.text(), "");
   EXPECT_EQ(log_text(), "  TR120RPS.fon");
   const std::string b = sf_test::bytes_of(at("WINDOWS/TR120RPS.fon"));
   const std::string desc = "FONTRES 133,96,72 : Tamrix TR120RPN";
@@ -186,7 +186,7 @@ TEST_F(FonTest, FailuresLeaveNoLibrary) {
     sf_test::ConsoleCapture console;
     const long before = ftell(log_);
     EXPECT_EQ(make_fon("TR100RPN.USP", c.fnt, c.windows, 96, 72, "Face", c.templ, log_), 0) << c.message;
-    EXPECT_EQ(console.out(), c.message);
+    EXPECT_EQ(console.text(), c.message);
     EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << c.message;
     EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.fon"))) << c.message;
   }

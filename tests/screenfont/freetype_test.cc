@@ -58,7 +58,7 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
       {
         sf_test::ConsoleCapture console;
         ASSERT_EQ(reduce_font(name, kScreenTempName, screen_scale_factor(r.h), screen_scale_factor(r.v)), 0)
-            << console.out();
+            << console.text();
       }
       FILE* temp = fopen(at(kScreenTempName).c_str(), "rb");
       ASSERT_NE(temp, nullptr);
@@ -74,7 +74,7 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
         {
           sf_test::ConsoleCapture console;
           ASSERT_EQ(make_fon(name, "SCREEN.FNT", "C:\\WIN", r.h, r.v, face, templ, nullptr), 1)
-              << console.out();
+              << console.text();
         }
         const std::string fon = dos::to_host("C:\\WIN\\" + fon_name(name));
         testing_support::RunResult run = testing_support::run_program(

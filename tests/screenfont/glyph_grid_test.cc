@@ -358,7 +358,7 @@ TEST(GridPrepare, RefusesACharacterBeyondTheWorkArea) {
   too_big.row_length = 9;
   EXPECT_TRUE(grid_prepare(grid, fits));
   EXPECT_FALSE(grid_prepare(grid, too_big));
-  EXPECT_EQ(console.out(), "Error: Character will not fit into memory. 9.\n");
+  EXPECT_EQ(console.text(), "Error: Character will not fit into memory. 9.\n");
   EXPECT_FALSE(grid_reserve(grid, kMaxWorkArea + 1));
 }
 

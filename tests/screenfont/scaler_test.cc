@@ -20,9 +20,9 @@ class ScalerTest : public sf_test::ScratchDriveTest {
   sf_test::ReadFont scale(const HpFont& font, double x, double y, const std::string& name = "IN.USP",
                           const std::string& out = "OUT.ANP", const std::string& keys = "") {
     put(name, sf_test::hp_font_bytes(font));
-    sf_test::ConsoleCapture console(keys);
+    sf_test::ConsoleCapture console(keys, testing_support::ErrorStream::kCaptured);
     result_ = reduce_font(name, out, x, y);
-    console_out_ = console.out();
+    console_out_ = console.text();
     console_err_ = console.err();
     return sf_test::read_hp_font(dos::to_host(out));
   }
@@ -296,10 +296,10 @@ TEST_F(ScalerTest, FailuresReportAndGiveMinusOne) {
       {"ODD.BIN", "OUT.ANP", "Error:  'ODD.BIN' is neither an HP soft font nor a translation font.\n", ""},
   };
   for (const Case& c : cases) {
-    sf_test::ConsoleCapture console;
+    sf_test::ConsoleCapture console("", testing_support::ErrorStream::kCaptured);
     EXPECT_EQ(reduce_font(c.input, c.output, 0.32, 0.24), -1) << c.input;
     EXPECT_FALSE(testing_support::file_present(at("OUT.ANP"))) << c.input;
-    EXPECT_EQ(console.out(), c.out) << c.input;
+    EXPECT_EQ(console.text(), c.out) << c.input;
     EXPECT_EQ(console.err(), c.err) << c.input;
   }
 }
@@ -324,7 +324,7 @@ TEST_F(ScalerTest, FactorsThatAreNotPositiveAreRefused) {
   for (double bad : {0.0, -0.5, std::nan("")}) {
     sf_test::ConsoleCapture console;
     EXPECT_EQ(reduce_font("A.USP", "OUT.ANP", bad, 0.5), -1) << bad;
-    EXPECT_EQ(console.out().rfind("Error:  Bad scale factors", 0), 0u) << bad;
+    EXPECT_EQ(console.text().rfind("Error:  Bad scale factors", 0), 0u) << bad;
   }
   EXPECT_FALSE(testing_support::file_present(at("OUT.ANP")));
 }

@@ -29,7 +29,7 @@ class ScreenSourceTest : public sf_test::ScratchDriveTest {
     fclose(log_);
     sf_test::ScratchDriveTest::TearDown();
   }
-  std::string log_text() { return sf_test::text_of(log_); }
+  std::string log_text() { return testing_support::text_written(log_); }
   // A stand-in for the outside converter: records its arguments, one a line, and
   // copies HP.OUT to its second argument when that file exists.
   void install_drumel() {
@@ -69,7 +69,7 @@ TEST_F(ScreenSourceTest, CompanionIsCopiedNotScaled) {
   FileHandle f = make_screen_source(r);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(read_all(f.get()), "companion bytes");
-  EXPECT_EQ(console.out(), "Creating Windows screen font using C:\\FONTS\\TR100RPN.USS.\n");
+  EXPECT_EQ(console.text(), "Creating Windows screen font using C:\\FONTS\\TR100RPN.USS.\n");
   EXPECT_EQ(log_text(), "  TR100RPN.USS");
 }
 
@@ -87,7 +87,7 @@ TEST_F(ScreenSourceTest, CompanionMissing) {
     r.companion_path = c.companion;
     sf_test::ConsoleCapture console;
     EXPECT_EQ(make_screen_source(r), nullptr);
-    EXPECT_EQ(console.out(), c.out);
+    EXPECT_EQ(console.text(), c.out);
   }
   EXPECT_EQ(log_text(), "");
 }
@@ -105,7 +105,7 @@ TEST_F(ScreenSourceTest, SoftFontIsScaledAndKeptOnRequest) {
     sf_test::ReadFont scaled = sf_test::read_hp_font(at(kScreenTempName));
     ASSERT_EQ(scaled.glyphs.count(65), 1u);
     EXPECT_EQ(scaled.glyphs[65].cd.delta_x / 4, 4);  // trunc(10 * 0.32) + 1
-    const std::string out = console.out();
+    const std::string out = console.text();
     EXPECT_EQ(out.rfind("\nScaling C:\\FONTS\\TR100RPN.USP to screen resolution.\n\r      Reducing", 0), 0u);
     const std::string tail = keep ? "\n\n....saving intermediate file C:\\FONTS\\TR100RPN.USS\n" : "\n\n";
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
@@ -121,7 +121,7 @@ TEST_F(ScreenSourceTest, ScalerFailureGivesNone) {
   ScreenSourceRequest r = request();
   sf_test::ConsoleCapture console;
   EXPECT_EQ(make_screen_source(r), nullptr);
-  EXPECT_EQ(console.out(),
+  EXPECT_EQ(console.text(),
             "\nScaling C:\\FONTS\\TR100RPN.USP to screen resolution.\n"
             "Error:  Unable to open input file 'C:\\FONTS\\TR100RPN.USP'***\a Can't reduce font.\n\r");
 }
@@ -157,7 +157,7 @@ TEST_F(ScreenSourceTest, TranslationFontIsScaledInItsFormatAndConverted) {
     const sf_test::TrRead companion = sf_test::tr_font_read(at("FONTS/x.fos"));
     ASSERT_TRUE(companion.ok);
     EXPECT_EQ(companion.glyphs.at(65).advance, 4);
-    const std::string out = console.out();
+    const std::string out = console.text();
     EXPECT_EQ(out.rfind("\nScaling X.FON to screen resolution.\n\r      Reducing", 0), 0u);
     EXPECT_NE(out.find("\n...Converting the scaled screen font to HP format\n\n\n"), std::string::npos);
   }

@@ -35,7 +35,7 @@ class TranslationTest : public sf_test::ScratchDriveTest {
     put("X.FON", sf_test::tr_font_bytes(font));
     sf_test::ConsoleCapture console(keys);
     result_ = reduce_font("X.FON", "X.FOS", x, y);
-    console_ = console.out();
+    console_ = console.text();
     return sf_test::tr_font_read(at("x.fos"));
   }
   int16_t result_ = 99;
@@ -304,7 +304,7 @@ TEST_F(TranslationTest, CharacterBeyondTheWorkAreaBecomesABlankWithItsAdvance) {
   sf_test::ConsoleCapture console;
   ASSERT_EQ(reduce_font("X.FON", "X.FOS", 0.5, 0.5), 0);
   // The row length it asks for: its 65000 columns, six more, and one.
-  EXPECT_NE(console.out().find("Error: Character will not fit into memory. 65007.\n"), std::string::npos);
+  EXPECT_NE(console.text().find("Error: Character will not fit into memory. 65007.\n"), std::string::npos);
   const sf_test::TrRead out = sf_test::tr_font_read(at("x.fos"));
   ASSERT_TRUE(out.ok);
   EXPECT_TRUE(out.bitmaps_fill_file);
@@ -335,12 +335,12 @@ TEST_F(TranslationTest, DamagedFilesAreRefused) {
     sf_test::ConsoleCapture console;
     TranslationFont font;
     EXPECT_EQ(open_translation_font("BAD.FON", font), -1) << c.what;
-    EXPECT_EQ(console.out(), "Error:  Bad translation font file 'BAD.FON'.\n") << c.what;
+    EXPECT_EQ(console.text(), "Error:  Bad translation font file 'BAD.FON'.\n") << c.what;
   }
   sf_test::ConsoleCapture console;
   TranslationFont font;
   EXPECT_EQ(open_translation_font("NONE.FON", font), -1);
-  EXPECT_EQ(console.out(), "Error:  Unable to open input file 'NONE.FON'");
+  EXPECT_EQ(console.text(), "Error:  Unable to open input file 'NONE.FON'");
   EXPECT_EQ(reduce_font("NONE.FON", "NONE.FOS", 0.5, 0.5), -1);
 }
 
@@ -348,7 +348,7 @@ TEST_F(TranslationTest, OutputThatCannotBeCreatedIsNamedLowercased) {
   put("X.FON", sf_test::tr_font_bytes(fixture(0)));
   sf_test::ConsoleCapture console;
   EXPECT_EQ(reduce_font("X.FON", "NODIR\\X.FOS", 0.5, 0.5), -1);
-  EXPECT_EQ(console.out(), "Error:  Unable to open output file 'nodir\\x.fos'\n");
+  EXPECT_EQ(console.text(), "Error:  Unable to open output file 'nodir\\x.fos'\n");
 }
 
 }  // namespace
