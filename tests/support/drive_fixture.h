@@ -47,6 +47,20 @@ class ScratchFolderTest : public ::testing::Test {
   std::string get(const std::string& relative) const { return read_file(at(relative)); }
   bool present(const std::string& relative) const { return file_present(at(relative)); }
 
+  // Maps the scratch folder as drive C: (and nothing else) and makes it the current
+  // directory.
+  void enter_drive_c() {
+    setenv("DOSDRIVES", ("C=" + root_).c_str(), 1);
+    dos::reload_drives();
+    ASSERT_EQ(chdir(root_.c_str()), 0) << root_;
+  }
+  // Puts the product folder before the rest of PATH, so that programs the code under test
+  // starts are the built ones.
+  void products_first_on_path() {
+    const char* path = getenv("PATH");
+    setenv("PATH", (std::string(PRODUCT_DIR) + (path ? std::string(":") + path : "")).c_str(), 1);
+  }
+
  private:
   static void save(const char* name, std::string& value, bool& had) {
     const char* v = getenv(name);
@@ -71,9 +85,7 @@ class DriveCTest : public ScratchFolderTest {
  protected:
   void SetUp() override {
     ScratchFolderTest::SetUp();
-    setenv("DOSDRIVES", ("C=" + root()).c_str(), 1);
-    dos::reload_drives();
-    ASSERT_EQ(chdir(root().c_str()), 0) << root();
+    enter_drive_c();
   }
 };
 

@@ -274,14 +274,8 @@ TEST_F(Drumel, StartedWithTheInstallersCommandLines) {
   write_file(at("FONTS/HEB12.FON"), translation_font(4, "Hebrew", sample_glyphs()));
   write_file(at("FONTS/HEB12.FOS"), translation_font(4, "Hebrew", sample_glyphs()));
   write_file(at("HEB12.FON"), translation_font(1, "Hebrew", sample_glyphs()));
-  char* here = getcwd(nullptr, 0);
-  const std::string old_dir = here;
-  free(here);
-  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-  ASSERT_EQ(chdir(root().c_str()), 0);
-  setenv("DOSDRIVES", ("C=" + root()).c_str(), 1);
-  setenv("PATH", (std::string(PRODUCT_DIR) + ":" + old_path).c_str(), 1);
-  dos::reload_drives();
+  ASSERT_NO_FATAL_FAILURE(enter_drive_c());
+  products_first_on_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(dos::run_command(c.line), 0);
@@ -290,10 +284,6 @@ TEST_F(Drumel, StartedWithTheInstallersCommandLines) {
     EXPECT_EQ(font.header.typeface, 197);
     EXPECT_EQ(picture(font.chars['g'].ink), picture(ink_of(sample_glyphs()[2])));
   }
-  setenv("PATH", old_path.c_str(), 1);
-  unsetenv("DOSDRIVES");
-  dos::reload_drives();
-  ASSERT_EQ(chdir(old_dir.c_str()), 0);
 }
 
 TEST_F(Drumel, FailuresLeaveNoTarget) {
