@@ -8,6 +8,7 @@
 #include "dos/console.h"
 #include "dos/files.h"
 #include "common/byte_order.h"
+#include "common/postscript_name.h"
 #include "metrics/face_name.h"
 #include "metrics/pfm.h"
 #include "metrics/point_size.h"
@@ -187,8 +188,11 @@ std::vector<uint8_t> pcl_layout(const PfmHeader& pfm, const SoftFontHeader& h, c
 std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, int point_size) {
   const size_t n = w.widths.size() - 1;
   const std::string face = current_face_name() + " " + std::to_string(point_size);
-  std::string ps_name = face;
-  std::replace(ps_name.begin(), ps_name.end(), ' ', '-');
+  // Blanks become dashes; what a PostScript name cannot hold is dropped by the rule that
+  // the converter applies to the name it defines, so the driver asks for that very name.
+  std::string dashed = face;
+  std::replace(dashed.begin(), dashed.end(), ' ', '-');
+  const std::string ps_name = common::postscript_name(dashed);
 
   const double scale = pfm.dfMaxWidth != 0 ? 1000.0 / pfm.dfMaxWidth : 1.0;
   auto scaled = [scale](double v) { return clamp16(v * scale + 0.5); };

@@ -225,6 +225,22 @@ TEST_F(InstallScenario, PostScriptPrinterGetsFontPrograms) {
   EXPECT_EQ(win_ini(), expected);
 }
 
+TEST_F(InstallScenario, PostScriptNameOfTheMetricsIsTheNameTheFontProgramDefines) {
+  // A face name holding PostScript delimiters: the driver must ask for the very name that
+  // the font program defines, and that name must be one PostScript token.
+  std::string typefaces = read_file(std::string(PRODUCT_DIR) + "/ZUL.DAT");
+  typefaces = replace_text(typefaces, "\"Times Roman\"", "\"Times (CM) Roman\"");
+  write_file(scratch_ / "bin/ZUL.DAT", typefaces);
+  RunResult r = run({"TR100RPN.USP", "/pp", "/s-"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(contains(r.out, "is not a PostScript name")) << r.out;
+  const std::string pfm = read_file(scratch_ / "c/FONTS/TR100RPP.PFM");
+  EXPECT_TRUE(contains(pfm, std::string("Times-CM-Roman-10\0", 18)));
+  EXPECT_FALSE(contains(pfm, "Times-(CM)"));
+  EXPECT_TRUE(contains(read_file(scratch_ / "c/FONTS/TR100RPN.psb"),
+                       "/Times-CM-Roman-10 newfont definefont pop\r\n"));
+}
+
 TEST_F(InstallScenario, ReinstallLeavesOneLinePerFont) {
   ASSERT_EQ(run({"TR100RPN.USP", "CO100RPN.USP", "/l+"}).status, 0);
   const std::string installed = win_ini();
