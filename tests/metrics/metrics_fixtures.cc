@@ -78,23 +78,7 @@ TestFont ascii_font(int16_t advance) {
 
 std::string dos_name(const std::string& host_path) { return dos::to_dos(host_path); }
 
-uint16_t le16(const std::string& b, size_t at) {
-  if (at + 2 > b.size()) {
-    ADD_FAILURE() << "16-bit read at " << at << " past the end (" << b.size() << ")";
-    return 0;
-  }
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
-
 int16_t sle16(const std::string& b, size_t at) { return static_cast<int16_t>(le16(b, at)); }
-
-uint32_t le32(const std::string& b, size_t at) {
-  if (at + 4 > b.size()) {
-    ADD_FAILURE() << "32-bit read at " << at << " past the end (" << b.size() << ")";
-    return 0;
-  }
-  return static_cast<uint32_t>(le16(b, at)) | (static_cast<uint32_t>(le16(b, at + 2)) << 16);
-}
 
 bool c_string_at(const std::string& b, size_t at, std::string& text) {
   text.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/byte_fields.h"
 #include "tests/support/console_capture.h"
 
 namespace metrics_test {
@@ -58,9 +59,9 @@ TestFont ascii_font(int16_t advance = 80);
 std::string dos_name(const std::string& host_path);
 
 // Little-endian readers over a byte string, for checking written files.
-uint16_t le16(const std::string& b, size_t at);
+using testing_support::le16;
+using testing_support::le32;
 int16_t sle16(const std::string& b, size_t at);
-uint32_t le32(const std::string& b, size_t at);
 // The zero-terminated text at `at` ("" past the end or without a terminator: fails the
 // test through the returned flag).
 bool c_string_at(const std::string& b, size_t at, std::string& text);

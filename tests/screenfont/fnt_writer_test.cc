@@ -5,6 +5,7 @@
 #include "metrics/pfm.h"
 #include "screenfont/screen_source.h"
 #include "tests/screenfont/fixtures.h"
+#include "tests/support/byte_fields.h"
 
 namespace {
 
@@ -12,10 +13,8 @@ using sf_test::HpFont;
 using sf_test::HpGlyph;
 using sf_test::Picture;
 
-uint32_t le16(const std::string& b, size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
-}
-uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+using testing_support::le16;
+using testing_support::le32;
 
 enum class Layout { strike, table };
 

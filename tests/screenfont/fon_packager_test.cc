@@ -4,13 +4,12 @@
 
 #include "dos/drives.h"
 #include "tests/screenfont/fixtures.h"
+#include "tests/support/byte_fields.h"
 
 namespace {
 
-uint32_t le16(const std::string& b, size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
-}
-uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+using testing_support::le16;
+using testing_support::le32;
 
 // A 1024-byte DOS header and stub that points to a new header at 0x400.
 std::string test_template() {
