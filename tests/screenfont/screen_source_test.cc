@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include "tests/screenfont/fixtures.h"
 
@@ -34,11 +33,10 @@ class ScreenSourceTest : public sf_test::ScratchDriveTest {
   // copies HP.OUT to its second argument when that file exists.
   void install_drumel() {
     testing_support::make_dirs(at("BIN"));
-    put("BIN/drumel",
-        "#!/bin/sh\n"
+    testing_support::write_script(
+        at("BIN/drumel"),
         "printf '%s\\n' \"$@\" > \"" + at("drumel.args") + "\"\n"
         "if [ -f \"" + at("HP.OUT") + "\" ]; then cp \"" + at("HP.OUT") + "\" \"$2\"; fi\n");
-    chmod(at("BIN/drumel").c_str(), 0755);
     setenv("PATH", (at("BIN") + ":" + saved_path_).c_str(), 1);
   }
   ScreenSourceRequest request() {
