@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tests/softfont/pcl_builder.h"
+#include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
 
 using namespace testing_support;
@@ -36,33 +37,26 @@ const std::string kUsage =
     "\n";
 const std::string kPrompt = "\nEnter the point size for the sample output>";
 
-class Kormat : public ::testing::Test {
+// A scratch folder (see ScratchFolderTest) on which kormat runs as drive C:.
+class Kormat : public testing_support::ScratchFolderTest {
  protected:
-  ScratchDir c;
-
   RunResult run(const std::vector<std::string>& args, const std::string& input = "",
                 bool closed = true) {
     RunOptions o;
-    o.cwd = c.path();
-    o.env = {{"DOSDRIVES", "C=" + c.path()}};
+    o.cwd = root();
+    o.env = {{"DOSDRIVES", "C=" + root()}};
     o.input = input;
     o.stdin_closed = closed && input.empty();
     return run_program(product_program("kormat"), args, o);
   }
-  void put(const std::string& rel, const std::string& bytes) {
-    std::string p = c / rel;
-    make_dirs(p.substr(0, p.rfind('/')));
-    write_file(p, bytes);
-  }
-  std::string get(const std::string& rel) { return read_file(c / rel); }
   // Removes every file of the scratch drive (folders stay).
   void clear() {
-    for (const std::string& f : files()) unlink((c / f).c_str());
+    for (const std::string& f : files()) unlink(at(f).c_str());
   }
   // Every file under the scratch drive, relative paths.
   std::set<std::string> files(const std::string& rel = "") {
     std::set<std::string> out;
-    std::string dir = rel.empty() ? c.path() : c / rel;
+    std::string dir = rel.empty() ? root() : at(rel);
     DIR* d = opendir(dir.c_str());
     if (!d) return out;
     while (dirent* e = readdir(d)) {
@@ -70,7 +64,7 @@ class Kormat : public ::testing::Test {
       if (name == "." || name == "..") continue;
       std::string sub = rel.empty() ? name : rel + "/" + name;
       struct stat st;
-      if (stat((c / sub).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (stat(at(sub).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         for (const std::string& f : files(sub)) out.insert(f);
       } else {
         out.insert(sub);
@@ -135,14 +129,14 @@ TEST_F(Kormat, InstallerForm) {
 
 TEST_F(Kormat, RealFontsConvertWithMetrics) {
   for (const char* name : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"}) {
-    copy_host_file(test_data(name), c / name);
+    copy_host_file(test_data(name), at(name));
     RunResult r = run({"-A", "-P12", "-FTimes", name});
     std::string base = std::string(name).substr(0, std::string(name).find('.'));
     EXPECT_EQ(r.status, 0) << name << r.out;
     EXPECT_TRUE(contains(r.out, "Creating file: '" + base + ".psb'.\n")) << r.out;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(file_present(c / (base + ".psb"))) << name;
-    EXPECT_TRUE(file_present(c / (base + ".afm"))) << name;
+    EXPECT_TRUE(file_present(at(base + ".psb"))) << name;
+    EXPECT_TRUE(file_present(at(base + ".afm"))) << name;
     std::string afm = get(base + ".afm");
     EXPECT_EQ(afm.substr(0, 22), "StartFontMetrics 2.0\r\n");
     EXPECT_EQ(afm.substr(afm.size() - 16), "EndFontMetrics\r\n");
@@ -277,7 +271,7 @@ TEST_F(Kormat, FailureTable) {
 
 TEST_F(Kormat, MetricsFileCannotBeCreated) {
   put("FONT.USP", font(small_glyphs()));
-  make_dirs(c / "FONT.$$a");  // the metrics file's working name is taken by a folder
+  make_dirs(at("FONT.$$a"));  // the metrics file's working name is taken by a folder
   RunResult r = run({"-Z", "-A", "-FX", "FONT.USP"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nUnable to open Font Metric file: FONT.afm.\n");
@@ -467,7 +461,7 @@ TEST_F(Kormat, MetricsFixedPitchNoXHeightNoKerning) {
   EXPECT_FALSE(contains(afm, "XHeight"));
   EXPECT_TRUE(contains(afm, "EndCharMetrics\r\nStartKernData\r\nStartKernPairs 0\r\nEndKernPairs\r\n"
                             "EndKernData\r\nEndFontMetrics\r\n"));
-  unlink((c / "FONT.krn").c_str());
+  unlink(at("FONT.krn").c_str());
   ASSERT_EQ(run({"-Z", "-A", "-FT", "FONT.USP"}).status, 0);
   EXPECT_TRUE(contains(get("FONT.afm"), "EndCharMetrics\r\nEndFontMetrics\r\n"));
 }
