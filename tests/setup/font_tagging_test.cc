@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dos/screen.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmux_test.h"
@@ -29,12 +30,8 @@ using testing_support::ScratchDir;
 
 constexpr uint8_t kMark = 251;
 
-std::string cells_text(int row, int from, int to) {
-  std::string s;
-  for (int c = from; c <= to; ++c) s += static_cast<char>(dos::screen_cell(row, c).ch);
-  return s;
-}
-uint8_t attr_at(int row, int column) { return dos::screen_cell(row, column).attr; }
+using testing_support::attr_at;
+using testing_support::cells_text;
 
 // The 15 cells of a box row (columns 62-76) as the entry text they should show.
 std::string entry_cells(const std::string& mark, const std::string& name) {

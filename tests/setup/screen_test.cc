@@ -8,46 +8,19 @@
 
 #include "dos/screen.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/screen_script.h"
 
 namespace {
 
 using testing_support::ConsoleCapture;
 
-// Characters of cells (row, from..to), inclusive.
-std::string cells_text(int row, int from, int to) {
-  std::string s;
-  for (int c = from; c <= to; ++c) s += static_cast<char>(dos::screen_cell(row, c).ch);
-  return s;
-}
-
-uint8_t ch_at(int row, int column) { return dos::screen_cell(row, column).ch; }
-uint8_t attr_at(int row, int column) { return dos::screen_cell(row, column).attr; }
-
-// The whole screen as bytes, to compare before and after a dialogue.
-std::string screen_bytes() {
-  std::string s;
-  for (int r = 0; r < dos::kScreenRows; ++r)
-    for (int c = 0; c < dos::kScreenColumns; ++c) {
-      s += static_cast<char>(ch_at(r, c));
-      s += static_cast<char>(attr_at(r, c));
-    }
-  return s;
-}
-
-// A screen full of a pattern, so that writes outside their field show.
-void fill_pattern() {
-  for (int r = 0; r < dos::kScreenRows; ++r)
-    for (int c = 0; c < dos::kScreenColumns; ++c)
-      dos::screen_put(r, c, dos::ScreenCell{static_cast<uint8_t>('a' + (r + c) % 26), 0x1F});
-}
-
-// What fill_pattern put in cells (row, from..to).
-std::string pattern(int row, int from, int to) {
-  std::string s;
-  for (int c = from; c <= to; ++c) s += static_cast<char>('a' + (row + c) % 26);
-  return s;
-}
+using testing_support::attr_at;
+using testing_support::cells_text;
+using testing_support::ch_at;
+using testing_support::fill_pattern;
+using testing_support::pattern;
+using testing_support::screen_bytes;
 
 int count_bells(const std::string& s) {
   int n = 0;

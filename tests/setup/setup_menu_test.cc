@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_cells.h"
 #include "tests/support/screen_script.h"
 #include "tests/winconfig/scratch_drive.h"
 
@@ -190,9 +191,7 @@ using setup::run_setup_menu;
 
 // A row of the screen (or part of it) as UTF-8.
 std::string row_text(int row, int from = 0, int to = 79) {
-  std::string s;
-  for (int c = from; c <= to; ++c) s += static_cast<char>(dos::screen_cell(row, c).ch);
-  return dos::cp437_to_utf8(s);
+  return dos::cp437_to_utf8(testing_support::cells_text(row, from, to));
 }
 
 std::string trimmed(std::string s) {

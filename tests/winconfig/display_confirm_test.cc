@@ -11,17 +11,16 @@
 
 #include "dos/screen.h"
 #include "setup/screen.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/screen_script.h"
 #include "tests/winconfig/scratch_drive.h"
 #include "winconfig/display_detect.h"
 
 namespace {
 
-std::string cells_text(int row, int from, int to) {
-  std::string s;
-  for (int c = from; c <= to; ++c) s += static_cast<char>(dos::screen_cell(row, c).ch);
-  return s;
-}
+using testing_support::cells_text;
+using testing_support::fill_pattern;
+using testing_support::screen_bytes;
 
 // A row's text inside the box: without the blanks and frame lines around it.
 std::string trimmed_row(int row) {
@@ -31,22 +30,6 @@ std::string trimmed_row(int row) {
   if (first == std::string::npos) return "";
   s = s.substr(first);
   return s.substr(0, s.find_last_not_of(around) + 1);
-}
-
-std::string screen_bytes() {
-  std::string s;
-  for (int r = 0; r < dos::kScreenRows; ++r)
-    for (int c = 0; c < dos::kScreenColumns; ++c) {
-      s += static_cast<char>(dos::screen_cell(r, c).ch);
-      s += static_cast<char>(dos::screen_cell(r, c).attr);
-    }
-  return s;
-}
-
-void fill_pattern() {
-  for (int r = 0; r < dos::kScreenRows; ++r)
-    for (int c = 0; c < dos::kScreenColumns; ++c)
-      dos::screen_put(r, c, dos::ScreenCell{static_cast<uint8_t>('a' + (r + c) % 26), 0x1F});
 }
 
 using testing_support::key_step;
