@@ -101,11 +101,8 @@ TEST(AfmWithFontTools, EveryTestFont) {
     std::string base = std::string(name).substr(0, std::string(name).find('.'));
     copy_host_file(test_data(name), dir / name);
     write_file(dir / (base + ".KRN"), krn);
-    RunOptions o;
-    o.cwd = dir.path();
-    o.env = {{"DOSDRIVES", "C=" + dir.path()}};
-    o.stdin_closed = true;
-    ASSERT_EQ(run_program(product_program("kormat"), {"-Z", "-A", "-FTimes", name}, o).status, 0) << name;
+    ASSERT_EQ(run_on_drive_c(product_program("kormat"), dir.path(), {"-Z", "-A", "-FTimes", name}).status, 0)
+        << name;
     std::string afm_path = dir / (base + ".afm");
     RunResult r = run_program(kPython, {std::string(SOURCE_DIR) + "/tests/converter/read_afm.py", afm_path});
     EXPECT_EQ(r.status, 0) << name << ": " << r.out << r.err;
