@@ -8,6 +8,7 @@
 #include "dos/drives.h"
 #include "dos/files.h"
 #include "tests/support/test_support.h"
+#include "tests/winconfig/scratch_drive.h"
 
 #include <unistd.h>
 
@@ -191,15 +192,13 @@ TEST(KernLines, Table) {
 
 }  // namespace
 
+// Drive C: a scratch folder, with the console captured (see ScratchDrive).
+using RunKormat = ScratchDrive;
+
 // A write that fails (a full disk) is reported, and neither a partial font program nor
 // a partial metrics file is left.
-TEST(RunKormat, WriteFailureLeavesNothing) {
-  testing_support::ScratchDir dir;
-  setenv("DOSDRIVES", ("C=" + dir.path()).c_str(), 1);
-  dos::reload_drives();
-  testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"), dir / "FONT.USP");
-  FILE* sink = tmpfile();
-  dos::set_console_sink(sink);
+TEST_F(RunKormat, WriteFailureLeavesNothing) {
+  testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"), at("FONT.USP"));
   struct Case {
     long fail_after;
     std::string message;
@@ -209,27 +208,19 @@ TEST(RunKormat, WriteFailureLeavesNothing) {
       {20000, "\nUnable to write output file: C:\\FONT.psb.\n"},
   };
   for (const Case& c : cases) {
-    rewind(sink);
-    ASSERT_EQ(ftruncate(fileno(sink), 0), 0);
     dos::inject_write_failure(c.fail_after);
     int status = run_kormat({"-Z", "-A", "-FTimes", "C:\\FONT.USP"});
     dos::inject_write_failure(-1);
-    dos::con_flush();
-    fflush(sink);
-    std::string out;
-    rewind(sink);
-    for (int ch; (ch = getc(sink)) != EOF;) out += static_cast<char>(ch);
+    const std::string out = console();
     EXPECT_EQ(status, 1) << c.fail_after;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
-    EXPECT_FALSE(testing_support::file_present(dir / "FONT.psb"));
-    EXPECT_FALSE(testing_support::file_present(dir / "FONT.afm"));
-    EXPECT_FALSE(testing_support::file_present(dir / "FONT.$$p"));
-    EXPECT_FALSE(testing_support::file_present(dir / "FONT.$$a"));
+    EXPECT_FALSE(present("FONT.psb"));
+    EXPECT_FALSE(present("FONT.afm"));
+    EXPECT_FALSE(present("FONT.$$p"));
+    EXPECT_FALSE(present("FONT.$$a"));
   }
   // Without the failure the same run succeeds.
   EXPECT_EQ(run_kormat({"-Z", "-A", "-FTimes", "C:\\FONT.USP"}), 0);
-  EXPECT_TRUE(testing_support::file_present(dir / "FONT.psb"));
-  EXPECT_TRUE(testing_support::file_present(dir / "FONT.afm"));
-  dos::set_console_sink(nullptr);
-  fclose(sink);
+  EXPECT_TRUE(present("FONT.psb"));
+  EXPECT_TRUE(present("FONT.afm"));
 }
