@@ -92,7 +92,9 @@ void write_ps_bbox(Conversion& run) {
 
 void write_build_char(Conversion& run) {
   fputs(kBuildChar, run.ps);
-  double m = run.header.height / 4000.0;
+  // The same scale as every other number of the font: for a header height of 0 that is
+  // the fallback scale, as a matrix of zeros cannot be inverted and stops imagemask.
+  double m = run.unit_scale;
   fprintf(run.ps, " /imagemaskmatrix [%6.4f 0 0 -%6.4f 0 %6.4f] def\n", m, m, m);
   fputs(" /CharData 256 dict def\n", run.ps);
   fputs(" CharData begin\n", run.ps);

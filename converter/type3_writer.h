@@ -21,7 +21,8 @@ void write_ps_head(Conversion& run);
 void write_encoding_line(Conversion& run, int code);
 // " 32 /space put" and the FontBBox line.
 void write_ps_bbox(Conversion& run);
-// BuildChar, the image matrix and the opening of the CharData dictionary.
+// BuildChar, the image matrix (from unit_scale, which compute_scales must have set) and
+// the opening of the CharData dictionary.
 void write_build_char(Conversion& run);
 // The numbers of a glyph's CharData entry, up to its opening "<".
 void write_char_data_start(Conversion& run, int code);

@@ -519,7 +519,8 @@ TEST_F(Kormat, HeightZeroAndPlaceholderInFont) {
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out, progress({0, 96, 200}));
   std::string ps = get("FONT.psb");
-  EXPECT_TRUE(contains(ps, " /imagemaskmatrix [0.0000 0 0 -0.0000 0 0.0000] def\r\n"));
+  // The image matrix takes the fallback scale as every other number does.
+  EXPECT_TRUE(contains(ps, " /imagemaskmatrix [100.0000 0 0 -100.0000 0 100.0000] def\r\n"));
   EXPECT_TRUE(contains(ps, "  /Egrave [1 0 0 0 0 8 2  -3.0  10.0 \r\n    <"));
   EXPECT_FALSE(contains(ps, "   /Egrave [240"));
   EXPECT_TRUE(contains(ps, " dup 0 /grave put\r\n"));

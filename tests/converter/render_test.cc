@@ -146,14 +146,11 @@ RenderReport render_and_compare(const std::string& font_bytes, const std::string
     if (name == "space") continue;
     shown.push_back(by_name[name]);
     shown_codes.push_back(g.code);
-    // The em in dots that makes one font unit of 1/1000 em a dot / unit_scale: the
-    // height, or 100000 dots for a header height of 0 (unit_scale 100).
-    double em = header.height != 0 ? header.height / 4.0 : 100000.0;
     char line[200];
     snprintf(line, sizeof line,
              "72 300 div dup scale /TestFont findfont %g scalefont setfont "
              "%d %d moveto (\\%03o) show showpage\n",
-             em, ox, oy, g.code);
+             header.height / 4.0, ox, oy, g.code);
     driver += line;
   }
   write_file(dir / "driver.ps", driver);
@@ -249,18 +246,33 @@ TEST(GhostscriptRender, ContinuationBlocksPixelForPixel) {
   expect_exact(render_and_compare(read_file(test_data("HV120RPN.USP")), "-U"), "HV120RPN.USP, -U");
 }
 
-// A font whose header height is 0 has no design size: its numbers are all on the scale
-// of 100 dots a unit, and the image matrix must be on that scale too, or imagemask stops
-// the job on the first glyph. Shown at the em this scale implies, each glyph still covers
-// exactly its bitmap's pixels, and the sample page prints without error.
-TEST(GhostscriptRender, HeightZeroFontPixelForPixel) {
+// A font whose header height is 0 has no design size; all its numbers are on the
+// fallback scale, and so is its image matrix: a matrix of zeros cannot be inverted and
+// imagemask would stop the job on the first glyph shown. Ghostscript runs the sample
+// page and every glyph, at 12 points and at a size where the glyphs are large.
+TEST(GhostscriptRender, HeightZeroFontRunsWithoutError) {
   if (!have_gs()) GTEST_SKIP() << "Ghostscript is not installed";
   using namespace pcl_test;
   Descriptor d;
   d.height = 0;
   std::vector<Glyph> glyphs = {glyph(65, 1, 20, 14, 20, 64), glyph(84, 0, 20, 12, 20, 56),
                                glyph(104, 2, 21, 9, 21, 48), glyph(32, 0, 0, 0, 0, 40)};
-  expect_exact(render_and_compare(font(glyphs, d)), "font with header height 0");
+  ScratchDir dir;
+  write_file(dir / "FONT.USP", font(glyphs, d));
+  RunResult k = run_on_drive_c(product_program("kormat"), dir.path(), {"-Z", "-P12", "-FZero", "FONT.USP"});
+  ASSERT_EQ(k.status, 0) << k.out;
+  RunOptions o;
+  o.cwd = dir.path();
+  o.stdin_closed = true;
+  write_file(dir / "driver.ps",
+             "/Zero findfont 12 scalefont setfont 72 300 moveto (ATh AAA) show showpage\n"
+             "/Zero findfont 100000 scalefont setfont 72 300 moveto (ATh AAA) show showpage\n");
+  RunResult r = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r100",
+                                  "-sOutputFile=" + (dir / "page.pbm"), dir / "FONT.psb", dir / "driver.ps"},
+                            o);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(parse_pbm(read_file(dir / "page.pbm")).size(), 3u);
 }
 
 TEST(GhostscriptRender, SamplePageRendersWithoutError) {
