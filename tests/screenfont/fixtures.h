@@ -16,6 +16,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/translation_font.h"
 
 namespace sf_test {
 
@@ -66,27 +67,10 @@ Picture grid_picture(const GlyphGrid& grid);
 // Lays a grid out for the picture and draws it at (0, 0); metrics set by the caller.
 void draw_grid(GlyphGrid& grid, const Picture& rows, int extra_columns = 8, int extra_rows = 8);
 
-// A translation-format character to build: advance, left, and its picture with the
-// baseline `above` rows from the top of the picture (rows above the baseline).
-struct TrGlyph {
-  int code = 65;
-  int advance = 0;
-  int left = 0;
-  int above = 0;
-  Picture rows;
-};
-struct TrFont {
-  int version = 0;
-  std::string name = "Fixture";
-  int byte_a = 7;
-  int unused_a = 0x55, unused_b = 0xAA;  // the two bytes after column_bytes
-  std::vector<TrGlyph> glyphs;
-  bool high = false;  // set bit 7 of the version byte
-};
-// The translation-format bytes, bitmaps banded from the pictures with the layout's own
-// arithmetic done independently here (bands aligned so the baseline sits k + 1 rows
-// above a band boundary).
-std::string tr_font_bytes(const TrFont& font);
+// Translation-format fonts to build (see tests/support/translation_font.h).
+using testing_support::TrFont;
+using testing_support::TrGlyph;
+using testing_support::tr_font_bytes;
 
 // A translation-format file decoded here on its own: header fields and each listed
 // character with its picture trimmed to the inked rows.
