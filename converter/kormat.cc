@@ -1,6 +1,7 @@
 #include "converter/kormat.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "converter/afm_writer.h"
@@ -45,42 +46,76 @@ class Stream {
   FILE* f_ = nullptr;
 };
 
-// An output file written under a temporary name beside its final one and put in place
+// Working extensions of the two outputs, tried in turn: a name some file already has is
+// passed over, so nothing of the user's (the input included) is ever written over.
+const char* const kProgramWorkingExtensions[] = {".$$p", ".$$q", ".$$r", ".$$s"};
+const char* const kMetricsWorkingExtensions[] = {".$$a", ".$$b", ".$$c", ".$$d"};
+
+// An output file written under a working name beside its final one and put in place
 // only after a complete conversion, so a failed run leaves neither an empty or partial
-// file nor harm to a file of the same name from an earlier run.
+// file nor harm to a file of the same name from an earlier run. The working file is
+// also deleted when a signal ends the run.
 struct PendingFile {
+  enum class Created { ok, failed, names_taken };
+
   std::string final_path;
   std::string temp_path;
   Stream stream;
   bool created = false;
+  int signal_mark = -1;
 
-  // Creates the working file beside `path`, under the first of the two working
-  // extensions that does not name the input file.
-  bool create(const std::string& path, const char* const (&temp_extensions)[2],
-              const std::string& input_path) {
+  // Creates the working file beside `path` under the first working extension no file
+  // has yet.
+  template <size_t N>
+  Created create(const std::string& path, const char* const (&extensions)[N]) {
     final_path = path;
-    temp_path = replace_extension(path, temp_extensions[0]);
-    if (dos::same_file(temp_path, input_path)) temp_path = replace_extension(path, temp_extensions[1]);
-    FILE* f = dos::open_file(temp_path, "w");
-    if (!f) return false;
-    stream.reset(f);
-    created = true;
-    return true;
+    for (const char* extension : extensions) {
+      temp_path = replace_extension(path, extension);
+      FILE* f = dos::create_new_file(temp_path, "w");
+      if (!f && errno == EEXIST) continue;
+      if (!f) return Created::failed;
+      stream.reset(f);
+      created = true;
+      signal_mark = dos::delete_on_signal(temp_path);
+      return Created::ok;
+    }
+    return Created::names_taken;
   }
   void discard() {
     stream.close();
     if (created) dos::remove_file(temp_path);
     created = false;
+    dos::unmark_on_signal(signal_mark);
+    signal_mark = -1;
   }
-  // Puts the file in place in one step; false (the earlier file untouched) on failure.
+  // Puts the file in place in one step; false (the earlier file untouched) when that
+  // fails or the final name has become one that may not be written.
   bool commit() {
     if (!created) return true;
-    if (dos::replace_file(temp_path, final_path) != 0) return false;
+    if (!dos::may_write_file(final_path) || dos::replace_file(temp_path, final_path) != 0) return false;
     created = false;
+    dos::unmark_on_signal(signal_mark);
+    signal_mark = -1;
     return true;
   }
   ~PendingFile() { discard(); }
 };
+
+// Makes the working file of an output, or prints why not (`open_failure` with the
+// output's name, and which working names are in the way when all are). False on failure.
+template <size_t N>
+bool create_output(PendingFile& file, const std::string& path, const char* const (&extensions)[N],
+                   const char* open_failure) {
+  PendingFile::Created result =
+      dos::may_write_file(path) ? file.create(path, extensions) : PendingFile::Created::failed;
+  if (result == PendingFile::Created::ok) return true;
+  dos::con_printf(open_failure, path.c_str());
+  if (result == PendingFile::Created::names_taken) {
+    dos::con_printf("Files %s to %s are in the way.\n", replace_extension(path, extensions[0]).c_str(),
+                    replace_extension(path, extensions[N - 1]).c_str());
+  }
+  return false;
+}
 
 // A decimal number as the C library's formatted read takes it: leading blanks, a sign,
 // digits up to the first non-digit. False when no digit comes; the value is held to the
@@ -283,17 +318,15 @@ int run_kormat(const std::vector<std::string>& args) {
     }
   }
 
+  // A folder or a read-only file in the way of an output is reported before any work.
   PendingFile ps, afm;
-  if (!ps.create(opt.output_path, {".$$p", ".$$q"}, opt.input_path)) {
-    dos::con_printf("\nUnable to open output file: %s.\n", opt.output_path.c_str());
+  if (!create_output(ps, opt.output_path, kProgramWorkingExtensions, "\nUnable to open output file: %s.\n"))
     return 1;
-  }
   run.ps = ps.stream.get();
   if (opt.write_metrics) {
-    if (!afm.create(opt.metrics_path, {".$$a", ".$$b"}, opt.input_path)) {
-      dos::con_printf("\nUnable to open Font Metric file: %s.\n", opt.metrics_path.c_str());
+    if (!create_output(afm, opt.metrics_path, kMetricsWorkingExtensions,
+                       "\nUnable to open Font Metric file: %s.\n"))
       return 1;
-    }
     run.afm = afm.stream.get();
   }
 

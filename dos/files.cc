@@ -1,10 +1,12 @@
 #include "dos/files.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "dos/drives.h"
@@ -161,6 +163,96 @@ FILE* open_file(const std::string& path, const char* mode) {
     return nullptr;
   }
   return host::open_stream(to_host(path), m, write_limit);
+}
+
+FILE* create_new_file(const std::string& path, const char* mode) {
+  host::OpenMode m;
+  if (!host::parse_mode(mode, m) || m.kind != 'w' || !creatable_name(path)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  if (create_countdown > 0 && --create_countdown == 0) {
+    errno = ENOSPC;
+    return nullptr;
+  }
+  m.exclusive = true;
+  std::string host = to_host(path);
+  if (host.empty()) {
+    errno = ENOENT;  // no such drive or folder
+    return nullptr;
+  }
+  return host::open_stream(host, m, write_limit);
+}
+
+bool may_write_file(const std::string& path) {
+  std::string host = to_host(path);
+  struct stat st;
+  if (host.empty()) return true;  // no such folder: nothing in the way (the create will tell)
+  if (stat(host.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return access(host.c_str(), W_OK) == 0;
+}
+
+namespace {
+
+// The signals that end the program, and the files to delete then. A mark is armed by
+// storing the name's address once the name is in place, and disarmed by clearing it,
+// so the handler reads either nothing or a whole name; it only calls unlink, sigaction,
+// sigprocmask and raise, which are safe in a signal handler.
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int kMarks = 8;
+std::string marked_names[kMarks];
+std::atomic<const char*> armed_names[kMarks];
+bool handlers_installed = false;
+static_assert(std::atomic<const char*>::is_always_lock_free, "the handler needs lock-free marks");
+
+void delete_marked_files_and_end(int sig) {
+  for (std::atomic<const char*>& armed : armed_names) {
+    const char* name = armed.load();
+    if (name) unlink(name);
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  sigprocmask(SIG_UNBLOCK, &self, nullptr);
+  raise(sig);
+}
+
+void install_ending_handlers() {
+  if (handlers_installed) return;
+  handlers_installed = true;
+  for (int sig : kEndingSignals) {
+    struct sigaction before {};
+    if (sigaction(sig, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    struct sigaction sa {};
+    sa.sa_handler = delete_marked_files_and_end;
+    sigfillset(&sa.sa_mask);  // one handler at a time; the others wait and never run
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+}  // namespace
+
+int delete_on_signal(const std::string& path) {
+  std::string host = to_host(path);
+  if (host.empty()) return -1;
+  for (int i = 0; i < kMarks; ++i) {
+    if (armed_names[i].load() != nullptr) continue;
+    marked_names[i] = host::normalize(host);
+    install_ending_handlers();
+    armed_names[i].store(marked_names[i].c_str());
+    return i;
+  }
+  return -1;
+}
+
+void unmark_on_signal(int mark) {
+  if (mark >= 0 && mark < kMarks) armed_names[mark].store(nullptr);
 }
 
 int sync_file(FILE* stream) {

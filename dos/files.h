@@ -38,6 +38,24 @@ int make_directory(const std::string& path);
 // make_directory). Returns nullptr on failure.
 FILE* open_file(const std::string& path, const char* mode);
 
+// Creates a file that does not exist yet and opens it as open_file does; mode "w" or
+// "w+", text or binary. nullptr, with errno EEXIST, when anything already has the name
+// (a file or folder, in any case of spelling), so nobody's file is ever truncated.
+FILE* create_new_file(const std::string& path, const char* mode);
+
+// True when nothing stands in the way of writing a file of this name: the name is free,
+// or it names a plain file the user may write. A folder is in the way, and so is a
+// read-only file: one the user's permissions do not let him write, or one without any
+// write permission bit (read-only for root too, like DOS's read-only attribute).
+bool may_write_file(const std::string& path);
+
+// Working files to be deleted should SIGINT, SIGTERM, SIGHUP or SIGPIPE end the program
+// (the signal then ends it with its default action; a signal set to be ignored stays
+// ignored). Marks the file; returns the mark for unmark_on_signal, -1 when it cannot.
+int delete_on_signal(const std::string& path);
+// The marked file is no longer deleted on a signal (it was put in place, or removed).
+void unmark_on_signal(int mark);
+
 // Flushes a stream opened by open_file and forces its bytes onto the disk. 0, or -1.
 int sync_file(FILE* stream);
 

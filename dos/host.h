@@ -48,6 +48,7 @@ struct OpenMode {
   char kind = 'r';
   bool update = false;
   bool text = true;
+  bool exclusive = false;  // 'w' only: create the file, failing (EEXIST) when the name exists
 };
 // Parses a DOS C run-time mode string; false when it is not one.
 bool parse_mode(const char* mode, OpenMode& m);

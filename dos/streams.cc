@@ -4,6 +4,7 @@
 // them, so ftell and fseek agree with each other and rewind works; a seek finds the
 // host position by reading forward from the nearest known pair of positions.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,7 +254,8 @@ bool parse_mode(const char* mode, OpenMode& m) {
 }
 
 FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit) {
-  if (host_path.empty() || is_directory(host_path)) return nullptr;
+  // (An exclusive create refuses a folder of that name itself, as taken.)
+  if (host_path.empty() || (!m.exclusive && is_directory(host_path))) return nullptr;
   std::string mode(1, m.kind);
   if (m.update) mode += '+';
   mode += 'b';
@@ -261,7 +263,26 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
   // read; what the program may do is fixed by the stream's own mode.
   std::string raw_mode = mode;
   if (m.text && m.kind != 'r') raw_mode = std::string(1, m.kind) + "+b";
-  FILE* raw = fopen(host_path.c_str(), raw_mode.c_str());
+  FILE* raw = nullptr;
+  if (m.exclusive) {
+    if (m.kind != 'w') {
+      errno = EINVAL;
+      return nullptr;
+    }
+    // O_EXCL also refuses a symbolic link of that name, dangling or not.
+    int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    raw = fdopen(fd, "w+b");
+    if (!raw) {
+      int saved = errno;
+      close(fd);
+      unlink(host_path.c_str());
+      errno = saved;
+      return nullptr;
+    }
+  } else {
+    raw = fopen(host_path.c_str(), raw_mode.c_str());
+  }
   if (!raw) return nullptr;
   if (!m.text && write_limit < 0) return raw;
 
@@ -289,6 +310,7 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
   FILE* f = fopencookie(s.get(), mode.c_str(), io);
   if (!f) {
     fclose(raw);
+    if (m.exclusive) unlink(host_path.c_str());  // the file made just now
     return nullptr;
   }
   s->self = f;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -271,10 +274,175 @@ TEST_F(Kormat, FailureTable) {
 
 TEST_F(Kormat, MetricsFileCannotBeCreated) {
   put("FONT.USP", font(small_glyphs()));
-  make_dirs(at("FONT.$$a"));  // the metrics file's working name is taken by a folder
+  make_dirs(at("FONT.afm"));  // the metrics file's name is taken by a folder
   RunResult r = run({"-Z", "-A", "-FX", "FONT.USP"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nUnable to open Font Metric file: FONT.afm.\n");
+  EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP"}));
+}
+
+// A name that a plain create could not write (a folder, a read-only file) is refused
+// before any work, and what has the name stays as it was.
+TEST_F(Kormat, OutputNameInTheWay) {
+  const std::string cant_open_ps = "\nUnable to open output file: FONT.psb.\n";
+  const std::string cant_open_afm = "\nUnable to open Font Metric file: FONT.afm.\n";
+  struct Case {
+    const char* label;
+    const char* taken;  // the name in the way
+    bool folder;        // a folder holding keep.txt, else a read-only file
+    bool metrics;       // -A
+    std::string out;
+  };
+  const Case cases[] = {
+      {"folder named like the font program", "FONT.psb", true, false, cant_open_ps},
+      {"folder named like the metrics file", "FONT.afm", true, true, cant_open_afm},
+      {"read-only font program", "FONT.psb", false, false, cant_open_ps},
+      {"read-only font program in another case", "FONT.PSB", false, true, cant_open_ps},
+      {"read-only metrics file", "FONT.afm", false, true, cant_open_afm},
+  };
+  for (const Case& cs : cases) {
+    clear();
+    rmdir(at("FONT.psb").c_str());
+    rmdir(at("FONT.afm").c_str());
+    put("FONT.USP", font(small_glyphs()));
+    std::string kept = cs.folder ? std::string(cs.taken) + "/keep.txt" : cs.taken;
+    put(kept, "mine");
+    if (!cs.folder) chmod(at(kept).c_str(), 0444);
+    std::vector<std::string> args = {"-Z", "-FX", "FONT.USP"};
+    if (cs.metrics) args.insert(args.begin(), "-A");
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 1) << cs.label;
+    EXPECT_EQ(r.out, cs.out) << cs.label;
+    EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", kept})) << cs.label;
+    EXPECT_EQ(get(kept), "mine") << cs.label;
+    struct stat st;
+    ASSERT_EQ(stat(at(kept).c_str(), &st), 0);
+    if (!cs.folder) {
+      EXPECT_EQ(st.st_mode & 07777, 0444u) << cs.label;
+    }
+    chmod(at(kept).c_str(), 0644);
+  }
+}
+
+// Files that happen to have a working name (the user's own, a folder) are passed over,
+// never written over or deleted; only when every working name is taken is the run
+// refused, saying so.
+TEST_F(Kormat, WorkingNamesOfOthersKept) {
+  put("REF.USP", font(small_glyphs()));
+  ASSERT_EQ(run({"-Z", "-A", "-FX", "REF.USP"}).status, 0);
+  put("FONT.USP", font(small_glyphs()));
+  put("FONT.$$p", "my p");
+  put("FONT.$$a", "my a");
+  make_dirs(at("FONT.$$b"));
+  RunResult r = run({"-Z", "-A", "-FX", "FONT.USP"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, progress({32, 65, 66}));
+  EXPECT_EQ(get("FONT.$$p"), "my p");
+  EXPECT_EQ(get("FONT.$$a"), "my a");
+  EXPECT_EQ(get("FONT.psb"), get("REF.psb"));
+  EXPECT_EQ(get("FONT.afm"), get("REF.afm"));
+  EXPECT_EQ(files(), (std::set<std::string>{"REF.USP", "REF.psb", "REF.afm", "FONT.USP", "FONT.$$p", "FONT.$$a",
+                                            "FONT.psb", "FONT.afm"}));
+  rmdir(at("FONT.$$b").c_str());
+
+  clear();
+  put("FONT.USP", font(small_glyphs()));
+  std::set<std::string> taken = {"FONT.USP"};
+  for (const char* name : {"FONT.$$p", "FONT.$$q", "FONT.$$r", "FONT.$$s"}) {
+    put(name, name);
+    taken.insert(name);
+  }
+  r = run({"-Z", "-FX", "FONT.USP"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nUnable to open output file: FONT.psb.\nFiles FONT.$$p to FONT.$$s are in the way.\n");
+  EXPECT_EQ(files(), taken);
+  for (const char* name : {"FONT.$$p", "FONT.$$q", "FONT.$$r", "FONT.$$s"}) EXPECT_EQ(get(name), name);
+}
+
+// A run ended by a signal leaves no working file behind (and nothing of the user's is
+// deleted by that clean-up), then ends as that signal ends a program.
+class KormatSignals : public Kormat {
+ protected:
+  // Starts kormat -Z -A -P12 -FX FONT.USP on the scratch drive with its console going to
+  // `out_fd`, the ending signals handled as from a shell; the process id.
+  pid_t start(int out_fd) {
+    std::string program = product_program("kormat");
+    std::string drives = "C=" + root();
+    std::vector<std::string> args = {program, "-Z", "-A", "-P12", "-FX", "FONT.USP"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(out_fd, 1);
+      dup2(null_fd, 2);
+      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      if (chdir(root().c_str()) != 0) _exit(126);
+      setenv("DOSDRIVES", drives.c_str(), 1);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+  // The signal that ended the process, or -1 when it ended otherwise.
+  static int ending_signal(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+  }
+};
+
+// The console is a pipe already full, so the run stops at its first progress number,
+// after the working files were made; then it is sent the signal.
+TEST_F(KormatSignals, EndingSignalRemovesWorkingFiles) {
+  std::vector<Glyph> glyphs;
+  for (int code = 33; code < 120; ++code) glyphs.push_back(glyph(code, 0, 90, 96, 100, 400));
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    clear();
+    put("FONT.USP", font(glyphs));
+    put("FONT.$$p", "my p");  // the font program's working name is then FONT.$$q
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    fcntl(p[1], F_SETFL, O_NONBLOCK);
+    std::string filler(4096, '.');
+    while (write(p[1], filler.data(), filler.size()) > 0) {
+    }
+    fcntl(p[1], F_SETFL, 0);
+    pid_t pid = start(p[1]);
+    close(p[1]);
+    ASSERT_GT(pid, 0);
+    // Wait until both working files are there; the run cannot end before, as its first
+    // progress number waits on the full pipe.
+    bool made = false;
+    for (int i = 0; i < 3000 && !made; ++i) {
+      made = present("FONT.$$q") && present("FONT.$$a");
+      if (!made) usleep(10000);
+    }
+    EXPECT_TRUE(made) << sig;
+    kill(pid, sig);
+    EXPECT_EQ(ending_signal(pid), sig);
+    close(p[0]);
+    EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "FONT.$$p"})) << sig;
+    EXPECT_EQ(get("FONT.$$p"), "my p");
+  }
+}
+
+// The console is a pipe nobody reads any more (as in kormat ... | head): the first
+// progress number ends the run by SIGPIPE.
+TEST_F(KormatSignals, ClosedConsolePipeRemovesWorkingFiles) {
+  put("FONT.USP", font(small_glyphs()));
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  close(p[0]);
+  pid_t pid = start(p[1]);
+  close(p[1]);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(ending_signal(pid), SIGPIPE);
   EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP"}));
 }
 
