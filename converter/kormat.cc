@@ -158,7 +158,10 @@ int ask_point_size() {
     dos::con_printf("\nEnter the point size for the sample output>");
     dos::con_flush();
     std::string line;
-    if (!dos::read_line(line, 127)) return 0;
+    if (!dos::read_line(line, 127)) {
+      dos::con_printf("\n");  // what follows starts on a line of its own
+      return 0;
+    }
     int value = 0;
     if (parse_decimal(line, value) && value >= 0) return value;
   }
@@ -336,7 +339,9 @@ int run_kormat(const std::vector<std::string>& args) {
   }
 
   std::string name = postscript_name(opt.ps_font_name);
-  if (!name.empty() && name != opt.ps_font_name) {
+  if (opt.ps_font_name.size() > kMaxFontName && name == opt.ps_font_name.substr(0, kMaxFontName)) {
+    dos::con_printf("Warning: font name cut to %zu characters.\n", kMaxFontName);
+  } else if (!name.empty() && name != opt.ps_font_name) {
     dos::con_printf("Warning: font name '%s' is not a PostScript name, using '%s'.\n",
                     opt.ps_font_name.c_str(), name.c_str());
   }

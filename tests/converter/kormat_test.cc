@@ -196,7 +196,8 @@ TEST_F(Kormat, PointSizePrompt) {
     RunResult r = run({"-Z", "-FTimes", cs.flag, "FONT.USP"}, cs.input);
     EXPECT_EQ(r.status, 0) << cs.flag << " " << cs.input;
     std::string expected;
-    for (const std::string& e : cs.echoed) expected += kPrompt + (e == eof ? "" : e + "\n");
+    // At end of input the prompt's line is ended too.
+    for (const std::string& e : cs.echoed) expected += kPrompt + (e == eof ? "" : e) + "\n";
     EXPECT_EQ(r.out, expected + progress({32, 65, 66})) << cs.flag << " " << cs.input;
     std::string ps = get("FONT.psb");
     if (cs.size == 0) {
@@ -231,6 +232,34 @@ TEST_F(Kormat, FontNameMadeLegal) {
   // Nothing but delimiters: no name at all.
   r = run({"-Z", "-F()", "FONT.USP"});
   EXPECT_EQ(r.out, "\aWARNING: No font name specifed, using 'Bitfont'.\n" + progress({32, 65, 66}));
+}
+
+// A name that is legal but longer than 127 characters is only cut: a short note, not the
+// warning for names that are not PostScript names.
+TEST_F(Kormat, FontNameCutToLength) {
+  put("FONT.USP", font(small_glyphs()));
+  struct Case {
+    std::string name;
+    std::string used;
+    std::string note;
+  };
+  const std::string a127(127, 'A');
+  const std::string cut = "Warning: font name cut to 127 characters.\n";
+  const Case cases[] = {
+      {a127, a127, ""},
+      {std::string(130, 'A'), a127, cut},
+      // Delimiters past the cut go with it.
+      {a127 + "(x)", a127, cut},
+      {"T(" + std::string(128, 'A'), "T" + std::string(126, 'A'),
+       "Warning: font name 'T(" + std::string(128, 'A') + "' is not a PostScript name, using 'T" +
+           std::string(126, 'A') + "'.\n"},
+  };
+  for (const Case& cs : cases) {
+    RunResult r = run({"-Z", "-F" + cs.name, "FONT.USP"});
+    EXPECT_EQ(r.status, 0) << cs.name;
+    EXPECT_EQ(r.out, cs.note + progress({32, 65, 66})) << cs.name;
+    EXPECT_TRUE(contains(get("FONT.psb"), "\r\n/" + cs.used + " newfont definefont pop\r\n")) << cs.name;
+  }
 }
 
 TEST_F(Kormat, FailureTable) {
