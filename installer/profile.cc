@@ -205,7 +205,9 @@ void load_profile(Settings& s) {
     if (winconfig::win_ini_present(s.windows_dir) == 0)
       winconfig::ask_windows_dir(win_ini, s.windows_dir, true);
     winconfig::detect_display(s.windows_dir, false, s.command_line_mode != 0);
-    if (!dos::directory_exists(s.font_dir)) winconfig::ask_font_dir(s.font_dir);
+    // An empty value names no directory (the host would take it as the working one).
+    if (s.font_dir.empty() || !dos::directory_exists(s.font_dir))
+      winconfig::ask_font_dir(s.font_dir);
     return;
   }
 

@@ -236,6 +236,32 @@ TEST_F(ProfileTest, LoadAsksForMissingDirectories) {
             "Press the ENTER key for the default: C:\\WORK >>C:\\FONTS\n\n");
 }
 
+TEST_F(ProfileTest, EmptyFontDirectoryIsAskedFor) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* font_dir;
+    const char* echoed;  // the answer as the console shows it
+  } cases[] = {
+      {"an answer", "C:\\FONTS\n", "C:\\FONTS", "C:\\FONTS\n"},
+      {"end of input takes the current directory", "", "C:\\WORK", ""},
+  };
+  for (const Case& c : cases) {
+    put_profile(with(kFull, "Font Directory: C:\\FONTS", "Font Directory: "));
+    set_input(c.input);
+    Settings s;
+    s.command_line_mode = 1;
+    console();
+    installer::load_profile(s);
+    EXPECT_EQ(s.font_dir, c.font_dir) << c.name;
+    EXPECT_EQ(console(),
+              std::string("Enter the drive and directory where you store your printer Soft Fonts.\n"
+                          "Press the ENTER key for the default: C:\\WORK >>") +
+                  c.echoed + "\n")
+        << c.name;
+  }
+}
+
 TEST_F(ProfileTest, MalformedProfileFallsBackToDefaultsAndIsRewritten) {
   put_profile(with(kFull, "Kern Tables: NAME", "Kern Tables: named"));
   Settings s;
