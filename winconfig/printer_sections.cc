@@ -193,7 +193,9 @@ int load_win_ini(const std::string& directory) {
     dos::con_printf("Out of Memory: Can't read the win.ini file.\nExiting the program.\n");
     end_program(1);
   }
-  dos::File in(dos::open_file(s.path, "r"));
+  // Binary, so that a Ctrl-Z inside the file does not end the read (the reader
+  // keeps it and drops only a Ctrl-Z that ends the file).
+  dos::File in(dos::open_file(s.path, "rb"));
   if (!in) {
     dos::con_printf("***\a Can't open %s, Exiting the program.\n", s.path.c_str());
     end_program(1);

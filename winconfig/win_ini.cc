@@ -19,6 +19,8 @@ char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 
 using dos::File;
 
+constexpr char kCtrlZ = 0x1A;
+
 std::unique_ptr<WinIniLine> make_line(const std::string& text, int line_no) {
   try {
     auto line = std::make_unique<WinIniLine>();
@@ -61,6 +63,18 @@ bool read_answer(std::string& line) {
   return dos::read_line(line, 200);
 }
 
+// A Ctrl-Z ends the document only when nothing but line ends and Ctrl-Zs follows it
+// (the end mark DOS editors leave); elsewhere it is a byte of its line.
+std::size_t document_length(const std::string& bytes) {
+  std::size_t end = bytes.size();
+  std::size_t mark = std::string::npos;
+  while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\n' || bytes[end - 1] == kCtrlZ)) {
+    --end;
+    if (bytes[end] == kCtrlZ) mark = end;
+  }
+  return mark == std::string::npos ? bytes.size() : mark;
+}
+
 }  // namespace
 
 int line_starts_with(const WinIniLine& line, const std::string& key) {
@@ -76,25 +90,30 @@ std::unique_ptr<WinIniDoc> new_win_ini_doc() {
 }
 
 int read_win_ini_lines(WinIniDoc& doc, FILE* in) {
+  std::string bytes;
+  try {
+    char buffer[8192];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+  } catch (const std::bad_alloc&) {
+    dos::con_printf("Out of Memory: Can't read the win.ini file.\n");
+    return -1;
+  }
+  const std::size_t length = document_length(bytes);
   int count = 0;
-  for (;;) {
-    std::string text;
-    int c;
-    bool room = true;
-    try {
-      while ((c = std::getc(in)) != EOF && c != '\n') text += static_cast<char>(c);
-    } catch (const std::bad_alloc&) {
-      room = false;
-    }
-    if (room && c == EOF && text.empty()) break;
-    std::unique_ptr<WinIniLine> line = room ? make_line(text, count) : nullptr;
+  for (std::size_t at = 0; at < length;) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos || end > length) end = length;
+    std::size_t text_end = end;
+    if (end < length && text_end > at && bytes[text_end - 1] == '\r') --text_end;  // CR LF
+    std::unique_ptr<WinIniLine> line = make_line(bytes.substr(at, text_end - at), count);
     if (!line) {
       dos::con_printf("Out of Memory: Can't read the win.ini file.\n");
       return -1;
     }
     if (common::list_insert(doc, std::move(line)) != 1) return -1;
     ++count;
-    if (c == EOF) break;
+    at = end + 1;
   }
   return count;
 }

@@ -31,9 +31,11 @@ int line_starts_with(const WinIniLine& line, const std::string& key);
 // "Out of Memory:" message.
 std::unique_ptr<WinIniDoc> new_win_ini_doc();
 
-// Appends every line of a text stream: the text without its line end, line_no counting
-// from 0. A last line without a line end counts; an empty last line does not. The
-// number of lines read, or -1 when memory ran out (message printed, lines so far kept).
+// Appends every line of a binary stream: the text without its line end (LF or CR LF),
+// line_no counting from 0. A last line without a line end counts; an empty last line
+// does not. A Ctrl-Z followed only by line ends and Ctrl-Zs ends the document there;
+// any other Ctrl-Z is kept in its line. The number of lines read, or -1 when memory ran
+// out (message printed, lines so far kept).
 int read_win_ini_lines(WinIniDoc& doc, FILE* in);
 
 // Name of the backup kept beside `path`: its folder, then its file name up to the first

@@ -131,6 +131,20 @@ TEST_F(PrinterSectionsTest, PrintersSharingTheirFirstTwentyCharacters) {
   EXPECT_EQ(winconfig::section_start(), 2);
 }
 
+// A Ctrl-Z inside win.ini is a byte of its line: the lines after it survive a
+// registration, byte for byte.
+TEST_F(PrinterSectionsTest, CtrlZInsideWinIniSurvivesARegistration) {
+  put("WINDOWS/WIN.INI", "[fonts]\r\n[HPPCL,LPT1]\r\nsoftfonts=0\r\nX=\x1aY\r\n[after]\r\nkeep=1\r\n");
+  ASSERT_EQ(winconfig::load_win_ini("C:\\WINDOWS"), 1);
+  choose();
+  std::string dir = "C:\\F";
+  ASSERT_EQ(winconfig::register_fonts(dir, {font("TR100RPN.USP")}, false, false, 36), 1);
+  ASSERT_EQ(winconfig::save_win_ini(), 1);
+  EXPECT_EQ(get("WINDOWS/WIN.INI"),
+            "[fonts]\r\n[HPPCL,LPT1]\r\nsoftfonts=1\r\nX=\x1aY\r\n"
+            "SoftFont1=C:\\F\\TR100RPP.PFM,C:\\F\\TR100RPN.USP\r\n[after]\r\nkeep=1\r\n");
+}
+
 TEST_F(PrinterSectionsTest, LoadResultsAndMessages) {
   console();
   EXPECT_EQ(load(sections(7, 1)), 1);

@@ -19,7 +19,7 @@ class WinIniTest : public ScratchDrive {
   // Reads the scratch drive's file into a fresh document.
   std::unique_ptr<WinIniDoc> read_doc(const std::string& dos_path) {
     auto doc = winconfig::new_win_ini_doc();
-    FILE* in = dos::open_file(dos_path, "r");
+    FILE* in = dos::open_file(dos_path, "rb");
     EXPECT_NE(in, nullptr) << dos_path;
     if (in) {
       winconfig::read_win_ini_lines(*doc, in);
@@ -61,11 +61,19 @@ TEST_F(WinIniTest, ReadAndWriteBackBytes) {
       {"bare line feeds", "a\nb\n", "a\r\nb\r\n", 2},
       {"empty file", "", "", 0},
       {"line longer than the buffer", long_line + "\r\nz\r\n", long_line + "\r\nz\r\n", 2},
+      {"a lone CR stays in its line", "a\rb\r\n", "a\rb\r\n", 1},
+      {"Ctrl-Z inside a line is kept with what follows it",
+       "[fonts]\r\nX=\x1aY\r\n[after]\r\nkeep=1\r\n", "[fonts]\r\nX=\x1aY\r\n[after]\r\nkeep=1\r\n", 4},
+      {"Ctrl-Z starting a line with text after it", "a\r\n\x1a" "b", "a\r\n\x1a" "b\r\n", 2},
+      {"Ctrl-Z end mark after the last line end", "a\r\nb\r\n\x1a", "a\r\nb\r\n", 2},
+      {"Ctrl-Z end mark followed by line ends and Ctrl-Zs", "a\r\n\x1a\r\n\x1a\x1a\n",
+       "a\r\n", 1},
+      {"Ctrl-Z ending the last line", "a\r\nb\x1a\r\n", "a\r\nb\r\n", 2},
   };
   for (const Case& c : cases) {
     put("WINDOWS/WIN.INI", c.file);
     auto doc = winconfig::new_win_ini_doc();
-    FILE* in = dos::open_file("C:\\WINDOWS\\WIN.INI", "r");
+    FILE* in = dos::open_file("C:\\WINDOWS\\WIN.INI", "rb");
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(winconfig::read_win_ini_lines(*doc, in), c.lines) << c.name;
     std::fclose(in);
