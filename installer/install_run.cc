@@ -11,6 +11,7 @@
 #include "common/support_files.h"
 #include "dos/console.h"
 #include "dos/file_handle.h"
+#include "dos/file_stamp.h"
 #include "dos/files.h"
 #include "dos/process.h"
 #include "installer/fatal_stop.h"
@@ -71,6 +72,11 @@ void run_program(const std::string& program, const std::vector<std::string>& val
   if (build_command(program, values, line)) dos::run_command(line);
 }
 
+// Deletes a file when it is there.
+void delete_if_present(const std::string& path) {
+  if (dos::file_exists(path)) dos::remove_file(path);
+}
+
 // Ends the log row of a font that was not installed, so the next row starts on its own
 // line.
 void log_not_installed(FILE* log) {
@@ -111,7 +117,13 @@ bool install_landscape(RunState& r, const InstallItem& item, const std::string& 
   std::string landscape_font = font_path;
   landscape_name(landscape_font);
   dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
+  // A copy left by an earlier run is not this run's: only a new or changed file counts.
+  const dos::FileStamp before = dos::file_stamp(landscape_font);
   run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
+  if (before.present && !dos::made_since(landscape_font, before)) {
+    dos::con_printf("***\a vexilo made no %s.  Not installing it.\n", landscape_font.c_str());
+    return false;
+  }
 
   Stream font(dos::open_file(landscape_font, "rb"));
   if (!font) {
@@ -340,10 +352,14 @@ bool convert_to_postscript(std::string& file_name, const std::string& font_dir,
                            const std::string& face_name) {
   const std::string program = common::base_name(file_name) + ".PSB";
   const std::string font_path = common::join_path(font_dir, file_name);
+  const std::string program_path = common::join_path(font_dir, program);
   dos::con_printf("Converting %s to PostScript format ...\n", font_path.c_str());
+  // A font program left by an earlier run is not this run's: only a new or changed file
+  // counts.
+  const dos::FileStamp before = dos::file_stamp(program_path);
   run_program("KORMAT", {"/z", "/f" + face_name, font_path});
   file_name = program;
-  return dos::file_exists(common::join_path(font_dir, program));
+  return dos::made_since(program_path, before);
 }
 
 void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
@@ -354,6 +370,9 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
     const std::string converted = converted_name(item.name);
     const std::string target = with_extension(converted, "AN#");
     const std::string target_path = common::join_path(s.font_dir, target);
+    // The working names are the installer's own: a file left under them by a run that
+    // was cut off must not pass for this conversion.
+    delete_if_present(target_path);
     run_program("drumel", {common::join_path(s.font_dir, item.name), target_path, option, "/q"});
     if (!dos::file_exists(target_path)) {
       dos::con_printf("***\a drumel made no %s.  Not installing it.\n", target_path.c_str());
@@ -371,6 +390,7 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
       }
       std::string screen_target = target;
       screen_target.back() = '%';
+      delete_if_present(common::join_path(s.font_dir, screen_target));
       run_program("drumel",
                   {companion, common::join_path(s.font_dir, screen_target), option, "/q"});
       // Without its converted companion the screen font is scaled from the font itself,

@@ -62,11 +62,14 @@ int install_fonts(FontList& list, Settings& settings);
 // companion, when it has one); the item's file_name becomes the converted name. An item
 // that drumel made no soft font for is marked not_converted (a file of an earlier
 // conversion under the converted name is neither used nor deleted); one whose companion
-// was not converted makes its screen font from the converted font.
+// was not converted makes its screen font from the converted font. The working names
+// (.AN#, .AN%) are cleared before each start, so no file of a run that was cut off
+// passes for drumel's output.
 void convert_to_hp(const Settings& settings, std::vector<InstallItem>& items);
 
 // Starts KORMAT for the installed soft font font_dir\file_name under `face_name`;
-// file_name becomes the .PSB name. True when the font program is there afterwards.
+// file_name becomes the .PSB name. True when KORMAT made the font program: a file that
+// was not there before the start, or that changed since.
 bool convert_to_postscript(std::string& file_name, const std::string& font_dir,
                            const std::string& face_name);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -491,6 +492,58 @@ TEST_F(InstallScenario, FntFileThatCannotBeCreatedSkipsTheFont) {
   EXPECT_EQ(win_ini(),
             hp_registered("Tamrix CO100RPN=CO100RPS\n", 1,
                           "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs of an earlier run lie under the names vexilo and KORMAT write; the stand-ins
+// exit 1 and leave them as they are. Neither may pass for this run's output.
+TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
+  const std::string old_copy = read_file(testing_support::test_data("TR100RPN.USP"));
+  write_file(scratch_ / "c/FONTS/TR100RPN.USL", old_copy);
+  write_file(scratch_ / "c/FONTS/TR100RPN.PSB", "%!PS an earlier font program\n");
+  stand_in("vexilo", "exit 1\n");
+  stand_in("kormat", "exit 1\n");
+
+  RunResult landscape = run({"TR100RPN.USP", "/l+", "/s-"});
+  EXPECT_EQ(landscape.status, 0);
+  EXPECT_TRUE(contains(landscape.out, "...Making landscape font:  C:\\FONTS\\TR100RPN.USL\n"
+                                      "***\a vexilo made no C:\\FONTS\\TR100RPN.USL.  "
+                                      "Not installing it.\n"))
+      << landscape.out;
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
+                              "[HPPCL,LPT1]") +
+                       "TR100RPN.USP  not installed\n"
+                       "\n           Total number of fonts Installed (1)\n");
+  EXPECT_EQ(win_ini(), original_);
+  EXPECT_FALSE(present("WINDOWS/win.bak"));
+  EXPECT_FALSE(present("FONTS/TR100RPP.PFM"));
+  EXPECT_FALSE(present("FONTS/TR100RPL.PFM"));
+
+  RunResult postscript = run({"TR100RPN.USP", "/pp", "/s-"});
+  EXPECT_EQ(postscript.status, 0);
+  EXPECT_TRUE(contains(postscript.out,
+                       "Converting C:\\FONTS\\TR100RPN.USP to PostScript format ...\n"
+                       "***\a KORMAT made no C:\\FONTS\\TR100RPN.PSB.  Not installing it.\n"))
+      << postscript.out;
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts", "PostScript", "[PostScript,LPT2]") +
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       none        \n"
+                       "\n           Total number of fonts Installed (1)\n");
+  EXPECT_EQ(win_ini(), original_);
+  EXPECT_FALSE(present("WINDOWS/win.bak"));
+  // The files of the earlier run are not the installer's to delete.
+  EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USL"), old_copy);
+  EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.PSB"), "%!PS an earlier font program\n");
+
+  // The real programs write over the old files: those count as made by this run.
+  std::remove((scratch_ / "bin/vexilo").c_str());
+  std::remove((scratch_ / "bin/kormat").c_str());
+  RunResult real = run({"TR100RPN.USP", "/pp", "/s-"});
+  EXPECT_EQ(real.status, 0) << real.out;
+  EXPECT_TRUE(contains(read_file(scratch_ / "c/FONTS/TR100RPN.PSB"), " definefont"));
+  EXPECT_TRUE(contains(win_ini(), "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n"));
 }
 
 }  // namespace

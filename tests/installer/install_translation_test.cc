@@ -248,3 +248,45 @@ TEST_F(TranslationInstall, CompanionThatDrumelCannotConvertLeavesTheScreenFontTo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TranslationInstall, WorkingFilesOfACutOffRunDoNotPassForDrumelsOutput) {
+  // A run cut off during the conversion left both working files; drumel now fails. They
+  // must not be taken for this run's conversion, neither the font nor its companion.
+  write_file(at("FONTS/HEB12.FON"), translation_font(36));
+  write_file(at("FONTS/HEB12.FOS"), translation_font(12));
+  const std::string stale_font = read_file(testing_support::test_data("TR100RPN.USP"));
+  write_file(at("FONTS/HW120RPP.AN#"), stale_font);
+  write_file(at("FONTS/HW120RPP.AN%"), stale_font);
+  const std::string ini = read_file(at("WINDOWS/WIN.INI"));
+  stand_in("drumel", "exit 1\n");
+  RunResult r = run({"HEB12.FON"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n"
+                              "***\a drumel made no C:\\FONTS\\HW120RPP.AN#.  Not installing it.\n"))
+      << r.out;
+  EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"
+                                 "\n           Total number of fonts Installed (1)\n"));
+  EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
+  for (const char* gone : {"FONTS/HW120RPP.AN#", "FONTS/HW120RPP.HS!", "FONTS/HW120RPP.PFM",
+                           "WINDOWS/HW120RPS.fon"})
+    EXPECT_FALSE(file_present(at(gone))) << gone;
+
+  // drumel now converts the font but fails on the companion: the screen font is scaled
+  // from the converted font, not made from the companion's old working file.
+  write_file(at("FONTS/HW120RPP.AN%"), stale_font);
+  stand_in("drumel", "case \"$*\" in *AN%*) exit 1;; esac\nexec " + std::string(PRODUCT_DIR) +
+                         "/drumel \"$@\"\n");
+  RunResult again = run({"HEB12.FON"});
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_TRUE(contains(again.out, "\nScaling C:\\FONTS\\HW120RPP.HS! to screen resolution.\n"))
+      << again.out;
+  EXPECT_FALSE(file_present(at("FONTS/HW120RPP.AN%")));
+  EXPECT_FALSE(file_present(at("FONTS/HW120RPP.HSS")));
+  EXPECT_EQ(log_rows(),
+            dos_text("HEB12.FON     Hebrew        12R  off   HW120RPP.HS!  HW120RPS.fon  HW120RPP.HS!\n"
+                     "\n           Total number of fonts Installed (1)\n"));
+}
+
+}  // namespace
