@@ -11,16 +11,13 @@
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "dos/files.h"
+#include "tests/softfont/pcl_builder.h"
 #include "tests/support/test_support.h"
 
 namespace sf_test {
 
 namespace {
 
-void be16(std::string& s, int v) {
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-  s.push_back(static_cast<char>(v & 0xFF));
-}
 
 int width_of(const HpGlyph& g) {
   if (g.width >= 0) return g.width;
@@ -32,68 +29,33 @@ int width_of(const HpGlyph& g) {
 }  // namespace
 
 std::string hp_font_bytes(const HpFont& f) {
-  std::string d;
-  be16(d, 64);
-  d.push_back(0);                 // header format
-  d.push_back(2);                 // font type: all 256 codes
-  be16(d, 0);
-  be16(d, f.baseline);
-  be16(d, f.cell_width);
-  be16(d, f.cell_height);
-  d.push_back(0);                 // portrait
-  d.push_back(static_cast<char>(f.spacing));
-  be16(d, f.symbol_set);
-  be16(d, f.pitch);
-  be16(d, f.height);
-  be16(d, 0);                     // x-height
-  d.push_back(0);                 // width type
-  d.push_back(static_cast<char>(f.style));
-  d.push_back(static_cast<char>(f.stroke_weight));
-  d.push_back(static_cast<char>(f.typeface));
-  d.push_back(0);
-  d.push_back(0);                 // serif style
-  be16(d, 0);
-  d.push_back(0);                 // underline distance
-  d.push_back(0);
-  be16(d, 0);
-  be16(d, 0);
-  be16(d, 0);
-  be16(d, 0);
-  d.push_back(0);                 // pitch extended
-  d.push_back(0);
-  be16(d, 0);
-  be16(d, 0);
-  be16(d, 0);
-  std::string name = "FIXTURE FONT    ";
-  d += name.substr(0, 16);
-  if (d.size() != 64) throw std::logic_error("descriptor size");
-  std::string out = "\x1b)s" + std::to_string(64 + f.notice.size()) + "W" + d + f.notice;
+  pcl_test::Descriptor d;
+  d.baseline = f.baseline;
+  d.cell_width = f.cell_width;
+  d.cell_height = f.cell_height;
+  d.spacing = f.spacing;
+  d.symbol_set = f.symbol_set;
+  d.pitch = f.pitch;
+  d.height = f.height;
+  d.x_height = 0;
+  d.style = f.style;
+  d.stroke_weight = f.stroke_weight;
+  d.typeface = f.typeface;
+  d.underline_distance = 0;
+  d.underline_height = 0;
+  d.font_name = "FIXTURE FONT";
+  std::string out = pcl_test::font_header(pcl_test::descriptor_bytes(d) + f.notice);
   for (const HpGlyph& g : f.glyphs) {
     const int w = width_of(g);
-    const int h = static_cast<int>(g.rows.size());
-    const int row_bytes = (w + 7) / 8;
-    std::string cd;
-    cd.push_back(4);
-    cd.push_back(0);
-    cd.push_back(14);
-    cd.push_back(1);
-    cd.push_back(0);
-    cd.push_back(0);
-    be16(cd, g.left);
-    be16(cd, g.top);
-    be16(cd, w);
-    be16(cd, h);
-    be16(cd, g.delta_x);
-    std::string raster;
+    pcl_test::Glyph p = pcl_test::glyph(g.code, g.left, g.top, w, static_cast<int>(g.rows.size()), g.delta_x);
+    const size_t row_bytes = static_cast<size_t>((w + 7) / 8);
     for (const std::string& r : g.rows) {
-      std::string bytes(static_cast<size_t>(row_bytes), '\0');
-      for (size_t x = 0; x < r.size(); ++x) {
-        if (r[x] == '#') bytes[x / 8] = static_cast<char>(bytes[x / 8] | (0x80 >> (x % 8)));
-      }
-      raster += bytes;
+      std::vector<uint8_t> bytes(row_bytes, 0);
+      for (size_t x = 0; x < r.size(); ++x)
+        if (r[x] == '#') bytes[x / 8] = static_cast<uint8_t>(bytes[x / 8] | (0x80 >> (x % 8)));
+      p.bitmap.insert(p.bitmap.end(), bytes.begin(), bytes.end());
     }
-    out += "\x1b*c" + std::to_string(g.code) + "E";
-    out += "\x1b(s" + std::to_string(16 + raster.size()) + "W" + cd + raster;
+    out += pcl_test::character(p);
   }
   return out;
 }
