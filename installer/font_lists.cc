@@ -200,13 +200,16 @@ void use_typeface_file() {
   set_typeface_lookup(std::move(lookup));
 }
 
-void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir) {
+void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir,
+                     int printer_type) {
   lists.new_fonts.clear();
   if (rescan) lists.all_fonts = scan_font_directory(font_dir);
   lists.new_fonts.reserve(lists.all_fonts.size() + 1);
   for (const FontEntry& entry : lists.all_fonts) {
-    const std::string key =
+    std::string key =
         is_fon_name(entry.file_name) ? converted_name(entry.file_name) : entry.file_name;
+    // A PostScript printer's section registers the font program made from the font.
+    if (printer_type == kPrinterPostScript) key = common::base_name(key) + ".PSB";
     bool installed = std::any_of(
         lists.installed_fonts.begin(), lists.installed_fonts.end(),
         [&key](const FontEntry& other) { return common::same_name(other.file_name, key); });

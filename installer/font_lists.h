@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/settings.h"
+
 namespace installer {
 
 // Values of FontEntry::kind.
@@ -63,8 +65,10 @@ void use_typeface_file();
 
 // Empties NewFonts; when `rescan` is set AllFonts becomes scan_font_directory(font_dir).
 // Then NewFonts gets, in order, every entry of AllFonts whose name (its converted name
-// for a *.FON font) no entry of InstalledFonts has.
-void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir);
+// for a *.FON font; for a PostScript printer the base of that name with ".PSB", the font
+// program registered there) no entry of InstalledFonts has, case ignored.
+void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir,
+                     int printer_type = kPrinterLaserJetPlus);
 
 // Scans font_dir for soft fonts ("*.??P" with a soft-font header) and translation fonts
 // ("*.FON" starting with the translation signature): soft fonts in name order, then

@@ -53,7 +53,7 @@ int choose_printer_list(Settings& s) { return winconfig::choose_printer_list(s);
 void build_font_lists(const Settings& s) {
   use_typeface_file();
   font_lists().installed_fonts = read_installed_fonts(s);
-  init_font_lists(font_lists(), true, s.font_dir);
+  init_font_lists(font_lists(), true, s.font_dir, s.printer_type);
 }
 
 int setup_menu(Settings& s, const StartDirs& start_dirs) {

@@ -379,6 +379,34 @@ TEST_F(DriveC, NewFontsLeaveOutInstalledFonts) {
   EXPECT_TRUE(lists.new_fonts.empty());
 }
 
+TEST_F(DriveC, NewFontsOfAPostScriptPrinterLeaveOutItsFontPrograms) {
+  installer::set_typeface_lookup(test_lookup());
+  make_dirs(at("FONTS"));
+  copy_host_file(test_data("TR100RPN.USP"), at("FONTS/TR100RPN.USP"));
+  copy_host_file(test_data("CO100RPN.USP"), at("FONTS/CO100RPN.USP"));
+  write_file(at("FONTS/HEB12.FON"), kSignature);
+  write_file(at("FONTS/ABR89.FON"), kSignature);
+
+  // The PostScript section registers the font programs made from the fonts.
+  installer::FontLists lists;
+  FontEntry installed;
+  for (const char* name : {"TR100RPN.psb", "HW120RPP.PSB", "CO100RPN.USP"}) {
+    installed.file_name = name;
+    lists.installed_fonts.push_back(installed);
+  }
+  installer::init_font_lists(lists, true, "C:\\FONTS", installer::kPrinterPostScript);
+  EXPECT_EQ(describe(lists.new_fonts),
+            "CO100RPN.USP sel=1 face=Courier family='Modern' pt=10 screen=0 style=R kind=2\n"
+            "ABR89.FON sel=1 face=Unknown family='     ' pt=9 screen=0 style=R kind=1\n");
+
+  // For an HP printer the same lines name no installed soft font but CO100RPN.USP.
+  installer::init_font_lists(lists, false, "C:\\FONTS", installer::kPrinterLaserJetPlus);
+  EXPECT_EQ(describe(lists.new_fonts),
+            "TR100RPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=0 style=R kind=2\n"
+            "ABR89.FON sel=1 face=Unknown family='     ' pt=9 screen=0 style=R kind=1\n"
+            "HEB12.FON sel=1 face=Hebrew family='Script' pt=12 screen=0 style=R kind=1\n");
+}
+
 TEST_F(DriveC, FillHpEntryForInstalledFonts) {
   installer::set_typeface_lookup(test_lookup());
   make_dirs(at("FONTS"));

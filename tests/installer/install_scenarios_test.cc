@@ -547,3 +547,29 @@ TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallScenario, PostScriptNewFontsLeaveOutTheFontsAlreadyInstalled) {
+  ASSERT_EQ(run({"TR100RPN.USP", "HV120RPN.USP", "/pp", "/s-"}).status, 0);
+  const std::string first = win_ini();
+  // No names: the action's list, the fonts not yet installed for this printer.
+  RunResult r = run({"/pp", "/s-"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, ". . . Proceeding with installation of 3 fonts\n")) << r.out;
+  EXPECT_FALSE(contains(r.out, "TR100RPN.USP")) << r.out;
+  EXPECT_FALSE(contains(r.out, "HV120RPN.USP")) << r.out;
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts", "PostScript", "[PostScript,LPT2]") +
+                       "4X6.SFP       Line Printer   1R  off      none          none       4X6.PSB     \n"
+                       "CO100RPN.USP  Courier       10R  off      none          none       CO100RPN.PSB\n"
+                       "TR100BPN.USP  Times Roman   10B  AUTO     none          none       TR100BPN.PSB\n"
+                       "\n           Total number of fonts Installed (3)\n");
+  std::string expected = replace_text(first, "softfonts=2\r\n", "softfonts=5\r\n");
+  expected = insert_before(expected, "[PageMaker]\r\n",
+                           dos_text("SoftFont3=C:\\FONTS\\4XP.PFM,C:\\FONTS\\4X6.PSB\n"
+                                    "SoftFont4=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.PSB\n"
+                                    "SoftFont5=C:\\FONTS\\TR100BPP.PFM,C:\\FONTS\\TR100BPN.PSB\n"));
+  EXPECT_EQ(win_ini(), expected);
+}
+
+}  // namespace
