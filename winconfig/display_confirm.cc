@@ -15,13 +15,6 @@ namespace {
 
 constexpr int kBoxRow = 5;
 
-// A display type's name as a sentence names it, without the padding of the menu column.
-std::string type_name(int display_type) {
-  std::string name = setup::display_type_name(display_type);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 std::string format_number(const char* format, int value) {
   char text[120];
   std::snprintf(text, sizeof text, format, value);
@@ -56,8 +49,10 @@ int confirm_display_type(int new_value, int kind) {
       if (!setup::display_resolution(new_value, h, v)) return 1;  // Other
       if (h == found.h_resolution && v == found.v_resolution) return 1;
       const int detected_type = setup::display_type_of(found.h_resolution, found.v_resolution);
-      return ask(format_text("Your display type is %s.", type_name(detected_type)),
-                 format_text("Are you sure you want to switch to %s?", type_name(new_value)));
+      // The names as the menu's table has them, padding included.
+      return ask(format_text("Your display type is %s.", setup::display_type_name(detected_type)),
+                 format_text("Are you sure you want to switch to %s?",
+                             setup::display_type_name(new_value)));
     }
     case kHorizontalKind:
       if (new_value == found.h_resolution) return 1;

@@ -70,6 +70,7 @@ class DisplayConfirm : public ScratchDrive {
         asked_ = true;
         first_line_ = trimmed_row(9);
         question_ = trimmed_row(11);
+        top_ = cells_text(5, 0, 79);
       };
     }
     steps_ = steps;
@@ -79,36 +80,63 @@ class DisplayConfirm : public ScratchDrive {
   std::vector<dos::ScriptStep> steps_;
   bool asked_ = false;
   std::string first_line_, question_;
+  std::string top_;  // the box's top row, the whole screen row
 };
 
-TEST_F(DisplayConfirm, DisplayTypeAndResolutionsAgainstADetectedEgaDisplay) {
-  detect("WIN200.OVL", "DISPLAY : 100, 96, 72 : EGA");
-  ASSERT_EQ(winconfig::detected_display().h_resolution, 96);
+// The top row of a box as wide as `width` characters of text, centred on the screen.
+std::string box_top(int width) {
+  const int left = (79 - width) / 2;
+  std::string row = std::string(static_cast<size_t>(left), ' ') + "\xDA" +
+                    std::string(static_cast<size_t>(width), '\xC4') + "\xBF";
+  row.resize(80, ' ');
+  return row;
+}
+
+TEST_F(DisplayConfirm, DisplayTypeAndResolutionsAgainstADetectedDisplay) {
+  // The type names stand as the menu's table has them, padding included, and the box is
+  // as wide as the longer line.
   struct Case {
+    const char* description;  // of the detected display
     int value, kind;
     int answer;  // key given
     int result;
     std::string first_line, question;  // "" when nothing is asked
+    int width;                         // of the box's text
   } cases[] = {
-      {0, 0, 'n', 1, "", ""},
-      {3, 0, 'n', 1, "", ""},
-      {1, 0, 'n', -1, "Your display type is EGA/Hercules.", "Are you sure you want to switch to VGA?"},
-      {1, 0, 'y', 1, "Your display type is EGA/Hercules.", "Are you sure you want to switch to VGA?"},
-      {2, 0, 'Y', 1, "Your display type is EGA/Hercules.", "Are you sure you want to switch to CGA?"},
-      {96, 1, 'n', 1, "", ""},
-      {120, 1, 'n', -1, "the horizontal display resolution should be set to 96.",
-       "Are you sure you want to change the resolution to 120?"},
-      {72, 2, 'n', 1, "", ""},
-      {96, 2, 27, -1, "the vertical display resolution should be set to 72.",
-       "Are you sure you want to change the resolution to 96?"},
-      {96, 7, 'y', -1, "", ""},
+      {"DISPLAY : 100, 96, 72 : EGA", 0, 0, 'n', 1, "", "", 0},
+      {"DISPLAY : 100, 96, 72 : EGA", 3, 0, 'n', 1, "", "", 0},
+      {"DISPLAY : 100, 96, 72 : EGA", 1, 0, 'n', -1, "Your display type is EGA/Hercules.",
+       "Are you sure you want to switch to VGA         ?", 48},
+      {"DISPLAY : 100, 96, 72 : EGA", 1, 0, 'y', 1, "Your display type is EGA/Hercules.",
+       "Are you sure you want to switch to VGA         ?", 48},
+      {"DISPLAY : 100, 96, 72 : EGA", 2, 0, 'Y', 1, "Your display type is EGA/Hercules.",
+       "Are you sure you want to switch to CGA         ?", 48},
+      {"DISPLAY : 100, 96, 72 : EGA", 96, 1, 'n', 1, "", "", 0},
+      {"DISPLAY : 100, 96, 72 : EGA", 120, 1, 'n', -1,
+       "the horizontal display resolution should be set to 96.",
+       "Are you sure you want to change the resolution to 120?", 54},
+      {"DISPLAY : 100, 96, 72 : EGA", 72, 2, 'n', 1, "", "", 0},
+      {"DISPLAY : 100, 96, 72 : EGA", 96, 2, 27, -1,
+       "the vertical display resolution should be set to 72.",
+       "Are you sure you want to change the resolution to 96?", 53},
+      {"DISPLAY : 100, 96, 72 : EGA", 96, 7, 'y', -1, "", "", 0},
+      {"DISPLAY : 100, 120, 90 : 8514", 0, 0, 'y', 1, "Your display type is Other       .",
+       "Are you sure you want to switch to EGA/Hercules?", 48},
+      {"DISPLAY : 100, 120, 90 : 8514", 1, 0, 'n', -1, "Your display type is Other       .",
+       "Are you sure you want to switch to VGA         ?", 48},
   };
   for (const Case& c : cases) {
+    detect("WIN200.OVL", c.description);
     script({key_step(c.answer)});
-    EXPECT_EQ(winconfig::confirm_display_type(c.value, c.kind), c.result) << c.value << " kind " << c.kind;
-    EXPECT_EQ(asked_, !c.first_line.empty()) << c.value << " kind " << c.kind;
-    EXPECT_EQ(first_line_, c.first_line);
-    EXPECT_EQ(question_, c.question);
+    const std::string name = std::string(c.description) + ": " + std::to_string(c.value) +
+                             " kind " + std::to_string(c.kind);
+    EXPECT_EQ(winconfig::confirm_display_type(c.value, c.kind), c.result) << name;
+    EXPECT_EQ(asked_, !c.first_line.empty()) << name;
+    EXPECT_EQ(first_line_, c.first_line) << name;
+    EXPECT_EQ(question_, c.question) << name;
+    if (asked_) {
+      EXPECT_EQ(top_, box_top(c.width)) << name;
+    }
   }
 }
 
