@@ -112,13 +112,8 @@ int warning_box(const std::string& first_line, const std::string& question, int 
   for (;;) {
     const int last_column = event.column;
     key = next_event(event, 10, true);
-    if (key == 0 && event.buttons != 0) {
-      const int buttons = wait_buttons_released(event.buttons);
-      event.buttons = 0;
-      if (buttons == 3) answer = 'y';
-      key = kKeyEnter;
-    }
     if (key == 0) {
+      // A move seen with a click counts first, so the click takes the button moved to.
       if (event.column > last_column && answer != 'n') {
         answer = 'n';
         draw_buttons(row + 8, left, right, false);
@@ -126,7 +121,11 @@ int warning_box(const std::string& first_line, const std::string& question, int 
         answer = 'y';
         draw_buttons(row + 8, left, right, true);
       }
-      continue;
+      if (event.buttons == 0) continue;
+      const int buttons = wait_buttons_released(event.buttons);
+      event.buttons = 0;
+      if (buttons == 3) answer = 'y';
+      key = kKeyEnter;
     }
     if (key == 10 || key == kKeyEnter) key = answer;
     if (key < 256 && std::isalpha(key)) key = std::tolower(key);

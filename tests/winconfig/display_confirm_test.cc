@@ -248,6 +248,10 @@ TEST_F(DisplayConfirm, WarningBoxAnswers) {
       {"a click takes No", {mouse_step(0, 10, 40), mouse_step(1, 10, 40), mouse_step(0, 10, 40)}, true, 'n'},
       {"pointer moved left, click takes Yes",
        {mouse_step(0, 10, 40), mouse_step(0, 10, 30), mouse_step(1, 10, 30), mouse_step(0, 10, 30)}, true, 'y'},
+      {"moved left and clicked in one poll", {mouse_step(0, 10, 40), mouse_step(1, 10, 30), mouse_step(0, 10, 30)}, true, 'y'},
+      {"moved right and clicked in one poll after choosing Yes",
+       {mouse_step(0, 10, 40), mouse_step(0, 10, 30), mouse_step(1, 10, 45), mouse_step(0, 10, 45)}, true, 'n'},
+      {"moved right with both buttons in one poll", {mouse_step(0, 10, 40), mouse_step(3, 10, 45), mouse_step(0, 10, 45)}, true, 'y'},
       {"both buttons take Yes", {mouse_step(0, 10, 40), mouse_step(3, 10, 40), mouse_step(0, 10, 40)}, true, 'y'},
       {"a mouse resting left of the cursor does not choose Yes", {mouse_step(0, 3, 2), mouse_step(1, 3, 2), mouse_step(0, 3, 2)}, true, 'n'},
   };
