@@ -4,59 +4,36 @@
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "tests/softfont/pcl_builder.h"
 
 namespace metrics_test {
 
-namespace {
-void be16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v >> 8));
-  out.push_back(static_cast<char>(v & 0xFF));
-}
-}  // namespace
-
 std::string build_soft_font(const TestFont& f) {
-  std::string d;
-  be16(d, 64);
-  d.push_back(0);  // header format
-  d.push_back(static_cast<char>(f.font_type));
-  be16(d, 0);
-  be16(d, f.baseline);
-  be16(d, f.cell_width);
-  be16(d, f.cell_height);
-  d.push_back(static_cast<char>(f.orientation));
-  d.push_back(static_cast<char>(f.spacing));
-  be16(d, f.symbol_set);
-  be16(d, static_cast<uint16_t>(f.pitch));
-  be16(d, static_cast<uint16_t>(f.height));
-  be16(d, f.x_height);
-  d.push_back(0);  // width type
-  d.push_back(static_cast<char>(f.style));
-  d.push_back(static_cast<char>(f.stroke_weight));
-  d.push_back(static_cast<char>(f.typeface));
-  d.append(14, '\0');  // offsets 26-39
-  d.push_back(static_cast<char>(f.pitch_extended));
-  d.push_back(static_cast<char>(f.height_extended));
-  d.append(6, '\0');  // offsets 42-47
-  d.append("TEST FONT       ", 16);
-  EXPECT_EQ(d.size(), 64u);
-
-  std::string out = "\x1b)s64W" + d;
+  pcl_test::Descriptor d;
+  d.font_type = f.font_type;
+  d.baseline = f.baseline;
+  d.cell_width = f.cell_width;
+  d.cell_height = f.cell_height;
+  d.orientation = f.orientation;
+  d.spacing = f.spacing;
+  d.symbol_set = f.symbol_set;
+  d.pitch = f.pitch;
+  d.height = f.height;
+  d.x_height = f.x_height;
+  d.style = f.style;
+  d.stroke_weight = f.stroke_weight;
+  d.typeface = f.typeface;
+  d.underline_distance = 0;
+  d.underline_height = 0;
+  d.pitch_extended = f.pitch_extended;
+  d.height_extended = f.height_extended;
+  d.font_name = "TEST FONT";
+  std::string out = pcl_test::font_header(pcl_test::descriptor_bytes(d));
   for (const TestChar& c : f.chars) {
-    const size_t raster = static_cast<size_t>((c.char_width + 7) / 8) * c.char_height;
-    out += "\x1b*c" + std::to_string(c.code) + "E";
-    out += "\x1b(s" + std::to_string(raster + 16) + "W";
-    out.push_back(4);  // format
-    out.push_back(0);  // continuation
-    out.push_back(14);
-    out.push_back(1);  // bitmap
-    out.push_back(static_cast<char>(f.orientation));
-    out.push_back(0);
-    be16(out, static_cast<uint16_t>(c.left_offset));
-    be16(out, static_cast<uint16_t>(c.top_offset));
-    be16(out, c.char_width);
-    be16(out, c.char_height);
-    be16(out, static_cast<uint16_t>(c.delta_x));
-    out.append(raster, static_cast<char>(c.fill));
+    pcl_test::Glyph g = pcl_test::glyph(c.code, c.left_offset, c.top_offset, c.char_width, c.char_height, c.delta_x);
+    g.orientation = f.orientation;
+    g.bitmap.assign(pcl_test::raster_bytes(g), c.fill);
+    out += pcl_test::character(g);
   }
   return out;
 }

@@ -37,6 +37,8 @@ struct Descriptor {
   int serif_style = 0;
   int underline_distance = -5;
   int underline_height = 3;
+  int pitch_extended = 0;
+  int height_extended = 0;
   std::string font_name = "TESTFONT";
 };
 
@@ -68,8 +70,8 @@ inline std::string descriptor_bytes(const Descriptor& d) {
   s += be16(0);  // text width
   s += be16(0);
   s += be16(0);
-  s += '\0';
-  s += '\0';
+  s += static_cast<char>(d.pitch_extended);
+  s += static_cast<char>(d.height_extended);
   s += be16(0);
   s += be16(0);
   s += be16(0);
@@ -93,6 +95,7 @@ struct Glyph {
   int height = 20;
   int delta_x = 48;  // quarter-dots
   std::vector<uint8_t> bitmap;  // rows of (width + 7) / 8 bytes; empty: a pattern is made
+  int orientation = 0;          // the character descriptor's orientation byte
 };
 
 // A character with the given code, place, size and advance (quarter-dots).
@@ -124,7 +127,7 @@ inline std::string char_descriptor_bytes(const Glyph& g, int continuation = 0) {
   s += static_cast<char>(continuation);
   s += '\x0e';
   s += '\x01';
-  s += '\0';
+  s += static_cast<char>(g.orientation);
   s += '\0';
   s += be16(g.left);
   s += be16(g.top);
