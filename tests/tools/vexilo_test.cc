@@ -17,6 +17,7 @@
 
 #include "dos/drives.h"
 #include "dos/process.h"
+#include "tests/softfont/pcl_builder.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -29,12 +30,7 @@ using testing_support::write_file;
 
 // ---- building fonts by hand -----------------------------------------------------------
 
-std::string be16(int v) {
-  std::string s;
-  s += static_cast<char>((v >> 8) & 0xFF);
-  s += static_cast<char>(v & 0xFF);
-  return s;
-}
+using pcl_test::be16;
 
 int get_be16(const std::string& s, size_t at) {
   return (static_cast<uint8_t>(s[at]) << 8) | static_cast<uint8_t>(s[at + 1]);
@@ -81,17 +77,6 @@ struct TestChar {
   std::string bits;  // height rows of (width + 7) / 8 bytes
 };
 
-std::string char_descriptor(const TestChar& c, int orientation) {
-  std::string d = "\x04";
-  d += '\x00';
-  d += '\x0e';
-  d += '\x01';
-  d += static_cast<char>(orientation);
-  d += '\x00';
-  d += be16(c.left) + be16(c.top) + be16(c.width) + be16(c.height) + be16(c.advance);
-  return d;
-}
-
 // A soft font as a downloader writes it; a bitmap too big for one block goes on in
 // continuation blocks of at most 32765 bytes, as HP's printers take them.
 std::string font_file(int orientation, const std::vector<TestChar>& chars,
@@ -99,15 +84,10 @@ std::string font_file(int orientation, const std::vector<TestChar>& chars,
   std::string f = "\x1b)s" + std::to_string(64 + trailing.size()) + "W" +
                   font_descriptor(orientation) + trailing;
   for (const TestChar& c : chars) {
-    size_t first = std::min<size_t>(c.bits.size(), 32751);
-    f += "\x1b*c" + std::to_string(c.code) + "E";
-    f += "\x1b(s" + std::to_string(16 + first) + "W" + char_descriptor(c, orientation);
-    f += c.bits.substr(0, first);
-    for (size_t done = first; done < c.bits.size();) {
-      size_t take = std::min<size_t>(c.bits.size() - done, 32765);
-      f += "\x1b(s" + std::to_string(2 + take) + "W\x04\x01" + c.bits.substr(done, take);
-      done += take;
-    }
+    pcl_test::Glyph g = pcl_test::glyph(c.code, c.left, c.top, c.width, c.height, c.advance);
+    g.bitmap.assign(c.bits.begin(), c.bits.end());
+    g.orientation = orientation;
+    f += pcl_test::character(g);
   }
   return f;
 }
