@@ -224,6 +224,16 @@ TEST(SoftFontHeader, Recognition) {
   }
 }
 
+// Two soft fonts of the test data (TR100RPN.USP, CO100RPN.USP) and two translation fonts
+// (HEB12.FON, ABR89.FON) in the host folder `fonts`.
+void put_two_soft_and_two_translation_fonts(const std::string& fonts) {
+  make_dirs(fonts);
+  copy_host_file(test_data("TR100RPN.USP"), fonts + "/TR100RPN.USP");
+  copy_host_file(test_data("CO100RPN.USP"), fonts + "/CO100RPN.USP");
+  write_file(fonts + "/HEB12.FON", kSignature);
+  write_file(fonts + "/ABR89.FON", kSignature);
+}
+
 // A typeface file stand-in: Times Roman (5), Courier (3), a code without a family (4).
 installer::TypefaceLookup test_lookup() {
   installer::TypefaceLookup lookup;
@@ -337,11 +347,7 @@ TEST_F(DriveC, ScanFindsOnlyOneKindOrNothing) {
 
 TEST_F(DriveC, NewFontsLeaveOutInstalledFonts) {
   installer::set_typeface_lookup(test_lookup());
-  make_dirs(at("FONTS"));
-  copy_host_file(test_data("TR100RPN.USP"), at("FONTS/TR100RPN.USP"));
-  copy_host_file(test_data("CO100RPN.USP"), at("FONTS/CO100RPN.USP"));
-  write_file(at("FONTS/HEB12.FON"), kSignature);
-  write_file(at("FONTS/ABR89.FON"), kSignature);
+  put_two_soft_and_two_translation_fonts(at("FONTS"));
 
   installer::FontLists lists;
   FontEntry installed;
@@ -381,11 +387,7 @@ TEST_F(DriveC, NewFontsLeaveOutInstalledFonts) {
 
 TEST_F(DriveC, NewFontsOfAPostScriptPrinterLeaveOutItsFontPrograms) {
   installer::set_typeface_lookup(test_lookup());
-  make_dirs(at("FONTS"));
-  copy_host_file(test_data("TR100RPN.USP"), at("FONTS/TR100RPN.USP"));
-  copy_host_file(test_data("CO100RPN.USP"), at("FONTS/CO100RPN.USP"));
-  write_file(at("FONTS/HEB12.FON"), kSignature);
-  write_file(at("FONTS/ABR89.FON"), kSignature);
+  put_two_soft_and_two_translation_fonts(at("FONTS"));
 
   // The PostScript section registers the font programs made from the fonts.
   installer::FontLists lists;
