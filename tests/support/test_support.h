@@ -1,5 +1,6 @@
-// Helpers for tests: scratch folders, file bytes, and running the built programs with
-// given arguments, environment and standard input, capturing what they print.
+// Helpers for tests: scratch folders, file bytes and DOS text, stand-in scripts, and
+// running the built programs with given arguments, environment and standard input (or on
+// a scratch drive C:), capturing what they print.
 #pragma once
 
 #include <map>
