@@ -6,8 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "common/file_helpers.h"
+#include "common/ordered_list.h"
 #include "common/support_files.h"
 #include "dos/console.h"
 #include "dos/file_handle.h"
@@ -25,6 +28,7 @@
 #include "screenfont/screen_source.h"
 #include "softfont/soft_font.h"
 #include "winconfig/printer_sections.h"
+#include "winconfig/win_ini.h"
 
 namespace installer {
 
@@ -108,7 +112,125 @@ struct RunState {
   PfmHeader pfm;
   PfmOptions pfm_options;
   std::string fon_template;  // ZULFON.HDR along PATH, "" when missing
+  // The fonts installed so far in this run: their PFM file names and font files.
+  struct Claim {
+    std::string pfm_name;
+    std::string font_file;
+    std::string name;
+  };
+  std::vector<Claim> claims;
 };
+
+// A file that a font would write over while it belongs to another font.
+struct Clash {
+  std::string file;        // the name of the file written over
+  std::string owner;       // the font it belongs to
+  std::string section;     // the other printer's section header; "" for this printer
+  bool same_font = false;  // the owner is this very font, registered for another printer
+  bool screen = false;     // the file is a screen font, not a PFM file
+};
+
+// Both paths name one file, by their spelling or on the disk.
+bool same_path(const std::string& a, const std::string& b) {
+  return common::same_name(a, b) || dos::same_file(a, b);
+}
+
+// The header of the section that holds line p of the document, "" when none does.
+std::string section_of(winconfig::WinIniDoc& doc, int p) {
+  int header = -1;
+  for (int h = winconfig::next_section_header(1, doc); h > 0 && h < p;
+       h = winconfig::next_section_header(h + 1, doc))
+    header = h;
+  return header > 0 ? common::get_nth(doc, header)->text : std::string();
+}
+
+// A PFM or screen font that the item would write over while a font of an earlier record
+// of the run, or a font registered in win.ini (for any printer), still needs it. The
+// same font installed again over its own files is no clash.
+bool find_clash(const RunState& r, const InstallItem& item, Clash& clash) {
+  const Settings& s = r.settings;
+  for (const RunState::Claim& c : r.claims) {
+    if (common::same_name(c.pfm_name, item.pfm_name) &&
+        !common::same_name(c.font_file, item.file_name)) {
+      clash.file = item.pfm_name;
+      clash.owner = c.name;
+      return true;
+    }
+  }
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
+  if (!doc) return false;
+
+  // The PFM files the run writes and the font file each is registered with.
+  const std::string base = common::base_name(item.file_name);
+  const std::string font_path = common::join_path(s.font_dir, item.file_name);
+  const std::string pfm_path = common::join_path(s.font_dir, item.pfm_name);
+  const std::string registered = s.printer_type == kPrinterPostScript
+                                     ? common::join_path(s.font_dir, base + ".PSB")
+                                     : font_path;
+  struct Written {
+    std::string pfm;
+    std::string font;
+  };
+  std::vector<Written> written = {{pfm_path, registered}};
+  if (s.landscape) {
+    std::string landscape_font = font_path;
+    landscape_name(landscape_font);
+    written.push_back({landscape_pfm_path(pfm_path), landscape_font});
+  }
+  const int start = winconfig::select_printer_section() == 1 ? winconfig::section_start() : -1;
+  const int end = winconfig::section_end();
+  for (int p = winconfig::find_line("SoftFont", *doc, 0); p > 0;
+       p = winconfig::find_line("SoftFont", *doc, p)) {
+    const std::string text = common::get_nth(*doc, p)->text;
+    if (!winconfig::is_soft_font_line(text)) continue;
+    const std::string value = text.substr(text.find('=') + 1);
+    const std::string pfm = value.substr(0, value.find(','));
+    const std::string font = winconfig::soft_font_path(text);
+    for (const Written& w : written) {
+      if (!same_path(pfm, w.pfm) || same_path(font, w.font)) continue;
+      clash.file = common::file_part(w.pfm);
+      clash.owner = winconfig::soft_font_file_name(text);
+      if (start <= 0 || p < start || p > end) clash.section = section_of(*doc, p);
+      clash.same_font = common::same_name(common::base_name(clash.owner), base);
+      return true;
+    }
+  }
+
+  if (!s.screen_fonts) return false;
+  // The [fonts] entries: "Tamrix <base of the font>=<base of its FON file>".
+  std::string screen = base;
+  if (!screen.empty()) screen.back() = 'S';
+  for (int p = winconfig::find_line("Tamrix", *doc, 0); p > 0;
+       p = winconfig::find_line("Tamrix", *doc, p)) {
+    const std::string text = common::get_nth(*doc, p)->text;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) continue;
+    std::string key = text.substr(6, equals - 6);
+    key.erase(0, key.find_first_not_of(' '));
+    if (!common::same_name(winconfig::soft_font_value(text), screen) ||
+        common::same_name(key, base))
+      continue;
+    clash.file = screen + ".fon";
+    clash.owner = key;
+    clash.screen = true;
+    return true;
+  }
+  return false;
+}
+
+// Says why a font that would write over another font's file is not installed.
+void report_clash(const InstallItem& item, const Clash& c) {
+  const char* kind = c.screen ? "screen font" : "PFM file";
+  if (c.section.empty()) {
+    dos::con_printf("***\a %s would overwrite the %s %s of %s.  Not installing it.\n",
+                    item.name.c_str(), kind, c.file.c_str(), c.owner.c_str());
+    return;
+  }
+  dos::con_printf("***\a %s would overwrite the %s %s of %s in %s.  Not installing it.\n",
+                  item.name.c_str(), kind, c.file.c_str(), c.owner.c_str(), c.section.c_str());
+  if (c.same_font)
+    dos::con_printf("    Remove it from %s first to install it here.\n", c.section.c_str());
+}
 
 // The landscape copy and its PFM file. False when the font is to be skipped.
 bool install_landscape(RunState& r, const InstallItem& item, const std::string& font_path,
@@ -227,6 +349,12 @@ bool install_one(RunState& r, int i, InstallItem& item) {
       i + 1, item.name.c_str(), entry.face_name.c_str(), entry.point_size);
 
   if (item.not_converted) {
+    log_not_installed(log);
+    return false;
+  }
+  Clash clash;
+  if (find_clash(r, item, clash)) {
+    report_clash(item, clash);
     log_not_installed(log);
     return false;
   }
@@ -487,7 +615,7 @@ int install_fonts(FontList& list, Settings& s) {
     stop_with_message(message, message_status(message));
   }
 
-  RunState r{s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string()};
+  RunState r{s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string(), {}};
   r.pfm_options.printer_type = s.printer_type;
   r.pfm_options.kern_mode = s.kern_mode;
   r.pfm_options.kern = kern_sources(s);
@@ -495,8 +623,12 @@ int install_fonts(FontList& list, Settings& s) {
   if (s.screen_fonts && common::find_on_path("zulfon.hdr", r.fon_template) != 1)
     r.fon_template.clear();
 
-  for (int i = 0; i < n; ++i) items[static_cast<size_t>(i)].installed =
-      install_one(r, i, items[static_cast<size_t>(i)]);
+  for (int i = 0; i < n; ++i) {
+    InstallItem& item = items[static_cast<size_t>(i)];
+    const RunState::Claim claim{item.pfm_name, item.file_name, item.name};
+    item.installed = install_one(r, i, item);
+    if (item.installed) r.claims.push_back(claim);
+  }
 
   const bool registered = register_installed(s, items);
   dos::remove_file(kScreenTempName);

@@ -55,7 +55,9 @@ bool command_argument(const std::string& value, std::string& argument);
 // Runs the installation on the action's list (its selected entries) and closes the log.
 // Gives the exit status: 0, or 1 when fonts were installed but win.ini could not be
 // updated. Stops of the run (no font selected, disk space declined, a font that is no
-// soft font, ...) end the process through fatal_stop.
+// soft font, ...) end the process through fatal_stop. A font whose PFM file or screen
+// font would overwrite that of another font (an earlier one of the run, or one that a
+// line of win.ini registers for any printer) is refused with a message and not installed.
 int install_fonts(FontList& list, Settings& settings);
 
 // Converts every translation-format item to an HP soft font with drumel (and its screen

@@ -573,3 +573,178 @@ TEST_F(InstallScenario, PostScriptNewFontsLeaveOutTheFontsAlreadyInstalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font directory whose name holds a character no DOS name can hold would go into the
+// SoftFont lines and read back as another path. However it is given, the run stops
+// before it changes anything: no PFM, no log, win.ini and the profile as they were.
+TEST_F(InstallScenario, FontDirectoryThatIsNoDosNameIsRefused) {
+  struct Case {
+    const char* name;
+    const char* folder;    // the font folder on drive C:
+    const char* dos_name;  // its DOS name
+    std::vector<std::string> args;
+    bool in_profile;       // the profile names the folder (else /f does)
+  } cases[] = {
+      {"a blank, given with /f", "MY FONTS", "C:\\MY FONTS", {"/fC:\\MY FONTS", "TR100RPN.USP"}, false},
+      {"a comma, given with /f", "A,B", "C:\\A,B", {"/fC:\\A,B", "TR100RPN.USP"}, false},
+      {"a comma, from the profile", "A,B", "C:\\A,B", {"TR100RPN.USP"}, true},
+      {"a plus, given with /f", "A+B", "C:\\A+B", {"/fC:\\A+B", "TR100RPN.USP"}, false},
+  };
+  const std::string profile = read_file(scratch_ / "c/ZUL.PRO");
+  for (const Case& c : cases) {
+    make_dirs(scratch_ / "c/" + c.folder);
+    testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"),
+                                    scratch_ / "c/" + c.folder + "/TR100RPN.USP");
+    const std::string used_profile =
+        c.in_profile ? replace_text(profile, "Font Directory: C:\\FONTS\r\n",
+                                    std::string("Font Directory: ") + c.dos_name + "\r\n")
+                     : profile;
+    write_file(scratch_ / "c/ZUL.PRO", used_profile);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, kBanner + "Initializing Font lists...\n"
+                               "***\a Fonts directory is not a DOS directory name: " +
+                         c.dos_name + "\n")
+        << c.name;
+    EXPECT_EQ(win_ini(), original_) << c.name;
+    EXPECT_FALSE(present("WINDOWS/win.bak")) << c.name;
+    EXPECT_FALSE(present(std::string(c.folder) + "/TR100RPP.PFM")) << c.name;
+    EXPECT_FALSE(present("zul.log")) << c.name;
+    EXPECT_EQ(read_file(scratch_ / "c/ZUL.PRO"), used_profile) << c.name;
+  }
+}
+
+// A removal is refused the same way: a SoftFont line that an earlier run wrote from
+// C:\A,B reads back as B\..., and removing it would delete another folder's file.
+TEST_F(InstallScenario, RemovalWithAFontDirectoryThatIsNoDosNameIsRefused) {
+  make_dirs(scratch_ / "c/A,B");
+  make_dirs(scratch_ / "c/B");
+  write_file(scratch_ / "c/A,B/TR100RPP.PFM", "installed");
+  write_file(scratch_ / "c/B/TR100RPP.PFM", "the user's");
+  testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"),
+                                  scratch_ / "c/A,B/TR100RPN.USP");
+  const std::string before =
+      replace_text(original_, "[PostScript,LPT2]\r\n",
+                   "SoftFont1=C:\\A,B\\TR100RPP.PFM,C:\\A,B\\TR100RPN.USP\r\n[PostScript,LPT2]\r\n");
+  write_file(scratch_ / "c/WINDOWS/WIN.INI", before);
+  RunResult r = run({"/fC:\\A,B", "TR100RPN.USP", "/aX"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(ends_with(r.out, "***\a Fonts directory is not a DOS directory name: C:\\A,B\n")) << r.out;
+  EXPECT_EQ(win_ini(), before);
+  EXPECT_EQ(read_file(scratch_ / "c/B/TR100RPP.PFM"), "the user's");
+  EXPECT_EQ(read_file(scratch_ / "c/A,B/TR100RPP.PFM"), "installed");
+  EXPECT_FALSE(present("zul.log"));
+}
+
+}  // namespace
+
+namespace {
+
+// TIMES10.USP and TIMES12.USP differ only in the last character of their base: both
+// would get TIMES1P.PFM and TIMES1S.fon. They are two different fonts here.
+TEST_F(InstallScenario, TwoFontsOfOnePfmNameInstallOnlyTheFirst) {
+  testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"),
+                                  scratch_ / "c/FONTS/TIMES10.USP");
+  testing_support::copy_host_file(testing_support::test_data("HV120RPN.USP"),
+                                  scratch_ / "c/FONTS/TIMES12.USP");
+  RunResult r = run({"TIMES10.USP", "TIMES12.USP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, " Installing font number   2 (TIMES12.USP - Helvetica  12pt) " +
+                                  kFrameRight + "\n\n"
+                                  "***\a TIMES12.USP would overwrite the PFM file TIMES1P.PFM of "
+                                  "TIMES10.USP.  Not installing it.\n"
+                                  "Updating the WIN.INI file...\n"))
+      << r.out;
+  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
+  EXPECT_EQ(log(), kHpHeader +
+                       "TIMES10.USP   Times Roman   10R  AUTO  TIMES10.USP    TIMES1S.fon  TIMES10.USP \n"
+                       "TIMES12.USP   not installed\n"
+                       "\n           Total number of fonts Installed (2)\n");
+  const std::string registered =
+      hp_registered("Tamrix TIMES10=TIMES1S\n", 1,
+                    "SoftFont1=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES10.USP\n");
+  EXPECT_EQ(win_ini(), registered);
+  // The PFM file and the screen font are Times Roman's.
+  const std::string pfm = read_file(scratch_ / "c/FONTS/TIMES1P.PFM");
+  const std::string fon = read_file(scratch_ / "c/WINDOWS/TIMES1S.fon");
+  EXPECT_TRUE(contains(pfm, "Times Roman"));
+  EXPECT_FALSE(contains(pfm, "Helvetica"));
+  EXPECT_TRUE(contains(fon, "Times Roman"));
+
+  // Alone in a later run it is refused as well: TIMES10.USP is registered with the file.
+  RunResult later = run({"TIMES12.USP"});
+  EXPECT_EQ(later.status, 0);
+  EXPECT_TRUE(contains(later.out, "***\a TIMES12.USP would overwrite the PFM file TIMES1P.PFM of "
+                                  "TIMES10.USP.  Not installing it.\n"))
+      << later.out;
+  EXPECT_EQ(win_ini(), registered);
+
+  // Removed without its screen font, TIMES10.USP leaves its [fonts] entry, whose FON file
+  // TIMES12.USP's screen font would overwrite.
+  ASSERT_EQ(run({"TIMES10.USP", "/aX", "/s-"}).status, 0);
+  EXPECT_FALSE(present("FONTS/TIMES1P.PFM"));
+  RunResult screen = run({"TIMES12.USP"});
+  EXPECT_TRUE(contains(screen.out, "***\a TIMES12.USP would overwrite the screen font TIMES1S.fon "
+                                   "of TIMES10.  Not installing it.\n"))
+      << screen.out;
+  EXPECT_FALSE(present("FONTS/TIMES1P.PFM"));
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/TIMES1S.fon"), fon);
+  // Without a screen font nothing stands in its way.
+  RunResult alone = run({"TIMES12.USP", "/s-"});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_FALSE(contains(alone.out, "would overwrite")) << alone.out;
+  EXPECT_TRUE(contains(win_ini(), "SoftFont1=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES12.USP\r\n"));
+  EXPECT_TRUE(contains(read_file(scratch_ / "c/FONTS/TIMES1P.PFM"), "Helvetica"));
+}
+
+// One font for both printers: the PostScript PFM file would take the HP PCL one's name.
+TEST_F(InstallScenario, FontOfTheHpPrinterIsNotInstalledForThePostScriptOne) {
+  ASSERT_EQ(run({"TR100RPN.USP", "/s-"}).status, 0);
+  const std::string hp_pfm = read_file(scratch_ / "c/FONTS/TR100RPP.PFM");
+  const std::string hp_ini = win_ini();
+  RunResult ps = run({"TR100RPN.USP", "/pp", "/s-"});
+  EXPECT_EQ(ps.status, 0);
+  EXPECT_EQ(ps.out, kBanner +
+                        "Initializing Font lists...\n"
+                        "\n\nChecking fonts, please wait . . .\n"
+                        ". . . Proceeding with installation of 1 font\n"
+                        "\n\n" + kFrameLeft +
+                        " Installing font number   1 (TR100RPN.USP - Times Roman  10pt) " +
+                        kFrameRight + "\n\n"
+                        "***\a TR100RPN.USP would overwrite the PFM file TR100RPP.PFM of "
+                        "TR100RPN.USP in [HPPCL,LPT1].  Not installing it.\n"
+                        "    Remove it from [HPPCL,LPT1] first to install it here.\n"
+                        "\n\n\tInstallation of 1 font completed.\n\n");
+  EXPECT_EQ(log(), log_header("INSTALL selected fonts", "PostScript", "[PostScript,LPT2]") +
+                       "TR100RPN.USP  not installed\n"
+                       "\n           Total number of fonts Installed (1)\n");
+  EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPP.PFM"), hp_pfm);
+  EXPECT_EQ(win_ini(), hp_ini);
+  EXPECT_FALSE(present("FONTS/TR100RPN.PSB"));
+
+  // As the message says: removed from the HP printer, it installs for PostScript, and
+  // then the HP printer is the one refused.
+  ASSERT_EQ(run({"TR100RPN.USP", "/aX", "/s-"}).status, 0);
+  ASSERT_EQ(run({"TR100RPN.USP", "/pp", "/s-"}).status, 0);
+  const std::string ps_pfm = read_file(scratch_ / "c/FONTS/TR100RPP.PFM");
+  const std::string ps_ini = win_ini();
+  EXPECT_TRUE(contains(ps_ini, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n"));
+  EXPECT_NE(ps_pfm, hp_pfm);
+  RunResult hp = run({"TR100RPN.USP", "/s-"});
+  EXPECT_EQ(hp.status, 0);
+  EXPECT_TRUE(contains(hp.out, "***\a TR100RPN.USP would overwrite the PFM file TR100RPP.PFM of "
+                               "TR100RPN.PSB in [PostScript,LPT2].  Not installing it.\n"
+                               "    Remove it from [PostScript,LPT2] first to install it here.\n"))
+      << hp.out;
+  EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPP.PFM"), ps_pfm);
+  EXPECT_EQ(win_ini(), ps_ini);
+  // Installed again for its own printer, the font writes over its own files.
+  RunResult again = run({"TR100RPN.USP", "/pp", "/s-", "/aR"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_FALSE(contains(again.out, "would overwrite")) << again.out;
+  EXPECT_EQ(win_ini(), ps_ini);
+}
+
+}  // namespace
