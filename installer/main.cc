@@ -11,6 +11,7 @@
 #include "installer/options.h"
 #include "installer/run_steps.h"
 #include "installer/settings.h"
+#include "winconfig/win_ini.h"
 
 namespace {
 
@@ -100,6 +101,15 @@ int main(int argc, char** argv) {
   } else {
     // Fonts the command line names but the list lacks were reported; the run goes on.
     steps::select_named_fonts(settings, args);
+  }
+
+  // The font directory goes into win.ini's SoftFont lines, where a blank, ',' or '='
+  // would make it read back as another path; however it was given, it is refused here,
+  // before the log or any other file is written.
+  if (!winconfig::is_dos_directory_name(settings.font_dir)) {
+    dos::con_printf("***\a Fonts directory is not a DOS directory name: %s\n",
+                    settings.font_dir.c_str());
+    fatal_stop(1);
   }
 
   if (!open_log_file()) {

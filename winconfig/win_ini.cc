@@ -1,6 +1,8 @@
 #include "winconfig/win_ini.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -334,6 +336,19 @@ bool ask_windows_dir(std::string& path, std::string& directory, bool always_ask)
   return taken;
 }
 
+bool is_dos_directory_name(const std::string& directory) {
+  std::size_t i = 0;
+  if (directory.size() >= 2 && directory[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(directory[0])))
+    i = 2;
+  for (; i < directory.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(directory[i]);
+    if (c == '\\' || c == '/') continue;
+    if (c <= ' ' || c == 0x7F || std::strchr("\"*+,:;<=>?[]|", c) != nullptr) return false;
+  }
+  return true;
+}
+
 void ask_font_dir(std::string& directory) {
   const std::string fallback = dos::current_directory();
   for (;;) {
@@ -350,6 +365,10 @@ void ask_font_dir(std::string& directory) {
     }
     if (answer.size() > installer::kDirectoryMax) {
       dos::con_printf("\n%s is too long.  Please try again.\n\n", answer.c_str());
+      continue;
+    }
+    if (!is_dos_directory_name(answer)) {
+      dos::con_printf("\n%s is not a DOS directory name.\nPlease try again.\n\n", answer.c_str());
       continue;
     }
     if (common::is_directory(answer) == 1) {

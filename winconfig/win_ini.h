@@ -84,9 +84,16 @@ void set_vector_above(WinIniDoc& doc, int value);
 // directory was taken; false when the input ended without one (nothing changed).
 bool ask_windows_dir(std::string& path, std::string& directory, bool always_ask);
 
+// True when the directory path holds only characters a DOS name can hold: after an
+// optional drive ("C:"), names separated by '\' or '/', none with a blank, a control
+// character or one of "*+,:;<=>?[]|. Such a directory reads back unchanged from the
+// SoftFont lines it is written into.
+bool is_dos_directory_name(const std::string& directory);
+
 // Asks on the console until a usable soft-font directory is given (an empty answer or
 // the end of input takes the default, the current directory; a drive alone is taken
-// at once). Gives the directory in `directory`.
+// at once; an answer that is not a DOS directory name is refused and asked again).
+// Gives the directory in `directory`.
 void ask_font_dir(std::string& directory);
 
 }  // namespace winconfig

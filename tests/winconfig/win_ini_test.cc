@@ -328,9 +328,33 @@ TEST_F(WinIniTest, AskWindowsDir) {
   }
 }
 
+TEST_F(WinIniTest, DosDirectoryNames) {
+  struct Case {
+    const char* directory;
+    bool taken;
+  } cases[] = {
+      {"C:\\FONTS", true},        {"C:\\", true},
+      {"C:", true},                {"FONTS\\SUB", true},
+      {"C:/FONTS/SUB", true},      {"C:\\WIN.30\\..\\F", true},
+      {"C:\\$F#!%&'()-@^_`{}~", true}, {"C:\\\x80\xE9", true},
+      {"", true},                  {"C:\\MY FONTS", false},
+      {"C:\\A,B", false},         {"C:\\A=B", false},
+      {"C:\\A;B", false},         {"C:\\A+B", false},
+      {"C:\\A[B]", false},        {"C:\\A*", false},
+      {"C:\\A?", false},          {"C:\\A\"B", false},
+      {"C:\\A<B>", false},        {"C:\\A|B", false},
+      {"C:\\A:B", false},         {"1:\\FONTS", false},
+      {"C:\\A\tB", false},       {"C:\\A\x7F", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(winconfig::is_dos_directory_name(c.directory), c.taken) << c.directory;
+}
+
 TEST_F(WinIniTest, AskFontDir) {
   put("FONTS/TR100RPN.USP", "x");
   put("AFILE", "x");
+  put("MY FONTS/TR100RPN.USP", "x");
+  put("A,B/TR100RPN.USP", "x");
   const std::string ask =
       "Enter the drive and directory where you store your printer Soft Fonts.\n"
       "Press the ENTER key for the default: C:\\ >>";
@@ -351,6 +375,11 @@ TEST_F(WinIniTest, AskFontDir) {
       {"a file, then end of input", "C:\\AFILE\n", "C:\\",
        ask + "C:\\AFILE\n" + "\nC:\\AFILE already exists and is NOT a directory.\nPlease try again.\n\n" +
            ask + "\n"},
+      {"an existing folder with a blank, then a directory", "C:\\MY FONTS\nC:\\FONTS\n", "C:\\FONTS",
+       ask + "C:\\MY FONTS\n" + "\nC:\\MY FONTS is not a DOS directory name.\nPlease try again.\n\n" +
+           ask + "C:\\FONTS\n" + "\n"},
+      {"an existing folder with a comma, then end of input", "C:\\A,B\n", "C:\\",
+       ask + "C:\\A,B\n" + "\nC:\\A,B is not a DOS directory name.\nPlease try again.\n\n" + ask + "\n"},
   };
   for (const Case& c : cases) {
     set_input(c.input);
