@@ -224,16 +224,6 @@ std::string replace_extension(const std::string& path, const std::string& extens
   return result + extension;
 }
 
-std::string postscript_name(const std::string& name) {
-  std::string result;
-  for (unsigned char c : name) {
-    if (c < 33 || c > 126) continue;
-    if (std::string("()<>[]{}/%").find(static_cast<char>(c)) != std::string::npos) continue;
-    if (result.size() < kMaxFontName) result += static_cast<char>(c);
-  }
-  return result;
-}
-
 ArgsResult parse_arguments(const std::vector<std::string>& args, ConverterOptions& options,
                            std::string& offending) {
   int plain = 0;
@@ -338,7 +328,7 @@ int run_kormat(const std::vector<std::string>& args) {
     return 1;
   }
 
-  std::string name = postscript_name(opt.ps_font_name);
+  std::string name = common::postscript_name(opt.ps_font_name);
   if (opt.ps_font_name.size() > kMaxFontName && name == opt.ps_font_name.substr(0, kMaxFontName)) {
     dos::con_printf("Warning: font name cut to %zu characters.\n", kMaxFontName);
   } else if (!name.empty() && name != opt.ps_font_name) {

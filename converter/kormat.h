@@ -5,22 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "common/postscript_name.h"
 #include "converter/conversion.h"
 
 namespace kormat {
 
 // Longest path and font name the command line takes.
 constexpr size_t kMaxPath = 79;
-constexpr size_t kMaxFontName = 127;
+constexpr size_t kMaxFontName = common::kMaxPostScriptName;
 
 // The path with the extension of its last component replaced by `extension` (or
 // appended when it has none); a dot in a directory name is never taken for one.
 std::string replace_extension(const std::string& path, const std::string& extension);
-
-// The name as a legal PostScript name: only regular printable characters are kept
-// (white space, the delimiters ( ) < > [ ] { } / % and bytes outside 33-126 are
-// dropped), at most kMaxFontName of them.
-std::string postscript_name(const std::string& name);
 
 // Result of reading the command line.
 enum class ArgsResult { ok, no_input, too_long };

@@ -55,7 +55,7 @@ TEST(PostScriptName, KeepsOnlyRegularCharacters) {
       {"", ""},
       {std::string(200, 'N'), std::string(127, 'N')},
   };
-  for (const Case& c : cases) EXPECT_EQ(postscript_name(c.raw), c.expected) << c.raw;
+  for (const Case& c : cases) EXPECT_EQ(common::postscript_name(c.raw), c.expected) << c.raw;
 }
 
 TEST(ParseArguments, Table) {
