@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "common/file_helpers.h"
@@ -63,14 +64,11 @@ void delete_if_present(const std::string& path) {
   if (!path.empty() && dos::file_exists(path)) dos::remove_file(path);
 }
 
-// True when a soft-font line outside the chosen printer's section names the path as its
-// PFM or font file: the same font installed for another printer still needs it.
-bool named_by_other_printer(winconfig::WinIniDoc& doc, const std::string& path) {
-  const int start = winconfig::section_start();
-  const int end = winconfig::section_end();
+// True when a soft-font line of the document (of any printer) names the path as its PFM
+// or font file: a font that stays installed still needs it.
+bool named_by_a_line(winconfig::WinIniDoc& doc, const std::string& path) {
   for (int p = winconfig::find_line("SoftFont", doc, 0); p > 0;
        p = winconfig::find_line("SoftFont", doc, p)) {
-    if (start > 0 && p > start && p < end) continue;
     const std::string& text = common::get_nth(doc, p)->text;
     if (!winconfig::is_soft_font_line(text)) continue;
     const std::string value = text.substr(text.find('=') + 1);
@@ -81,9 +79,44 @@ bool named_by_other_printer(winconfig::WinIniDoc& doc, const std::string& path) 
   return false;
 }
 
-// Deletes a file the removed font leaves behind, unless another printer still uses it.
-void delete_unused(winconfig::WinIniDoc& doc, const std::string& path) {
-  if (!path.empty() && !named_by_other_printer(doc, path)) delete_if_present(path);
+// True when a soft-font line of the document names a font file with this base name: the
+// font is still installed (for another printer), and so still uses its screen font.
+bool font_still_registered(winconfig::WinIniDoc& doc, const std::string& base) {
+  for (int p = winconfig::find_line("SoftFont", doc, 0); p > 0;
+       p = winconfig::find_line("SoftFont", doc, p)) {
+    const std::string& text = common::get_nth(doc, p)->text;
+    if (winconfig::is_soft_font_line(text) &&
+        common::same_name(common::base_name(winconfig::soft_font_file_name(text)), base))
+      return true;
+  }
+  return false;
+}
+
+// The key of a "Tamrix <key>=<value>" line, without blanks around it.
+std::string screen_font_key(const std::string& text) {
+  const std::size_t equals = text.find('=');
+  const std::size_t word = std::char_traits<char>::length(kScreenFontWord);
+  if (equals == std::string::npos || equals < word) return "";
+  std::string key = text.substr(word, equals - word);
+  key.erase(0, key.find_first_not_of(' '));
+  const std::size_t last = key.find_last_not_of(' ');
+  key.erase(last == std::string::npos ? 0 : last + 1);
+  return key;
+}
+
+// True when a "Tamrix" line of the document has this value (names this FON file).
+bool screen_font_named(winconfig::WinIniDoc& doc, const std::string& value) {
+  for (int p = winconfig::find_line(kScreenFontWord, doc, 0); p > 0;
+       p = winconfig::find_line(kScreenFontWord, doc, p))
+    if (common::same_name(winconfig::soft_font_value(common::get_nth(doc, p)->text), value))
+      return true;
+  return false;
+}
+
+// Deletes the files a removed font leaves behind that no remaining line still names.
+void delete_unused(winconfig::WinIniDoc& doc, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths)
+    if (!path.empty() && !named_by_a_line(doc, path)) delete_if_present(path);
 }
 
 // Soft-font lines in the chosen printer's section.
@@ -100,28 +133,34 @@ const FontEntry* find_entry(const FontList& list, const std::string& file_name) 
   return nullptr;
 }
 
-// Removes the "Tamrix" [fonts] entries of the selected fonts and their FON files.
+// Removes the "Tamrix" [fonts] entries of the selected fonts and their FON files. An
+// entry is the font's when its key is the font's base name and its value that name with
+// 'S' as last character. It stays while a soft-font line (of another printer) still
+// names the font, and its FON file stays while another entry still names it.
 void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
                          const std::string& windows_dir) {
   for (int p = winconfig::find_line(kScreenFontWord, doc, 0); p > 0;
        p = winconfig::find_line(kScreenFontWord, doc, p)) {
-    const std::string value = winconfig::soft_font_value(common::get_nth(doc, p)->text);
+    const std::string text = common::get_nth(doc, p)->text;
+    const std::string value = winconfig::soft_font_value(text);
+    const std::string key = screen_font_key(text);
     const FontEntry* match = nullptr;
     for (const FontEntry& e : installed) {
       if (!e.selected) continue;
-      std::string screen = common::base_name(e.file_name);
-      if (screen.empty()) continue;
+      const std::string base = common::base_name(e.file_name);
+      if (base.empty() || !common::same_name(base, key)) continue;
+      std::string screen = base;
       screen.back() = 'S';
       if (common::same_name(screen, value)) {
         match = &e;
         break;
       }
     }
-    if (!match) continue;
+    if (!match || font_still_registered(doc, key)) continue;
     common::del_nth(doc, p);
     --p;
     // The value names a file in the Windows directory, never a path elsewhere.
-    if (value.find_first_of("\\/:") == std::string::npos)
+    if (value.find_first_of("\\/:") == std::string::npos && !screen_font_named(doc, value))
       delete_if_present(common::join_path(windows_dir, value + ".fon"));
   }
 }
@@ -169,6 +208,7 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
   winconfig::select_printer_section();
   const int count = winconfig::softfonts_count();
   int removed = 0;
+  std::vector<std::string> leftovers;  // files of the removed fonts, deleted when unused
 
   dos::con_printf("\n\n\xDA\xC4\xC4\xC4\xC4>  Removing fonts <\xC4\xC4\xC4\xC4\xBF\n");
 
@@ -189,17 +229,15 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
     // Keep the bounds on the section for the rest of the walk.
     winconfig::select_printer_section();
 
-    delete_unused(*doc, pfm_path_of(font_path, 'P'));
-    delete_unused(*doc, pfm_path_of(font_path, 'L'));
+    leftovers.push_back(pfm_path_of(font_path, 'P'));
+    leftovers.push_back(pfm_path_of(font_path, 'L'));
     if (is_converted_path(font_path)) {
-      delete_unused(*doc, font_path);
+      leftovers.push_back(font_path);
       std::string landscape = font_path;
       landscape_name(landscape);
-      delete_unused(*doc, landscape);
+      leftovers.push_back(landscape);
     }
   }
-
-  if (settings.screen_fonts) remove_screen_fonts(*doc, installed, settings.windows_dir);
 
   std::vector<std::string> selected;
   for (const FontEntry& e : installed)
@@ -207,6 +245,12 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
   const int lines_before = soft_font_lines();
   winconfig::remove_landscape_entries(selected, true);
   removed += lines_before - soft_font_lines();
+
+  // Files are judged once every line of the removed fonts is gone: one that a remaining
+  // line (of this printer or another) still names stays.
+  delete_unused(*doc, leftovers);
+  if (settings.screen_fonts) remove_screen_fonts(*doc, installed, settings.windows_dir);
+  winconfig::select_printer_section();
 
   // One count for everything removed, portrait and landscape lines alike. The printer
   // driver reads SoftFont1 to SoftFont<count>: a count below a line that stays would

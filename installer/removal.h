@@ -23,8 +23,11 @@ FontList read_installed_fonts(const Settings& settings);
 // portrait and landscape PFM files are deleted, and for a converted font (".HS!") the
 // converted file and its landscape copy; the softfonts= count is lowered (never below
 // a number still in use), the landscape copies' lines go, and the FontSummary= line.
-// With settings.screen_fonts the fonts' "Tamrix" entries and their FON files in
-// settings.windows_dir go too. The user's own font files are never deleted.
+// A file that a remaining soft-font line of any section still names is kept.
+// With settings.screen_fonts the fonts' "Tamrix <base>=<screen name>" entries and their
+// FON files in settings.windows_dir go too, unless a soft-font line (of another
+// printer) still names the font; a FON file stays while another entry names it. The
+// user's own font files are never deleted.
 // 1; -1 with nothing changed when no win.ini document is loaded.
 int remove_fonts(const Settings& settings, const FontList& installed);
 

@@ -228,6 +228,7 @@ TEST_F(RemovalTest, TwoSoftFontsWithScreenFontsAndLandscapeCopies) {
             "load=\n"
             "[fonts]\n"
             "Arial (TrueType)=ARIAL.FOT\n"
+            "Tamrix TR100RPN=TR100RPS\n"
             "Tamrix HW120RPP=HW120RPS\n"
             "[HPPCL,LPT1]\n"
             "paper=1\n"
@@ -241,12 +242,12 @@ TEST_F(RemovalTest, TwoSoftFontsWithScreenFontsAndLandscapeCopies) {
             "[PageMaker]\n"
             "vector above=24\n");
   // The user's fonts stay, so do the landscape copies; the PFM and FON files go, except
-  // TR100RPP.PFM, which the second printer's line still names.
+  // TR100RPP.PFM and the screen font of TR100RPN.USP, which the second printer still has.
   EXPECT_EQ(files_in("FONTS"),
             "CO100RPN.USL\nCO100RPN.USP\nHEB12.FON\nHW120RPL.HS!\nHW120RPL.PFM\n"
             "HW120RPP.HS!\nHW120RPP.PFM\nTR100RPN.USL\nTR100RPN.USP\nTR100RPP.PFM\n"
             "USER.PFM\n");
-  EXPECT_EQ(files_in("WINDOWS"), "HW120RPS.fon\nOTHER.FON\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "HW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
 }
 
 TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
@@ -289,15 +290,13 @@ TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
 
 TEST_F(RemovalTest, FilesOfAnotherPrinterStay) {
   // Removing a font from the second printer: the first printer's lines of the same
-  // font still name its PFM files and stay in effect, so those files are kept; the
-  // screen font is shared by every printer and goes.
+  // font still name its PFM files and stay in effect, so those files are kept; so are
+  // its screen font and [fonts] entry, which every printer shares.
   put_files(kFiles);
   Settings s = load(kIni, 0, 1);
   s.screen_fonts = 1;
   EXPECT_EQ(installer::remove_fonts(s, select(s, {"TR100RPN.USP"})), 1);
   std::string want = kIni;
-  const std::string tamrix = "Tamrix TR100RPN=TR100RPS\n";
-  want.erase(want.find(tamrix), tamrix.size());
   const std::string second =
       "[HPPCL,LPT2]\nsoftfonts=1\nSoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n";
   want.replace(want.find(second), second.size(), "[HPPCL,LPT2]\n");
@@ -307,7 +306,98 @@ TEST_F(RemovalTest, FilesOfAnotherPrinterStay) {
   EXPECT_EQ(saved(), want);
   EXPECT_TRUE(present("FONTS/TR100RPP.PFM"));
   EXPECT_TRUE(present("FONTS/TR100RPL.PFM"));
-  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
+  EXPECT_EQ(get("WINDOWS/TR100RPS.fon"), "made by the installer: WINDOWS/TR100RPS.fon");
+}
+
+// Two fonts sharing one PFM name and one screen font (as earlier versions registered
+// TIMES10.USP and TIMES12.USP): removing one leaves the other's lines and files.
+TEST_F(RemovalTest, FilesSharedWithAFontThatStaysAreKept) {
+  const std::string ini =
+      "[fonts]\n"
+      "Tamrix TIMES10=TIMES1S\n"
+      "Tamrix TIMES12=TIMES1S\n"
+      "[HPPCL,LPT1]\n"
+      "softfonts=4\n"
+      "SoftFont1=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES10.USP\n"
+      "SoftFont2=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES12.USP\n"
+      "SoftFont3=C:\\FONTS\\TIMES1L.PFM,C:\\FONTS\\TIMES10.USL\n"
+      "SoftFont4=C:\\FONTS\\TIMES1L.PFM,C:\\FONTS\\TIMES12.USL\n"
+      "[PageMaker]\n";
+  put_files({"FONTS/TIMES10.USP", "FONTS/TIMES12.USP", "FONTS/TIMES10.USL", "FONTS/TIMES12.USL",
+             "FONTS/TIMES1P.PFM", "FONTS/TIMES1L.PFM", "WINDOWS/TIMES1S.fon"});
+  Settings s = load(ini);
+  s.screen_fonts = 1;
+  EXPECT_EQ(installer::remove_fonts(s, select(s, {"TIMES10.USP"})), 1);
+  EXPECT_EQ(saved(),
+            "[fonts]\n"
+            "Tamrix TIMES12=TIMES1S\n"
+            "[HPPCL,LPT1]\n"
+            "softfonts=4\n"
+            "SoftFont2=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES12.USP\n"
+            "SoftFont4=C:\\FONTS\\TIMES1L.PFM,C:\\FONTS\\TIMES12.USL\n"
+            "[PageMaker]\n");
+  EXPECT_EQ(files_in("FONTS"),
+            "TIMES10.USL\nTIMES10.USP\nTIMES12.USL\nTIMES12.USP\nTIMES1L.PFM\nTIMES1P.PFM\n");
+  EXPECT_EQ(files_in("WINDOWS"), "TIMES1S.fon\nWIN.INI\nwin.bak\n");
+
+  // The last font that uses them takes the files with it.
+  s = load(saved());
+  s.screen_fonts = 1;
+  EXPECT_EQ(installer::remove_fonts(s, select(s, {"TIMES12.USP"})), 1);
+  // The running count is lowered by the lines removed in this call.
+  EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=2\n[PageMaker]\n");
+  EXPECT_EQ(files_in("FONTS"), "TIMES10.USL\nTIMES10.USP\nTIMES12.USL\nTIMES12.USP\n");
+  EXPECT_EQ(files_in("WINDOWS"), "WIN.INI\nwin.bak\n");
+  console();
+}
+
+// A font registered for an HP PCL and a PostScript printer: removed from one, it keeps
+// the screen font and the [fonts] entry that the other still uses.
+TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
+  const std::string ini =
+      "[fonts]\n"
+      "Tamrix TR100RPN=TR100RPS\n"
+      "[HPPCL,LPT1]\n"
+      "softfonts=1\n"
+      "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+      "[PostScript,LPT2]\n"
+      "softfonts=1\n"
+      "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\n";
+  put_files({"FONTS/TR100RPN.USP", "FONTS/TR100RPN.PSB", "FONTS/TR100RPP.PFM",
+             "WINDOWS/TR100RPS.fon"});
+  struct Case {
+    int printer_type;
+    const char* name;
+    const char* left;  // win.ini afterwards
+  };
+  const Case cases[] = {
+      {0, "TR100RPN.USP",
+       "[fonts]\nTamrix TR100RPN=TR100RPS\n[HPPCL,LPT1]\n[PostScript,LPT2]\nsoftfonts=1\n"
+       "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\n"},
+      {2, "TR100RPN.PSB",
+       "[fonts]\nTamrix TR100RPN=TR100RPS\n[HPPCL,LPT1]\nsoftfonts=1\n"
+       "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n[PostScript,LPT2]\n"},
+  };
+  for (const Case& c : cases) {
+    Settings s = load(ini, c.printer_type);
+    s.screen_fonts = 1;
+    EXPECT_EQ(installer::remove_fonts(s, select(s, {c.name})), 1);
+    EXPECT_EQ(saved(), c.left) << c.name;
+    EXPECT_EQ(files_in("FONTS"), "TR100RPN.PSB\nTR100RPN.USP\nTR100RPP.PFM\n") << c.name;
+    EXPECT_EQ(files_in("WINDOWS"), "TR100RPS.fon\nWIN.INI\nwin.bak\n") << c.name;
+
+    // Removed from the other printer too, the font leaves nothing behind.
+    s = load(saved(), 2 - c.printer_type);
+    s.screen_fonts = 1;
+    EXPECT_EQ(installer::remove_fonts(s, select(s, {c.printer_type == 0 ? "TR100RPN.PSB"
+                                                                         : "TR100RPN.USP"})),
+              1);
+    EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\n[PostScript,LPT2]\n") << c.name;
+    EXPECT_EQ(files_in("FONTS"), "TR100RPN.PSB\nTR100RPN.USP\n") << c.name;
+    EXPECT_EQ(files_in("WINDOWS"), "WIN.INI\nwin.bak\n") << c.name;
+    put_files({"FONTS/TR100RPP.PFM", "WINDOWS/TR100RPS.fon"});
+    console();
+  }
 }
 
 TEST_F(RemovalTest, MissingFilesArePassedOver) {
@@ -475,6 +565,42 @@ TEST_F(RemovalRun, ConvertedFontLosesItsFilesTheOriginalStays) {
   EXPECT_EQ(win_ini(), replaced(original, "vector above=24", "vector above=36"));
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nHEB12.FON\nTR100RPN.USP\n");
   EXPECT_EQ(testing_support::read_file(dir_ / "c/FONTS/HEB12.FON"), font);
+}
+
+TEST_F(RemovalRun, FontOfTwoPrintersKeepsItsScreenFontUntilRemovedFromBoth) {
+  ASSERT_EQ(zul({"TR100RPN.USP", "CO100RPN.USP"}).status, 0);
+  // The PostScript printer has the font too, as earlier versions registered it.
+  testing_support::write_file(dir_ / "c/FONTS/TR100RPN.PSB", "%!PS font program\r\n");
+  const std::string both =
+      replaced(win_ini(), "[PostScript,LPT2]\r\n",
+               "[PostScript,LPT2]\r\nsoftfonts=1\r\n"
+               "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n");
+  testing_support::write_file(dir_ / "c/WINDOWS/WIN.INI", both);
+  const std::string fon = testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.fon");
+  ASSERT_FALSE(fon.empty());
+
+  const testing_support::RunResult hp = zul({"TR100RPN.USP", "/aX"});
+  EXPECT_EQ(hp.status, 0);
+  EXPECT_EQ(hp.out, kRemovalBanner +
+                        "  Removing TR100RPN.USP\n"
+                        "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
+  const std::string after_hp = replaced(
+      without(both, "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n"),
+      "softfonts=2\r\n", "softfonts=1\r\n");
+  EXPECT_EQ(win_ini(), after_hp);
+  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.fon"), fon);
+  EXPECT_EQ(files_in("FONTS"),
+            "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.PSB\nTR100RPN.USP\nTR100RPP.PFM\n");
+
+  const testing_support::RunResult ps = zul({"TR100RPN.PSB", "/pp", "/aX"});
+  EXPECT_EQ(ps.status, 0);
+  EXPECT_TRUE(testing_support::contains(ps.out, "  Removing TR100RPN.PSB\n")) << ps.out;
+  std::string after_ps = without(after_hp, "Tamrix TR100RPN=TR100RPS\r\n");
+  after_ps = without(after_ps, "softfonts=1\r\n"
+                               "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n");
+  EXPECT_EQ(win_ini(), after_ps);
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.PSB\nTR100RPN.USP\n");
 }
 
 TEST_F(RemovalTest, PfmNamesOfFontPaths) {
