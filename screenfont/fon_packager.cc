@@ -40,6 +40,11 @@ bool template_usable(const std::vector<uint8_t>& t) {
   return t[0] == 'M' && t[1] == 'Z' && ne == kNeOffset;
 }
 
+// The file length an FNT header states (dfSize, bytes 2-5).
+uint32_t fnt_declared_size(const std::vector<uint8_t>& fnt) {
+  return fnt[2] | fnt[3] << 8 | fnt[4] << 16 | static_cast<uint32_t>(fnt[5]) << 24;
+}
+
 }  // namespace
 
 std::string fon_name(const std::string& file_name) {
@@ -110,19 +115,27 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
       if (fnt.size() > kMaxFntSize) break;
     }
   }
-  if (fnt.size() < kFntHeaderSize || fnt.size() > kMaxFntSize) {
+  // An FNT file cut short (or grown) no longer has the length its header states.
+  if (fnt.size() < kFntHeaderSize || fnt.size() > kMaxFntSize ||
+      fnt_declared_size(fnt) != fnt.size()) {
     dos::con_printf("***\a %s is not a usable screen font.\nCan't make screen font!\n",
                     fnt_name.c_str());
     log_column(log, "none");
     return 0;
   }
+  // The library is written beside its place under a working name and takes the FON
+  // name only when it is complete on the disk, so a failed write never costs the user
+  // the library he had.
   const std::string path = common::join_path(windows_dir, name);
-  FileHandle out(dos::open_file(path, "wb"));
+  const std::string working = common::join_path(windows_dir, common::base_name(name) + ".$$$");
+  dos::remove_file(working);
+  FileHandle out(dos::open_file(working, "wb"));
   if (!out) {
     dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
     log_column(log, "none");
     return 0;
   }
+  const int mark = dos::delete_on_signal(working);
 
   const std::string desc = fon_description(h_resolution, v_resolution, fnt_name);
   const size_t L = desc.size();
@@ -192,8 +205,18 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
   ne.insert(ne.end(), fnt.begin(), fnt.end());
   pad_to(ne, (units.f + units.z) * 16);
 
-  fwrite(stub.data(), 1, stub.size(), out.get());
-  fwrite(ne.data(), 1, ne.size(), out.get());
+  bool written = fwrite(stub.data(), 1, stub.size(), out.get()) == stub.size() &&
+                 fwrite(ne.data(), 1, ne.size(), out.get()) == ne.size();
+  written = written && dos::sync_file(out.get()) == 0;
+  written = fclose(out.release()) == 0 && written;
+  written = written && dos::replace_file(working, path) == 0;
+  if (mark >= 0) dos::unmark_on_signal(mark);
+  if (!written) {
+    dos::remove_file(working);
+    dos::con_printf("***\a Can't write screen font file: %s\n", path.c_str());
+    log_column(log, "none");
+    return 0;
+  }
   log_column(log, name);
   return 1;
 }

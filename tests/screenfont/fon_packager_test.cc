@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/drives.h"
+#include "dos/files.h"
 #include "tests/screenfont/fixtures.h"
 #include "tests/support/byte_fields.h"
 
@@ -22,10 +23,13 @@ std::string test_template() {
   return t;
 }
 
-// An FNT file image: a header whose bytes are 0..112 counting, then filler.
-std::string test_fnt(size_t size) {
+// An FNT file image of counting bytes whose dfSize (bytes 2-5) states `declared`, its
+// own length unless given.
+std::string test_fnt(size_t size, long declared = -1) {
   std::string f(size, '\0');
   for (size_t i = 0; i < size; ++i) f[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+  const uint32_t d = static_cast<uint32_t>(declared < 0 ? static_cast<long>(size) : declared);
+  for (int i = 0; i < 4 && 2u + i < size; ++i) f[2 + i] = static_cast<char>((d >> (8 * i)) & 0xFF);
   return f;
 }
 
@@ -162,6 +166,8 @@ TEST_F(FonTest, LargestFntIsCopiedWhole) {
 TEST_F(FonTest, FailuresLeaveNoLibrary) {
   put("OK.FNT", test_fnt(200));
   put("EMPTY.FNT", "");
+  put("CUT.FNT", test_fnt(200, 201));
+  put("LONG.FNT", test_fnt(200, 150));
   put("SHORT.HDR", test_template().substr(0, 1000));
   std::string wrong = test_template();
   wrong[0x3D] = 0x02;
@@ -179,6 +185,10 @@ TEST_F(FonTest, FailuresLeaveNoLibrary) {
       {"NONE.FNT", "C:\\WINDOWS", "C:\\ZULFON.HDR", "***\a Can't open .fnt file: NONE.FNT\nCan't make screen font!\n"},
       {"EMPTY.FNT", "C:\\WINDOWS", "C:\\ZULFON.HDR",
        "***\a EMPTY.FNT is not a usable screen font.\nCan't make screen font!\n"},
+      {"CUT.FNT", "C:\\WINDOWS", "C:\\ZULFON.HDR",
+       "***\a CUT.FNT is not a usable screen font.\nCan't make screen font!\n"},
+      {"LONG.FNT", "C:\\WINDOWS", "C:\\ZULFON.HDR",
+       "***\a LONG.FNT is not a usable screen font.\nCan't make screen font!\n"},
       {"OK.FNT", "C:\\NOWIN", "C:\\ZULFON.HDR", "***\a Can't create screen font file: C:\\NOWIN\\TR100RPS.fon\n"},
   };
   for (const Case& c : cases) {
@@ -199,6 +209,42 @@ TEST_F(FonTest, ExistingLibraryIsReplaced) {
   const std::string b = sf_test::bytes_of(dos::to_host("C:\\WINDOWS\\TR100RPS.fon"));
   EXPECT_EQ(b.substr(0, 2), "MZ");
   EXPECT_LT(b.size(), 5000u);
+}
+
+TEST_F(FonTest, FailedWriteKeepsTheExistingLibraryAndLeavesNoWorkingFile) {
+  // A good library made first; then writes that fail inside the template, inside the
+  // NE part, and on the last bytes (seen only when the file is flushed and closed).
+  put("A.FNT", test_fnt(3000));
+  {
+    sf_test::ConsoleCapture console;
+    ASSERT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", nullptr), 1);
+  }
+  const std::string good = sf_test::bytes_of(at("WINDOWS/TR100RPS.fon"));
+  ASSERT_GT(good.size(), 4000u);
+  put("B.FNT", test_fnt(2500));
+  for (long limit : {100L, 1500L, static_cast<long>(good.size()) - 600}) {
+    sf_test::ConsoleCapture console;
+    const long before = ftell(log_);
+    dos::inject_write_failure(limit);
+    const int result = make_fon("TR100RPN.USP", "B.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", log_);
+    dos::inject_write_failure(-1);
+    EXPECT_EQ(result, 0) << limit;
+    EXPECT_EQ(console.text(), "***\a Can't write screen font file: C:\\WINDOWS\\TR100RPS.fon\n") << limit;
+    EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << limit;
+    EXPECT_EQ(sf_test::bytes_of(at("WINDOWS/TR100RPS.fon")), good) << limit;
+    EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.$$$"))) << limit;
+  }
+}
+
+TEST_F(FonTest, LibraryThatCannotTakeItsPlaceLeavesNoWorkingFile) {
+  // A folder holds the FON name: the complete library cannot be put there.
+  testing_support::make_dirs(at("WINDOWS/TR100RPS.fon"));
+  put("A.FNT", test_fnt(300));
+  sf_test::ConsoleCapture console;
+  EXPECT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", log_), 0);
+  EXPECT_EQ(console.text(), "***\a Can't write screen font file: C:\\WINDOWS\\TR100RPS.fon\n");
+  EXPECT_EQ(log_text(), "          none");
+  EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.$$$")));
 }
 
 }  // namespace
