@@ -106,9 +106,16 @@ bool too_large(uint64_t size, FILE* fnt_stream) {
   return true;
 }
 
-void finish(FILE* fnt_stream, const std::string& face_name) {
-  fwrite(face_name.c_str(), 1, face_name.size() + 1, fnt_stream);
-  fclose(fnt_stream);
+// Appends the face name and closes the stream. `written` says whether everything before
+// went out whole; true when the whole file reached it. A write that failed shows
+// "***\a Cannot write out .fnt file.\n" (once: `reported` says it was shown already).
+bool finish(FILE* fnt_stream, const std::string& face_name, bool written, bool reported = false) {
+  written = written &&
+            fwrite(face_name.c_str(), 1, face_name.size() + 1, fnt_stream) == face_name.size() + 1;
+  written = written && fflush(fnt_stream) == 0 && !ferror(fnt_stream);
+  written = fclose(fnt_stream) == 0 && written;
+  if (!written && !reported) dos::con_printf("***\a Cannot write out .fnt file.\n");
+  return written;
 }
 
 // Reads the bitmap rows of the character just loaded into `cd` and calls put(row, bytes)
@@ -172,7 +179,7 @@ int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescripto
   append_fnt_header(bytes, h);
   for (uint32_t o : offsets) put16(bytes, static_cast<uint16_t>(o));
   put8(bytes, 0x6C);
-  fwrite(bytes.data(), 1, bytes.size(), fnt_stream);
+  bool written = fwrite(bytes.data(), 1, bytes.size(), fnt_stream) == bytes.size();
 
   // The whole strike is at most 64K, so it is drawn in memory and written row by row.
   std::vector<uint8_t> strike(static_cast<size_t>(width_bytes) * p.height, 0);
@@ -194,15 +201,16 @@ int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescripto
       }
     });
   }
-  for (int y = 0; y < p.height; ++y) {
+  bool reported = false;
+  for (int y = 0; written && y < p.height; ++y) {
     if (fwrite(strike.data() + static_cast<size_t>(y) * width_bytes, 1, width_bytes, fnt_stream) !=
         width_bytes) {
       dos::con_printf("***\a Cannot write out .fnt file.\n");
-      break;
+      written = false;
+      reported = true;
     }
   }
-  finish(fnt_stream, face_name);
-  return 1;
+  return finish(fnt_stream, face_name, written, reported) ? 1 : 0;
 }
 
 int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& cd,
@@ -246,12 +254,12 @@ int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor
     put16(bytes, static_cast<uint16_t>(k < n ? p.width[p.first + k] : 8));
     put16(bytes, static_cast<uint16_t>(offsets[k]));
   }
-  fwrite(bytes.data(), 1, bytes.size(), fnt_stream);
+  bool written = fwrite(bytes.data(), 1, bytes.size(), fnt_stream) == bytes.size();
 
   // One cell buffer for the widest character, reused for every code.
   std::vector<uint8_t> cell(std::max<size_t>(largest_cell, 1), 0);
   std::vector<uint8_t> row;
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; written && k < n; ++k) {
     const int code = p.first + k;
     const int columns = (p.width[code] + 7) / 8;
     const size_t cell_bytes = static_cast<size_t>(columns) * p.height;
@@ -271,10 +279,9 @@ int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor
         }
       });
     }
-    fwrite(cell.data(), 1, cell_bytes, fnt_stream);
+    written = fwrite(cell.data(), 1, cell_bytes, fnt_stream) == cell_bytes;
   }
   std::vector<uint8_t> blank(static_cast<size_t>(p.height), 0);
-  fwrite(blank.data(), 1, blank.size(), fnt_stream);
-  finish(fnt_stream, face_name);
-  return 1;
+  written = written && fwrite(blank.data(), 1, blank.size(), fnt_stream) == blank.size();
+  return finish(fnt_stream, face_name, written) ? 1 : 0;
 }

@@ -29,8 +29,9 @@ void append_fnt_header(std::vector<uint8_t>& out, const FntHeader& h);
 // Writes the strike layout (0x0100) of the screen font read into `header` from
 // `font_stream` (baseline and cell height measured), with the type attributes of `pfm`
 // and `face_name` at the end. 1 when written; 0 after "***\a Screen font is too
-// large!\nScreen fonts cannot be larger than 64K.\n" with nothing written. Closes
-// `fnt_stream` in every case.
+// large!\nScreen fonts cannot be larger than 64K.\n" with nothing written, or after
+// "***\a Cannot write out .fnt file.\n" when a write, the flush or the close failed
+// (the file is then incomplete). Closes `fnt_stream` in every case.
 int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& descriptor,
                      FILE* fnt_stream, FILE* font_stream, int h_resolution, int v_resolution,
                      const std::string& face_name);

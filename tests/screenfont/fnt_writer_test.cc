@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/files.h"
 #include "metrics/pfm.h"
 #include "screenfont/screen_source.h"
 #include "tests/screenfont/fixtures.h"
@@ -36,7 +37,10 @@ class FntTest : public sf_test::ScratchDriveTest {
     pfm.dfWeight = 700;
     pfm.dfPitchAndFamily = 0x21;
     CharDescriptor cd;
-    FILE* out = fopen(at("X.FNT").c_str(), "wb");
+    // The FNT stream comes from the DOS layer, so a write failure can be injected.
+    dos::inject_write_failure(write_limit_);
+    FILE* out = dos::open_file("C:\\X.FNT", "wb");
+    dos::inject_write_failure(-1);
     sf_test::ConsoleCapture console;
     result_ = layout == Layout::strike
                   ? write_strike_fnt(header, pfm, cd, out, in, h, v, face)
@@ -47,6 +51,7 @@ class FntTest : public sf_test::ScratchDriveTest {
   }
   int result_ = -1;
   std::string console_;
+  long write_limit_ = -1;  // bytes the FNT stream takes before its writes fail
 };
 
 // Two letters and no space: the range starts at 32 anyway.
@@ -288,6 +293,24 @@ TEST_F(FntTest, SixtyFourKilobytesIsTheLimit) {
       EXPECT_EQ(result_, 0);
       EXPECT_EQ(b.size(), 0u);
       EXPECT_EQ(console_, "***\a Screen font is too large!\nScreen fonts cannot be larger than 64K.\n");
+    }
+  }
+}
+
+TEST_F(FntTest, FailedWriteGivesZero) {
+  // Writes failing in the header, in the bitmaps, and in the face name at the end (seen
+  // only when the stream is flushed and closed).
+  for (Layout layout : {Layout::table, Layout::strike}) {
+    const size_t whole = fnt(letters_only(), layout, "A longer face name").size();
+    ASSERT_GT(whole, 200u);
+    for (long limit : {50L, static_cast<long>(whole) * 2 / 3, static_cast<long>(whole) - 5}) {
+      write_limit_ = limit;
+      const std::string b = fnt(letters_only(), layout, "A longer face name");
+      write_limit_ = -1;
+      const char* what = layout == Layout::table ? "table" : "strike";
+      EXPECT_EQ(result_, 0) << what << " " << limit;
+      EXPECT_EQ(console_, "***\a Cannot write out .fnt file.\n") << what << " " << limit;
+      EXPECT_LT(b.size(), whole) << what << " " << limit;
     }
   }
 }
