@@ -52,6 +52,24 @@ void show_progress(int code) {
 
 void out_of_memory(int what) { dos::con_printf("Error:  Out of memory : %d\n", what); }
 
+// True when every byte written to `out` so far reached the file.
+bool output_intact(FILE* out) { return fflush(out) == 0 && !ferror(out); }
+
+// Flushes and closes the output; true when all of it reached the file.
+bool close_output(FileHandle& out) {
+  const bool intact = output_intact(out.get());
+  return fclose(out.release()) == 0 && intact;
+}
+
+// A write to the output failed, as on a full disk: the output cut short is removed (a
+// partial screen companion would pass for a good one in later runs) and the run gets -1.
+int16_t output_failed(FileHandle& out, const std::string& path) {
+  out.reset();
+  dos::remove_file(path);
+  fputs("\nError:  Disk Full, cannot continue.\n", dos::con_err());
+  return -1;
+}
+
 int16_t reduce_hp_font(const std::string& input_path, const std::string& output_path,
                        double x, double y, int threshold);
 int16_t reduce_translation_font(const std::string& input_path,
@@ -364,7 +382,9 @@ int16_t reduce_hp_font(const std::string& input_path, const std::string& output_
   // recomputed from the characters written.
   rewind(out.get());
   write_soft_font_header(out.get(), header);
-  fflush(out.get());
+  // Characters cut short by a full disk would read back as absent: the font must be
+  // whole before it is read.
+  if (!output_intact(out.get())) return output_failed(out, output_path);
   if (read_soft_font_header(out.get(), header, SoftFontRules::installer) == 0) {
     dos::con_printf("Error:  Bad HP soft font file.");
     return 0;
@@ -373,6 +393,7 @@ int16_t reduce_hp_font(const std::string& input_path, const std::string& output_
   apply_name_rules(header, input_path, output_path);
   rewind(out.get());
   write_soft_font_header(out.get(), header);
+  if (!close_output(out)) return output_failed(out, output_path);
   return 0;
 }
 
@@ -420,8 +441,10 @@ int16_t reduce_translation_font(const std::string& input_path,
       copy_translation_glyph(font, code, out.get());
   }
   fflush(dos::con());
+  if (!output_intact(out.get())) return output_failed(out, lowered);
   rewind(out.get());
   write_translation_header(out.get(), version, column_bytes, font.name, font.byte_a, font.table);
+  if (!close_output(out)) return output_failed(out, lowered);
   return 0;
 }
 

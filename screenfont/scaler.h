@@ -22,7 +22,9 @@ ScaleInputKind scale_input_kind(const std::string& path, bool& opened);
 // Scales the font at `input_path` by x (horizontal) and y (vertical) into `output_path`,
 // in the input's format; a translation-format output is created under its lowercased
 // path. 0 when an output font was produced (also after a stop with Esc: the rest is
-// copied unscaled), -1 when it gave up before writing one, the reason reported.
+// copied unscaled), -1 when it gave up before writing one, the reason reported. A write
+// to the output that fails (a full disk) gives -1 after "\nError:  Disk Full, cannot
+// continue.\n" on the error stream, and the output is removed.
 int16_t reduce_font(const std::string& input_path, const std::string& output_path, double x,
                     double y);
 

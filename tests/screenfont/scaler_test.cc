@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dos/drives.h"
+#include "dos/files.h"
 #include "screenfont/screen_source.h"
 #include "tests/screenfont/fixtures.h"
 
@@ -301,6 +302,39 @@ TEST_F(ScalerTest, FailuresReportAndGiveMinusOne) {
     EXPECT_FALSE(testing_support::file_present(at("OUT.ANP"))) << c.input;
     EXPECT_EQ(console.text(), c.out) << c.input;
     EXPECT_EQ(console.err(), c.err) << c.input;
+  }
+}
+
+TEST_F(ScalerTest, FailedOutputWriteGivesMinusOneAndLeavesNoOutput) {
+  // Some 5000 bytes of output each: writes fail after 2000 bytes, and at the very end
+  // (seen when the output is flushed or closed).
+  HpFont hp;
+  for (int code = 33; code < 73; ++code)
+    hp.glyphs.push_back(HpGlyph{code, 0, 10, 64, Picture(40, std::string(static_cast<size_t>(code % 9 + 9), '#'))});
+  put("A.USP", sf_test::hp_font_bytes(hp));
+  sf_test::TrFont tr;
+  for (int code = 33; code < 73; ++code)
+    tr.glyphs.push_back(sf_test::TrGlyph{code, 20, 0, 8, Picture(64, std::string(static_cast<size_t>(code % 9 + 9), '#'))});
+  put("B.FON", sf_test::tr_font_bytes(tr));
+  struct Case {
+    const char* input;
+    const char* output;
+    const char* host_output;
+  } cases[] = {{"A.USP", "OUT.ANP", "OUT.ANP"}, {"B.FON", "B.FOS", "b.fos"}};
+  for (const Case& c : cases) {
+    sf_test::ConsoleCapture whole;
+    ASSERT_EQ(reduce_font(c.input, c.output, 1.0, 1.0), 0) << c.input;
+    const long size = static_cast<long>(sf_test::bytes_of(at(c.host_output)).size());
+    ASSERT_GT(size, 4000) << c.input;
+    for (long limit : {2000L, size - 2}) {
+      sf_test::ConsoleCapture console("", testing_support::ErrorStream::kCaptured);
+      dos::inject_write_failure(limit);
+      const int16_t result = reduce_font(c.input, c.output, 1.0, 1.0);
+      dos::inject_write_failure(-1);
+      EXPECT_EQ(result, -1) << c.input << " " << limit;
+      EXPECT_EQ(console.err(), "\nError:  Disk Full, cannot continue.\n") << c.input << " " << limit;
+      EXPECT_FALSE(testing_support::file_present(at(c.host_output))) << c.input << " " << limit;
+    }
   }
 }
 
