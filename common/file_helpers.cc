@@ -1,6 +1,7 @@
 #include "common/file_helpers.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "dos/console.h"
@@ -133,6 +134,10 @@ long directory_listing_size(const std::string& pattern) {
     total += static_cast<long>(entry.name.size()) + 1;
   }
   return total;
+}
+
+bool is_dos_name_char(unsigned char c) {
+  return c > ' ' && c != 0x7F && std::strchr("\"*+,:;<=>?[]|", c) == nullptr;
 }
 
 std::vector<std::string> listed_names(const std::string& listing) {

@@ -56,6 +56,10 @@ int list_directory(std::string& buffer, std::size_t size, std::string& resume_af
 // Sum over the plain files matching the pattern of the name length plus 1.
 long directory_listing_size(const std::string& pattern);
 
+// 1 when DOS allows the byte in a file or directory name (no blank, control character,
+// DEL, or any of " * + , : ; < = > ? [ ] |); the separators and the dot are the caller's.
+bool is_dos_name_char(unsigned char c);
+
 // The names that list_directory put into a buffer, in its order.
 std::vector<std::string> listed_names(const std::string& listing);
 

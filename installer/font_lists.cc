@@ -100,9 +100,8 @@ bool is_dos_file_name(const std::string& name) {
   if (dot != std::string::npos && (ext_len < 1 || ext_len > 3)) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     if (i == dot) continue;
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c <= ' ' || c == 0x7F || std::strchr("\"*+,./:;<=>?[\\]|", c) != nullptr)
-      return false;
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!common::is_dos_name_char(c) || c == '.' || c == '/' || c == '\\') return false;
   }
   return true;
 }

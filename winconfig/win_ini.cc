@@ -344,7 +344,7 @@ bool is_dos_directory_name(const std::string& directory) {
   for (; i < directory.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(directory[i]);
     if (c == '\\' || c == '/') continue;
-    if (c <= ' ' || c == 0x7F || std::strchr("\"*+,:;<=>?[]|", c) != nullptr) return false;
+    if (!common::is_dos_name_char(c)) return false;
   }
   return true;
 }
