@@ -9,6 +9,7 @@
 #include "dos/console.h"
 #include "dos/files.h"
 #include "screenfont/file_handle.h"
+#include "screenfont/raster_blocks.h"
 #include "screenfont/translation_font.h"
 
 namespace {
@@ -197,9 +198,10 @@ int load_hp_glyph(FILE* in, int code, const SoftFontHeader& header, CharDescript
     const size_t row_bytes = static_cast<size_t>(w + 7) / 8;
     if (state.row.size() < row_bytes) state.row.resize(row_bytes);
     uint8_t* bits = state.row.data();
+    // Row by row across the blocks that carry the bitmap; missing bytes read as blank.
+    RasterReader raster = start_raster(in, size);
     for (int r = 0; r < h; ++r) {
-      size_t got = fread(bits, 1, row_bytes, in);
-      std::fill(bits + got, bits + row_bytes, 0);
+      read_raster(raster, bits, row_bytes);
       uint8_t* px = grid.row(r + pad) + 1;
       for (int c = 0; c < w; ++c) {
         if (bits[c >> 3] & (0x80 >> (c & 7))) px[c] = kInkBit;
@@ -239,7 +241,8 @@ void write_hp_glyph(FILE* out, SoftFontWriter& writer, int code, CharDescriptor&
     if (write_char_descriptor(out, writer, code, cd) == 0) putc(0, out);
     return;
   }
-  if (write_char_descriptor(out, writer, code, cd) != 0) {
+  RasterWriter raster;
+  if (!start_raster_output(out, writer, code, cd, raster)) {
     dos::con_printf("\nError:  Character %d is too large for a soft font; left out.\n", code);
     return;
   }
@@ -255,7 +258,7 @@ void write_hp_glyph(FILE* out, SoftFontWriter& writer, int code, CharDescriptor&
         bits[i >> 3] = static_cast<uint8_t>(bits[i >> 3] | (0x80 >> (i & 7)));
       }
     }
-    fwrite(bits, 1, row_bytes, out);
+    write_raster(raster, bits, row_bytes);
   }
 }
 
@@ -343,8 +346,10 @@ int16_t reduce_hp_font(const std::string& input_path, const std::string& output_
     return -1;
   }
   write_soft_font_header(out.get(), header);
+  // A character bigger than one PCL block (an enlargement, a big character repacked) is
+  // split into continuation blocks, as the reader expects them.
   SoftFontWriter writer;
-  writer.rules = SoftFontRules::installer;
+  writer.rules = SoftFontRules::converter;
 
   int stopped_at = -1;
   for (int code = 0; code < 256; ++code) {
@@ -366,12 +371,13 @@ int16_t reduce_hp_font(const std::string& input_path, const std::string& output_
       show_progress(code);
       uint32_t size = read_char_descriptor(in.get(), code, header, cd);
       if (size == 0) continue;
-      if (write_char_descriptor(out.get(), writer, code, cd) != 0) continue;
+      RasterReader from = start_raster(in.get(), size);
+      RasterWriter to;
+      if (!start_raster_output(out.get(), writer, code, cd, to)) continue;
       while (size > 0) {
-        size_t want = std::min<size_t>(size, buffer.size());
-        size_t got = fread(buffer.data(), 1, want, in.get());
-        std::fill(buffer.begin() + static_cast<long>(got), buffer.begin() + static_cast<long>(want), 0);
-        fwrite(buffer.data(), 1, want, out.get());
+        const size_t want = std::min<size_t>(size, buffer.size());
+        read_raster(from, buffer.data(), want);
+        write_raster(to, buffer.data(), want);
         size -= static_cast<uint32_t>(want);
       }
     }

@@ -44,16 +44,18 @@ struct HpScaleState {
 // `in`. False when it cannot be had.
 bool reserve_hp_work_area(FILE* in, const SoftFontHeader& header, HpScaleState& state);
 
-// Unpacks character `code` into the grid. The space takes the header's pitch as its
-// advance, present or not. 1 when loaded; 0 when the code is absent or does not fit the
+// Unpacks character `code` into the grid, its bitmap read across the continuation
+// blocks that carry a big one. The space takes the header's pitch as its advance,
+// present or not. 1 when loaded; 0 when the code is absent or does not fit the
 // work area (message shown by grid_prepare).
 int load_hp_glyph(FILE* in, int code, const SoftFontHeader& header, CharDescriptor& cd,
                   HpScaleState& state);
 
 // Writes the grid's character as `code`: its bitmap trimmed to the ink box, blank space
-// moved into the advance, wide rows padded, a blank character as 1 x 1. A blank space is
-// not written: its advance becomes the header's pitch. `cd` holds the character's
-// descriptor as loaded.
+// moved into the advance, wide rows padded, a blank character as 1 x 1, a bitmap bigger
+// than one PCL block split into continuation blocks (converter rules of `writer`). A
+// blank space is not written: its advance becomes the header's pitch. `cd` holds the
+// character's descriptor as loaded.
 void write_hp_glyph(FILE* out, SoftFontWriter& writer, int code, CharDescriptor& cd,
                     SoftFontHeader& header, HpScaleState& state);
 

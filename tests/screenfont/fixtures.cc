@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,6 +25,40 @@ int width_of(const HpGlyph& g) {
   size_t w = 0;
   for (const std::string& r : g.rows) w = std::max(w, r.size());
   return static_cast<int>(w);
+}
+
+// The decimal count that ends just before position `at` (the W of a block escape).
+int count_before(const std::string& file, long at) {
+  long start = at;
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(file[static_cast<size_t>(start - 1)]))) --start;
+  return start == at ? -1 : std::stoi(file.substr(static_cast<size_t>(start), static_cast<size_t>(at - start)));
+}
+
+// The bitmap of the character whose descriptor starts at `pos`: the rest of its
+// character block, then continuation blocks until `size` bytes are read.
+bool read_blocks(const std::string& file, long pos, uint32_t size, ReadGlyph& g) {
+  const int first = count_before(file, pos - 1);
+  if (first < 16) return false;
+  g.blocks.push_back(first);
+  size_t at = static_cast<size_t>(pos) + 16;
+  size_t take = std::min<size_t>(size, static_cast<size_t>(first - 16));
+  if (at + take > file.size()) return false;
+  g.raster = file.substr(at, take);
+  at += take;
+  while (g.raster.size() < size) {
+    if (file.compare(at, 3, "\x1b(s") != 0) return false;
+    const size_t w = file.find('W', at);
+    if (w == std::string::npos || w + 3 > file.size()) return false;
+    const int n = std::stoi(file.substr(at + 3, w - at - 3));
+    if (file[w + 1] != 4 || file[w + 2] != 1 || n < 2) return false;
+    g.blocks.push_back(n);
+    at = w + 3;
+    take = std::min<size_t>(size - g.raster.size(), static_cast<size_t>(n - 2));
+    if (at + take > file.size()) return false;
+    g.raster += file.substr(at, take);
+    at += take;
+  }
+  return true;
 }
 
 }  // namespace
@@ -69,14 +104,14 @@ ReadFont read_hp_font(const std::string& host_path) {
     return f;
   }
   f.ok = true;
+  const std::string file = testing_support::read_file(host_path);
   for (int code = 0; code < 256; ++code) {
     CharDescriptor cd;
     uint32_t size = read_char_descriptor(in, code, f.header, cd);
     if (size == 0) continue;
     ReadGlyph g;
     g.cd = cd;
-    g.raster.resize(size);
-    if (fread(&g.raster[0], 1, size, in) != size) continue;
+    if (!read_blocks(file, f.header.char_pos[code], size, g)) continue;
     const int row_bytes = (cd.char_width + 7) / 8;
     for (int r = 0; r < cd.char_height; ++r) {
       std::string row;

@@ -53,13 +53,16 @@ std::string hp_font_bytes(const HpFont& font);
 struct ReadGlyph {
   CharDescriptor cd;
   Picture rows;          // char_height rows of char_width pixels
-  std::string raster;    // the bitmap bytes as stored
+  std::string raster;    // the bitmap bytes as stored, continuation blocks joined
+  std::vector<int> blocks;  // counts of its blocks: the character block, then continuations
 };
 struct ReadFont {
   bool ok = false;
   SoftFontHeader header;
   std::map<int, ReadGlyph> glyphs;  // codes with a non-empty bitmap
 };
+// Reads the font with the soft-font reader's index; the bitmaps are read here on their
+// own, a big one across its continuation blocks (ESC ( s n W, 4, 1, n - 2 bytes).
 ReadFont read_hp_font(const std::string& host_path);
 
 // The pixels of the grid in use (grid_height rows of grid_width).

@@ -338,6 +338,131 @@ TEST_F(ScalerTest, FailedOutputWriteGivesMinusOneAndLeavesNoOutput) {
   }
 }
 
+// A picture with a frame, so that its ink box is the whole bitmap, around a checkerboard
+// of 24 x 20 pixel squares, coarse enough to survive a reduction to screen resolution.
+Picture framed_picture(int width, int height) {
+  Picture p;
+  for (int r = 0; r < height; ++r) {
+    std::string row;
+    for (int c = 0; c < width; ++c) {
+      const bool frame = r == 0 || c == 0 || r == height - 1 || c == width - 1;
+      row.push_back(frame || (c / 24 + r / 20) % 2 == 0 ? '#' : '.');
+    }
+    p.push_back(row);
+  }
+  return p;
+}
+
+// 300 x 1000 pixels: 38000 bitmap bytes, 32751 in the character block and 5249 in a
+// continuation block of 5251.
+const HpGlyph kBig = {66, 2, 700, (300 + 4) * 4, framed_picture(300, 1000)};
+const std::vector<int> kBigBlocks = {32767, 38000 - 32751 + 2};
+
+// What the scaler makes of a character: its picture put into a grid here as the loader
+// lays it out (a blank column at the left, a spare row below), scaled and trimmed.
+sf_test::ReadGlyph scaled_by_hand(const HpGlyph& g, double x, double y) {
+  Picture rows;
+  for (const std::string& r : g.rows) rows.push_back("." + r);
+  rows.push_back(std::string(rows[0].size(), '.'));
+  GlyphGrid grid;
+  // Room for an enlargement up to twice each way.
+  sf_test::draw_grid(grid, rows, static_cast<int>(rows[0].size()) + 16, static_cast<int>(rows.size()) + 16);
+  grid.origin_col = 1 - g.left;
+  grid.baseline_row = g.top;  // no rows below the picture's top are added: top >= 0
+  grid.advance_end = g.delta_x / 4 - g.left;
+  scale_glyph(grid, x, y, coverage_threshold(x, y));
+  const GlyphBox box = glyph_box(grid);
+  sf_test::ReadGlyph out;
+  out.cd.char_width = static_cast<uint16_t>(box.m);
+  out.cd.char_height = static_cast<uint16_t>(box.n);
+  out.cd.left_offset = static_cast<int16_t>(box.o);
+  out.cd.top_offset = static_cast<int16_t>(grid.baseline_row - box.g);
+  out.cd.delta_x = static_cast<int16_t>((box.o + box.m + box.f) * 4);
+  for (int r = box.ink.top; r <= box.ink.bottom; ++r) {
+    std::string row;
+    for (int c = box.ink.left; c <= box.ink.right; ++c) row.push_back(grid.inked(r, c) ? '#' : '.');
+    out.rows.push_back(row);
+  }
+  return out;
+}
+
+TEST_F(ScalerTest, CharacterInContinuationBlocksIsScaledWhole) {
+  HpFont font;
+  font.glyphs = {kA, kBig, HpGlyph{67, 0, 3, 24, {"###", "#.#", "###"}}};
+  put("IN.USP", sf_test::hp_font_bytes(font));
+  ASSERT_EQ(sf_test::read_hp_font(at("IN.USP")).glyphs.at(66).blocks, kBigBlocks);
+  struct Case {
+    const char* what;
+    double x, y;
+  } cases[] = {
+      {"96 x 96", screen_scale_factor(96), screen_scale_factor(96)},
+      {"300 x 300", 1.0, 1.0},
+      {"96 x 72", screen_scale_factor(96), screen_scale_factor(72)},
+      {"600 x 600", 2.0, 2.0},
+  };
+  for (const Case& c : cases) {
+    sf_test::ReadFont out = scale(font, c.x, c.y);
+    EXPECT_EQ(result_, 0) << c.what;
+    ASSERT_TRUE(out.ok) << c.what;
+    ASSERT_EQ(out.glyphs.count(66), 1u) << c.what;
+    const sf_test::ReadGlyph expected = scaled_by_hand(kBig, c.x, c.y);
+    const sf_test::ReadGlyph& got = out.glyphs[66];
+    EXPECT_TRUE(got.rows == expected.rows) << c.what;
+    EXPECT_EQ(got.cd.char_width, expected.cd.char_width) << c.what;
+    EXPECT_EQ(got.cd.char_height, expected.cd.char_height) << c.what;
+    EXPECT_EQ(got.cd.left_offset, expected.cd.left_offset) << c.what;
+    EXPECT_EQ(got.cd.top_offset, expected.cd.top_offset) << c.what;
+    EXPECT_EQ(got.cd.delta_x, expected.cd.delta_x) << c.what;
+    // Still too big for one block: split again, as the input was.
+    const uint32_t bytes = (expected.cd.char_width + 7u) / 8u * expected.cd.char_height;
+    EXPECT_EQ(got.blocks.size(), 1u + (bytes > 32751 ? (bytes - 32751 + 32764) / 32765 : 0)) << c.what;
+    EXPECT_EQ(got.cd.continuation, 0) << c.what;
+    // The characters around it are read and written as usual.
+    EXPECT_EQ(out.glyphs.at(65).rows, scaled_by_hand(kA, c.x, c.y).rows) << c.what;
+    EXPECT_EQ(out.glyphs.at(67).rows, scaled_by_hand(font.glyphs[2], c.x, c.y).rows) << c.what;
+  }
+  // Repacked, the character is the input's, block for block.
+  sf_test::ReadFont same = scale(font, 1.0, 1.0);
+  EXPECT_TRUE(same.glyphs.at(66).rows == kBig.rows);
+  EXPECT_EQ(same.glyphs.at(66).blocks, kBigBlocks);
+}
+
+TEST_F(ScalerTest, MissingContinuationBlockLeavesTheRestOfTheCharacterBlank) {
+  HpFont font;
+  font.glyphs = {kBig, HpGlyph{67, 0, 3, 24, {"###", "#.#", "###"}}};
+  // The continuation block's prefix says it is a first block: it does not continue 66.
+  std::string bytes = sf_test::hp_font_bytes(font);
+  const std::string header = "\x1b(s5251W\x04\x01";
+  const size_t found = bytes.find(header);
+  ASSERT_NE(found, std::string::npos);
+  bytes[found + header.size() - 1] = '\0';
+  put("IN.USP", bytes);
+  sf_test::ConsoleCapture console;
+  ASSERT_EQ(reduce_font("IN.USP", "OUT.ANP", 1.0, 1.0), 0);
+  const sf_test::ReadFont out = sf_test::read_hp_font(at("OUT.ANP"));
+  ASSERT_EQ(out.glyphs.count(66), 1u);
+  // The first block holds 861 rows of 38 bytes and 33 bytes (264 pixels) of row 861.
+  HpGlyph cut = kBig;
+  for (size_t r = 861; r < cut.rows.size(); ++r)
+    for (size_t c = r == 861 ? 264 : 0; c < cut.rows[r].size(); ++c) cut.rows[r][c] = '.';
+  EXPECT_TRUE(out.glyphs.at(66).rows == scaled_by_hand(cut, 1.0, 1.0).rows);
+  EXPECT_EQ(out.glyphs.at(66).cd.char_height, 862);
+  EXPECT_EQ(out.glyphs.at(67).rows, (Picture{"###", "#.#", "###"}));
+}
+
+TEST_F(ScalerTest, StopCopiesACharacterInContinuationBlocksWhole) {
+  HpFont font;
+  font.glyphs = {HpGlyph{1, 0, 3, 24, {"###", "#.#", "###"}}, kBig};
+  put("IN.USP", sf_test::hp_font_bytes(font));
+  const sf_test::ReadFont original = sf_test::read_hp_font(at("IN.USP"));
+  sf_test::ReadFont out = scale(font, 0.5, 0.5, "IN.USP", "OUT.ANP", "\x1by");
+  EXPECT_EQ(result_, 0);
+  ASSERT_EQ(out.glyphs.count(66), 1u);
+  EXPECT_TRUE(out.glyphs[66].raster == original.glyphs.at(66).raster);
+  EXPECT_EQ(out.glyphs[66].blocks, kBigBlocks);
+  EXPECT_EQ(out.glyphs[66].cd.delta_x, kBig.delta_x);
+}
+
 TEST_F(ScalerTest, CharacterBeyondTheWorkAreaIsLeftOut) {
   // 4000 columns hung 32768 rows below the baseline would need some 130 megabytes. The
   // message names the row length the character asks for: its 4000 + 8 columns and one.
