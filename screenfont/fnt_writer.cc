@@ -7,6 +7,7 @@
 #include "dos/console.h"
 #include "metrics/pfm.h"
 #include "common/byte_order.h"
+#include "screenfont/raster_blocks.h"
 
 namespace {
 
@@ -118,16 +119,17 @@ bool finish(FILE* fnt_stream, const std::string& face_name, bool written, bool r
   return written;
 }
 
-// Reads the bitmap rows of the character just loaded into `cd` and calls put(row, bytes)
-// for each; `row` must hold (char_width + 7) / 8 bytes.
+// Reads the bitmap rows of the character just loaded into `cd`, across the continuation
+// blocks of a big one, and calls put(row, bytes) for each; missing bytes read as blank.
+// `row` grows to (char_width + 7) / 8 bytes when it is shorter.
 template <typename Put>
 void for_each_bitmap_row(FILE* font, const CharDescriptor& cd, std::vector<uint8_t>& row,
                          Put put) {
   const size_t bytes = static_cast<size_t>(cd.char_width + 7) / 8;
   if (row.size() < bytes) row.resize(bytes);
+  RasterReader raster = start_raster(font, raster_size(cd));
   for (int r = 0; r < cd.char_height; ++r) {
-    size_t got = fread(row.data(), 1, bytes, font);
-    std::fill(row.begin() + static_cast<long>(got), row.begin() + static_cast<long>(bytes), 0);
+    read_raster(raster, row.data(), bytes);
     put(r, row.data());
   }
 }

@@ -315,6 +315,47 @@ TEST_F(FntTest, FailedWriteGivesZero) {
   }
 }
 
+TEST_F(FntTest, CharacterInContinuationBlocksIsDrawnWhole) {
+  // 300 x 900 pixels: 34200 bitmap bytes, the last 1449 of them in a continuation block.
+  // A frame and a checkerboard of 24 x 20 squares, so a shifted row shows.
+  Picture picture;
+  for (int r = 0; r < 900; ++r) {
+    std::string row;
+    for (int c = 0; c < 300; ++c)
+      row.push_back(r == 0 || c == 0 || r == 899 || c == 299 || (c / 24 + r / 20) % 2 == 0 ? '#' : '.');
+    picture.push_back(row);
+  }
+  HpFont font;
+  font.pitch = 40;
+  font.glyphs = {HpGlyph{33, 2, 899, 304 * 4, picture}, HpGlyph{34, 0, 2, 12, {"##", "##"}}};
+  for (Layout layout : {Layout::table, Layout::strike}) {
+    const char* what = layout == Layout::table ? "table" : "strike";
+    const std::string b = fnt(font, layout, "Face", 10, 96, 96);
+    ASSERT_EQ(result_, 1) << what;
+    const uint32_t H = le16(b, 88);
+    ASSERT_EQ(H, 900u) << what;
+    // Pixel (x, y) of code 33's cell (k = 1): the character starts at its left offset.
+    auto pixel = [&](uint32_t x, uint32_t y) {
+      if (layout == Layout::table) {
+        const uint32_t at = le16(b, 118 + 4 * 1 + 2) + (x / 8) * H + y;
+        return (static_cast<uint8_t>(b[at]) >> (7 - x % 8)) & 1;
+      }
+      const uint32_t px = le16(b, 117 + 2 * 1) + x;
+      const uint32_t at = le32(b, 113) + y * le16(b, 99) + px / 8;
+      return (static_cast<uint8_t>(b[at]) >> (7 - px % 8)) & 1;
+    };
+    Picture drawn;
+    for (uint32_t y = 0; y < H; ++y) {
+      std::string row;
+      for (uint32_t x = 2; x < 302; ++x) row.push_back(pixel(x, y) ? '#' : '.');
+      drawn.push_back(row);
+    }
+    EXPECT_TRUE(drawn == picture) << what;
+    // The blank column left of it stays blank.
+    for (uint32_t y = 0; y < H; ++y) ASSERT_EQ(pixel(0, y) | pixel(1, y), 0) << what << " row " << y;
+  }
+}
+
 TEST(FntNotice, FitsTheFieldWithItsZero) {
   FntHeader h;
   set_fnt_notice(h, std::string(80, 'x'));
