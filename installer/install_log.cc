@@ -82,6 +82,10 @@ void log_no_screen_font(FILE* log) {
   if (log) fputs("     none          none     ", log);
 }
 
+void log_screen_font_not_made(FILE* log) {
+  if (log) fprintf(log, "  %12s", "none");
+}
+
 void log_installed_file(FILE* log, const std::string& file_name) {
   if (log) fprintf(log, "  %-12.12s\n", file_name.c_str());
 }

@@ -26,6 +26,8 @@ void write_log_header(FILE* log, const Settings& settings, const std::string& pr
 void log_font_name(FILE* log, const std::string& name);
 // Both screen columns of a font row that gets no screen font.
 void log_no_screen_font(FILE* log);
+// The installed-screen column of a font row whose screen font could not be made.
+void log_screen_font_not_made(FILE* log);
 // The last column of a font row, the installed file's name, and the row's line end.
 void log_installed_file(FILE* log, const std::string& file_name);
 // The totals after the rows: "Installed" for action 0, "ReInstalled" otherwise, with the

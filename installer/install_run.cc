@@ -316,17 +316,19 @@ bool install_screen_font(RunState& r, InstallItem& item, const std::string& font
     item.make_screen_font = 0;
     return false;
   }
-  // Both writers close the FNT stream.
-  if (s.windows_version == 0) {
-    write_strike_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
-                     s.v_resolution, current_face_name());
-  } else {
-    write_table_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
-                    s.v_resolution, current_face_name());
-  }
+  // Both writers close the FNT stream; one that could not be written has said so.
+  const int fnt_written =
+      s.windows_version == 0
+          ? write_strike_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
+                             s.v_resolution, current_face_name())
+          : write_table_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
+                            s.v_resolution, current_face_name());
   temp.reset();
-  if (make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution, s.v_resolution,
-               current_face_name(), r.fon_template, log) == 0) {
+  if (fnt_written == 0) {
+    log_screen_font_not_made(log);
+    item.make_screen_font = 0;
+  } else if (make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution,
+                      s.v_resolution, current_face_name(), r.fon_template, log) == 0) {
     // No screen font: the font is installed for the printer, but [fonts] gets no entry.
     item.make_screen_font = 0;
   }
