@@ -64,6 +64,13 @@ std::string log_header(const std::string& action, const std::string& printer_typ
          "  FONT         SIZE & FACE       INFO     SCREEN       SCREEN       PORTRAIT\n" +
          std::string(77, '=') + "\n";
 }
+// What the console shows up to the first step of a run that installs TR100RPN.USP alone.
+const std::string kOneTimesRomanStarts =
+    kBanner + "Initializing Font lists...\n"
+              "\n\nChecking fonts, please wait . . .\n"
+              ". . . Proceeding with installation of 1 font\n"
+              "\n\n" + kFrameLeft +
+    " Installing font number   1 (TR100RPN.USP - Times Roman  10pt) " + kFrameRight + "\n\n";
 const std::string kHpHeader = log_header("INSTALL selected fonts", "HP LaserJet+", "[HPPCL,LPT1]");
 
 class InstallScenario : public ::testing::Test {
@@ -169,13 +176,7 @@ TEST_F(InstallScenario, HpPrinterWithScreenFonts) {
 TEST_F(InstallScenario, OneFontWithLandscapeNoScreenFonts) {
   RunResult r = run({"TR100RPN.USP", "/l+", "/s-"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner +
-                       "Initializing Font lists...\n"
-                       "\n\nChecking fonts, please wait . . .\n"
-                       ". . . Proceeding with installation of 1 font\n"
-                       "\n\n" + kFrameLeft +
-                       " Installing font number   1 (TR100RPN.USP - Times Roman  10pt) " +
-                       kFrameRight + "\n\n"
+  EXPECT_EQ(r.out, kOneTimesRomanStarts +
                        "...Making landscape font:  C:\\FONTS\\TR100RPN.USL\n"
                        "Adding KERN information for TR100RPN.USP from AUTO.KRN\n"
                        "Updating the WIN.INI file...\n"
@@ -706,13 +707,7 @@ TEST_F(InstallScenario, FontOfTheHpPrinterIsNotInstalledForThePostScriptOne) {
   const std::string hp_ini = win_ini();
   RunResult ps = run({"TR100RPN.USP", "/pp", "/s-"});
   EXPECT_EQ(ps.status, 0);
-  EXPECT_EQ(ps.out, kBanner +
-                        "Initializing Font lists...\n"
-                        "\n\nChecking fonts, please wait . . .\n"
-                        ". . . Proceeding with installation of 1 font\n"
-                        "\n\n" + kFrameLeft +
-                        " Installing font number   1 (TR100RPN.USP - Times Roman  10pt) " +
-                        kFrameRight + "\n\n"
+  EXPECT_EQ(ps.out, kOneTimesRomanStarts +
                         "***\a TR100RPN.USP would overwrite the PFM file TR100RPP.PFM of "
                         "TR100RPN.USP in [HPPCL,LPT1].  Not installing it.\n"
                         "    Remove it from [HPPCL,LPT1] first to install it here.\n"
