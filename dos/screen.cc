@@ -30,6 +30,8 @@ int cursor_row = 0, cursor_column = 0;
 SCREEN* terminal = nullptr;
 bool active = false;
 bool colour = true;
+// The cursor visibility last sent to the terminal; -1 when it must be sent again.
+int cursor_sent = -1;
 bool terminal_mouse = false;
 bool motion_reporting = false;
 int ctrl_left_code = -1, ctrl_right_code = -1;
@@ -323,6 +325,22 @@ bool terminal_hung_up() {
   return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Sends the cursor's visibility when it changed. The block shape ("very visible") is
+// asked for after the normal one: on tmux, screen and others it only changes the cursor's
+// style, so without the normal one first a cursor hidden before stays hidden; where the
+// terminal has no such shape (vt220) the normal cursor stays.
+void show_cursor_shape() {
+  const int wanted = cursor_shape == CursorShape::hidden ? 0 : cursor_shape == CursorShape::block ? 2 : 1;
+  if (wanted == cursor_sent) return;
+  cursor_sent = wanted;
+  if (wanted != 2) {
+    curs_set(wanted);
+    return;
+  }
+  curs_set(1);
+  if (curs_set(2) == ERR) curs_set(1);
+}
+
 bool script_has_key() {
   return script_next >= script->size() || (*script)[script_next].key != 0;
 }
@@ -365,6 +383,7 @@ bool screen_open() {
     reset_prog_mode();
   }
   active = true;
+  cursor_sent = -1;
   terminal_mouse =
       mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
                     BUTTON1_CLICKED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
@@ -393,6 +412,7 @@ void screen_close() {
   mousemask(0, nullptr);
   terminal_mouse = false;
   curs_set(1);
+  cursor_sent = -1;
   endwin();
   fflush(stdout);
   keys.clear();
@@ -425,7 +445,7 @@ void screen_refresh() {
   }
   for (int r = 0; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenColumns; ++c) draw_cell(r, c, cells[r][c], r == prow && c == pcol);
-  curs_set(cursor_shape == CursorShape::hidden ? 0 : cursor_shape == CursorShape::block ? 2 : 1);
+  show_cursor_shape();
   if (cursor_row < LINES && cursor_column < COLS) wmove(stdscr, cursor_row, cursor_column);
   wrefresh(stdscr);
 }

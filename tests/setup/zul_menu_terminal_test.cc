@@ -56,10 +56,10 @@ class MenuTerminal : public testing_support::TmuxTest {
     tmux(args);
   }
   // zul in menu mode in the scratch drive's C:\ (`options` may be /n, which keeps menu
-  // mode), its exit status shown after it.
-  void start_zul(const std::string& options = "") {
+  // mode), its exit status shown after it; `env` goes before the other settings.
+  void start_zul(const std::string& options = "", const std::string& env = "") {
     const std::string c = scratch_ / "c";
-    const std::string command = "cd '" + c + "' && DOSDRIVES='C=" + c + "' PATH='" +
+    const std::string command = "cd '" + c + "' && " + env + " DOSDRIVES='C=" + c + "' PATH='" +
                                 std::string(PRODUCT_DIR) +
                                 ":/usr/bin:/bin' LANG=C.UTF-8 LC_ALL=C.UTF-8 zul " + options + "; "
                                 "echo \"status $?\"; sleep 60";
@@ -69,6 +69,22 @@ class MenuTerminal : public testing_support::TmuxTest {
   }
 
   std::string c(const std::string& relative) { return scratch_ / ("c/" + relative); }
+
+  // The pane's cursor: "column row visible" (visible 1, hidden 0).
+  std::string cursor() {
+    std::string out = tmux({"display", "-p", "-t", "menu", "#{cursor_x} #{cursor_y} #{cursor_flag}"}).out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+  }
+  // Waits until the pane's cursor is `expected` (the screen is drawn before a key is
+  // awaited); the limit is generous and only there so that a fault fails the test. The
+  // cursor last seen.
+  std::string cursor_at(const std::string& expected) {
+    std::string now;
+    for (int i = 0; i < 250 && (now = cursor()) != expected; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return now;
+  }
 
   ScratchDir scratch_;
 };
@@ -150,6 +166,20 @@ TEST_F(MenuTerminal, UntagOneFontAndStart) {
   EXPECT_EQ(win_ini.find("4X6.SFP"), std::string::npos);
   EXPECT_NE(win_ini.find("softfonts=4\r\n"), std::string::npos);
   EXPECT_FALSE(file_present(c("FONTS/4X6P.PFM")));
+}
+
+// A terminal without a block cursor (vt220) keeps the normal one: the pointer still shows.
+TEST_F(MenuTerminal, PointerShowsWhereTheTerminalHasNoBlockCursor) {
+  start_zul("/n", "TERM=vt220");
+  ASSERT_TRUE(wait_for("TR100RPN.USP")) << joined(capture());
+  keys({"Tab"});
+  ASSERT_TRUE(wait_for("to select a new action.")) << joined(capture());
+  EXPECT_EQ(cursor_at("2 4 1"), "2 4 1");
+  keys({"Escape"});
+  ASSERT_TRUE(wait_for("Are you sure you want to QUIT without installing any fonts?"))
+      << joined(capture());
+  keys({"y"});
+  ASSERT_TRUE(wait_for("status 0")) << joined(capture());
 }
 
 }  // namespace
