@@ -356,11 +356,15 @@ int pop_up(Menu& m, MenuTable table, int current) {
   return chosen;
 }
 
+// Puts the pointer back where the main loop has it, after a field that moved the cursor.
+void pointer_back(Menu& m) { move_pointer(m.event.row, m.event.column); }
+
 // A directory field's text: what was typed, the default on Enter alone, or false on Esc.
-bool enter_directory(int row, int column, int width, const std::string& fallback,
+bool enter_directory(Menu& m, int row, int column, int width, const std::string& fallback,
                      std::string& name) {
   std::string typed;
   const int r = path_field(row, column, width, typed, static_cast<int>(installer::kDirectoryMax), 1);
+  pointer_back(m);
   if (r == -1) return false;
   name = r == 0 ? typed : fallback;
   return true;
@@ -369,7 +373,7 @@ bool enter_directory(int row, int column, int width, const std::string& fallback
 void act_font_directory(Menu& m) {
   show_help(204, {"Soft Font directory", 0, 0});
   std::string name;
-  if (!enter_directory(5, 60, 16, m.start.font_dir, name)) {
+  if (!enter_directory(m, 5, 60, 16, m.start.font_dir, name)) {
     mark_changed(m, kItemFontDir);
     return;
   }
@@ -397,7 +401,7 @@ void act_font_directory(Menu& m) {
 void act_windows_directory(Menu& m) {
   show_help(204, {"Windows directory", 0, 0});
   std::string name;
-  if (!enter_directory(17, 21, 22, m.start.windows_dir, name)) {
+  if (!enter_directory(m, 17, 21, 22, m.start.windows_dir, name)) {
     mark_changed(m, kItemWindowsDir);
     return;
   }
@@ -464,6 +468,7 @@ void act_size(Menu& m, int item) {
   put_text(it.value_row, it.value_left + 4, "pt.", pal().label);
   int& value = minimum ? m.v.min_point_size : m.v.max_point_size;
   const int r = number_field(value, 999, it.value_row, it.value_left + 1);
+  pointer_back(m);
   mark_changed(m, item);
   if (r != kKeyEsc && !m.v.screen_fonts) {
     m.v.screen_fonts = 1;
@@ -480,6 +485,7 @@ void act_resolution(Menu& m, int item) {
   int& value = horizontal ? m.v.h_resolution : m.v.v_resolution;
   int typed = value;
   const int r = number_field(typed, 999, it.value_row, it.value_left + 1);
+  pointer_back(m);
   if (r == kKeyEsc ||
       (r == 0 && winconfig::confirm_display_type(typed, horizontal ? 1 : 2) == -1)) {
     mark_changed(m, item);

@@ -168,6 +168,34 @@ TEST_F(MenuTerminal, UntagOneFontAndStart) {
   EXPECT_FALSE(file_present(c("FONTS/4X6P.PFM")));
 }
 
+// Without a mouse the pointer is the text cursor: it shows (the block cursor asked for
+// after the normal one, so it is not left hidden), and after a number or directory field
+// it is back on the item's label, where the next cursor key moves it from.
+TEST_F(MenuTerminal, PointerWithoutAMouseIsTheVisibleCursor) {
+  start_zul("/n");
+  ASSERT_TRUE(wait_for("√ TR100RPN.USP")) << joined(capture());
+  keys({"Tab"});
+  ASSERT_TRUE(wait_for("to select a new action.")) << joined(capture());
+  EXPECT_EQ(cursor_at("2 4 1"), "2 4 1") << "on Action:, shown";
+
+  keys({"m", "1", "2", "Enter"});
+  ASSERT_TRUE(wait_for("to enter a new minimum screen font size.")) << joined(capture());
+  EXPECT_EQ(cursor_at("23 11 1"), "23 11 1") << "back on Min";
+  keys({"Right"});
+  EXPECT_EQ(cursor_at("24 11 1"), "24 11 1") << "one to the right of the label's start";
+
+  keys({"w", "Escape"});
+  ASSERT_TRUE(wait_for("to enter a different Windows directory.")) << joined(capture());
+  EXPECT_EQ(cursor_at("2 17 1"), "2 17 1") << "back on Windows Directory:";
+
+  keys({"Escape"});
+  ASSERT_TRUE(wait_for("Are you sure you want to QUIT without installing any fonts?"))
+      << joined(capture());
+  keys({"y"});
+  ASSERT_TRUE(wait_for("status 0")) << joined(capture());
+  EXPECT_FALSE(file_present(c("zul.log")));
+}
+
 // A terminal without a block cursor (vt220) keeps the normal one: the pointer still shows.
 TEST_F(MenuTerminal, PointerShowsWhereTheTerminalHasNoBlockCursor) {
   start_zul("/n", "TERM=vt220");
