@@ -308,7 +308,9 @@ void hide_wait_box(WaitBox& w) { restore_region(w.window, w.saved); }
 // Chooses the printer of the working values for the later steps, as the settings would.
 void select_working_printer(Menu& m) {
   installer::Settings s = settings_with_values(*m.settings, m.v);
-  winconfig::choose_printer_list(s);
+  const int printers = winconfig::choose_printer_list(s);
+  // An index beyond the list read now falls back to its first printer, as at start-up.
+  if (s.printer_index < 0 || s.printer_index > printers - 1) s.printer_index = 0;
   m.v.printer_type = s.printer_type;
   m.v.printer_index = s.printer_index;
   m.type_in_force = m.v.printer_type;

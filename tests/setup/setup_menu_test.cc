@@ -564,6 +564,28 @@ TEST_F(MenuScreen, WindowsDirectoryChangeReadsItsPrinters) {
             (std::vector<std::string>{"CO100RPN.USP"}));
 }
 
+// The second HP printer was chosen; the new Windows directory has only one, so the index
+// goes back to it: its name shows, and OK hands that printer on to the run.
+TEST_F(MenuScreen, WindowsDirectoryChangeHoldsThePrinterIndexToTheNewList) {
+  put("WINDOWS/WIN.INI", testing_support::read_file(at("WINDOWS/WIN.INI")) +
+                             "[HPPCL,LPT3]\r\nsoftfonts=0\r\n");
+  put("WIN2/WIN.INI", "[fonts]\r\n[HPPCL,LPT1]\r\nsoftfonts=0\r\n");
+  settings_.printer_index = 1;
+  load_lists();
+  Shot before, changed;
+  std::vector<dos::ScriptStep> steps = {shot_then('w', before)};
+  type(steps, "C:\\WIN2\r");
+  steps.push_back(key_step(' '));  // the warning that WIN2 has no display files
+  steps.push_back(shot_then('k', changed));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 1);
+  EXPECT_EQ(before.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT3]       ");
+  EXPECT_EQ(changed.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT1]       ");
+  EXPECT_EQ(settings_.printer_index, 0);
+  ASSERT_EQ(winconfig::printer_count(), 1);
+  EXPECT_EQ(winconfig::printer_list()[0].label.substr(0, 12), "[HPPCL,LPT1]");
+}
+
 TEST_F(MenuScreen, RefusedWindowsDirectoryLeavesTheWinIniPath) {
   load_lists();
   const std::string path = winconfig::win_ini_path();
