@@ -372,6 +372,14 @@ bool enter_directory(Menu& m, int row, int column, int width, const std::string&
   return true;
 }
 
+// A directory name the settings can hold. A longer one (a full-length name that got its
+// drive) is refused with the field's beep, and the working directory stays as it was.
+bool directory_fits(const std::string& name) {
+  if (name.size() <= installer::kDirectoryMax) return true;
+  common::error_beep();
+  return false;
+}
+
 void act_font_directory(Menu& m) {
   show_help(204, {"Soft Font directory", 0, 0});
   std::string name;
@@ -380,6 +388,10 @@ void act_font_directory(Menu& m) {
     return;
   }
   name = complete_typed_directory(name);
+  if (!directory_fits(name)) {
+    mark_changed(m, kItemFontDir);
+    return;
+  }
   m.v.font_dir = name;
   mark_changed(m, kItemFontDir);
   if (!dos::directory_exists(name)) {
@@ -403,7 +415,7 @@ void act_font_directory(Menu& m) {
 void act_windows_directory(Menu& m) {
   show_help(204, {"Windows directory", 0, 0});
   std::string name;
-  if (!enter_directory(m, 17, 21, 22, m.start.windows_dir, name)) {
+  if (!enter_directory(m, 17, 21, 22, m.start.windows_dir, name) || !directory_fits(name)) {
     mark_changed(m, kItemWindowsDir);
     return;
   }

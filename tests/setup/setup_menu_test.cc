@@ -586,6 +586,46 @@ TEST_F(MenuScreen, WindowsDirectoryChangeHoldsThePrinterIndexToTheNewList) {
   EXPECT_EQ(winconfig::printer_list()[0].label.substr(0, 12), "[HPPCL,LPT1]");
 }
 
+// A font directory typed at full length without its drive would pass the 75 characters the
+// settings hold once the drive is put in front: it is refused with a beep, the old directory
+// stays (shown, scanned and used). Two characters shorter it is taken.
+TEST_F(MenuScreen, FontDirectoryTooLongWithItsDriveIsRefused) {
+  std::string fits;  // 73 characters: 75 with the drive
+  for (int i = 1; i <= 7; ++i) fits += "\\AAAAAAA" + std::to_string(i);
+  fits += "\\BBBB\\CCCC";
+  const std::string too_long = fits + "\\D";  // 75 characters: 77 with the drive
+  ASSERT_EQ(fits.size(), 73u);
+  ASSERT_EQ(too_long.size(), 75u);
+  // The folders on the host, with a font in each.
+  auto host = [](std::string dos) {
+    for (char& c : dos)
+      if (c == '\\') c = '/';
+    return dos.substr(1);
+  };
+  put(host(fits) + "/TR100BPN.USP",
+      testing_support::read_file(testing_support::test_data("TR100BPN.USP")));
+  put(host(too_long) + "/HV120RPN.USP",
+      testing_support::read_file(testing_support::test_data("HV120RPN.USP")));
+  load_lists();
+  Shot refused, taken;
+  std::vector<dos::ScriptStep> steps = {key_step('d')};
+  type(steps, too_long + "\r");
+  steps.push_back(shot_then('d', refused));
+  type(steps, fits + "\r");
+  steps.push_back(shot_then('k', taken));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 1);
+  EXPECT_EQ(refused.text(5, 61, 77), "C:\\FONTS         ");
+  EXPECT_EQ(refused.text(7, 62, 76), " √ CO100RPN.USP");
+  EXPECT_EQ(refused.text(9, 62, 76), " √ TR100RPN.USP");
+  EXPECT_EQ(taken.text(5, 61, 77), "C:\\AAAAAAA1\\AAAA»");
+  EXPECT_EQ(taken.text(7, 62, 76), " √ TR100BPN.USP");
+  EXPECT_EQ(taken.text(8, 62, 76), "               ");
+  EXPECT_EQ(settings_.font_dir, "C:" + fits);
+  EXPECT_EQ(names(installer::font_lists().new_fonts), (std::vector<std::string>{"TR100BPN.USP"}));
+  EXPECT_EQ(console(), "\a\n") << "one beep, for the refused name";
+}
+
 TEST_F(MenuScreen, RefusedWindowsDirectoryLeavesTheWinIniPath) {
   load_lists();
   const std::string path = winconfig::win_ini_path();
