@@ -336,6 +336,13 @@ int help_args_item(Menu& m, int item, HelpArgs& args) {
   return item_help_number(item, m.configure);
 }
 
+// The item's help (or its configuration-mode replacement) on the help lines.
+void show_item_help(Menu& m, int item) {
+  HelpArgs args;
+  const int number = help_args_item(m, item, args);
+  if (number >= 0) show_help(number, args);
+}
+
 // Redraws a value in the changed-value colour and clears the help lines.
 void mark_changed(Menu& m, int item) {
   draw_value(m, item, true);
@@ -640,11 +647,7 @@ bool font_list_empty() { return font_list_box().window.item_count == 0; }
 
 void main_loop(Menu& m) {
   while (m.result < 0) {
-    if (m.current >= 0) {
-      HelpArgs args;
-      const int number = help_args_item(m, m.current, args);
-      if (number >= 0) show_help(number, args);
-    }
+    if (m.current >= 0) show_item_help(m, m.current);
     int key;
     if (m.pending_key) {
       key = m.pending_key;
@@ -702,7 +705,12 @@ void main_loop(Menu& m) {
       if (m.current >= 0) {
         pointer_over_item(true);
         highlight_item(m, m.current, true);
-        if (m.current == kItemFonts) activate_now = true;
+        if (m.current == kItemFonts) {
+          activate_now = true;
+        } else {
+          // Its help shows now, before an activation in this same pass opens its dialogue.
+          show_item_help(m, m.current);
+        }
       }
     }
     if (m.current < 0) continue;

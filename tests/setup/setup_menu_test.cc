@@ -626,6 +626,23 @@ TEST_F(MenuScreen, FontDirectoryTooLongWithItsDriveIsRefused) {
   EXPECT_EQ(console(), "\a\n") << "one beep, for the refused name";
 }
 
+// An item reached and activated in the same pass (hot letter, Alt and a letter, Esc) shows
+// its own help while its dialogue is open, not the help of the item left.
+TEST_F(MenuScreen, ItemActivatedOnArrivalShowsItsHelpFirst) {
+  load_lists();
+  Shot cancel, ok, config, printer;
+  const std::string enter = "\x11─┘";
+  EXPECT_EQ(run({key_step(kKeyTab), key_step(kKeyEsc), shot_then('n', cancel), key_step('k'),
+                 shot_then('n', ok), key_step('g'), shot_then('n', config), key_step(kAltP),
+                 shot_then(kKeyEsc, printer), key_step('c'), key_step('y')}),
+            0);
+  EXPECT_EQ(cancel.help(), "Press " + enter + " to quit without processing.||");
+  EXPECT_EQ(ok.help(), "Press " + enter + " to start processing.||");
+  EXPECT_EQ(config.help(), "Press " + enter + " to write out a new configuration file.||");
+  EXPECT_EQ(printer.help(), "Press " + enter + " to select a different printer type.||");
+  EXPECT_FALSE(present("zul.pro"));
+}
+
 TEST_F(MenuScreen, RefusedWindowsDirectoryLeavesTheWinIniPath) {
   load_lists();
   const std::string path = winconfig::win_ini_path();
