@@ -30,6 +30,8 @@ int cursor_row = 0, cursor_column = 0;
 SCREEN* terminal = nullptr;
 bool active = false;
 bool colour = true;
+// Standard input and output are terminals, but curses has no usable description for them.
+bool terminal_refused = false;
 // The cursor visibility last sent to the terminal; -1 when it must be sent again.
 int cursor_sent = -1;
 bool terminal_mouse = false;
@@ -362,7 +364,11 @@ bool screen_open() {
     con_flush();
     remember_ending_signals();
     terminal = newterm(nullptr, stdout, stdin);
-    if (!terminal) return false;
+    if (!terminal) {
+      terminal_refused = true;
+      return false;
+    }
+    terminal_refused = false;
     set_term(terminal);
     raw();
     noecho();
@@ -419,6 +425,12 @@ void screen_close() {
 }
 
 bool screen_on_terminal() { return active; }
+bool screen_terminal_refused() { return terminal_refused; }
+
+std::string screen_terminal_type() {
+  const char* term = std::getenv("TERM");
+  return term ? term : "";
+}
 bool screen_has_colour() { return active ? colour : true; }
 bool console_is_terminal() { return isatty(STDOUT_FILENO) != 0; }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace dos {
@@ -29,6 +30,11 @@ bool screen_open();
 void screen_close();
 // True while the screen is drawn on a terminal.
 bool screen_on_terminal();
+// True when the last screen_open found standard input and output to be terminals but
+// curses could not use the terminal's description (so nothing can be drawn on it).
+bool screen_terminal_refused();
+// The terminal type the host names (TERM), "" when none is named.
+std::string screen_terminal_type();
 // True when the terminal shows colours (else attributes are drawn in monochrome).
 bool screen_has_colour();
 // True when standard output is a terminal (whether or not the screen is open on it).

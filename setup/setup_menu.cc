@@ -8,6 +8,7 @@
 #include "dos/console.h"
 #include "dos/files.h"
 #include "dos/screen.h"
+#include "installer/fatal_stop.h"
 #include "installer/font_lists.h"
 #include "installer/profile.h"
 #include "installer/removal.h"
@@ -723,6 +724,17 @@ void main_loop(Menu& m) {
   }
 }
 
+// The terminal cannot be drawn on (curses knows no usable description for it): the menu
+// would run blind and keys would echo, so the program ends before anything is done. The
+// terminal's name is shown with anything but printable ASCII as '?'.
+[[noreturn]] void refuse_terminal() {
+  std::string name = dos::screen_terminal_type();
+  for (char& c : name)
+    if (c < ' ' || c > '~') c = '?';
+  dos::con_printf("***\a Can't use this terminal (TERM=%s) for the setup menu.\n", name.c_str());
+  installer::fatal_stop(1);
+}
+
 }  // namespace
 
 void set_help_on(bool on) {
@@ -801,6 +813,7 @@ int run_setup_menu(installer::Settings& settings, const StartDirectories& start)
   // 4: the screen.
   hide_cursor();
   const int mode = init_screen();
+  if (dos::screen_terminal_refused()) refuse_terminal();
   set_pointer_start_line(mode == 7 ? 9 : 5);
   draw_screen(m);
   if (!m.configure) draw_font_list();

@@ -210,4 +210,20 @@ TEST_F(MenuTerminal, PointerShowsWhereTheTerminalHasNoBlockCursor) {
   ASSERT_TRUE(wait_for("status 0")) << joined(capture());
 }
 
+// A terminal that curses has no description for cannot show the menu: the program says so
+// and ends with status 1 before anything is written.
+TEST_F(MenuTerminal, UnknownTerminalEndsWithAMessage) {
+  const std::string win_ini = read_file(c("WINDOWS/WIN.INI"));
+  start_zul("/n", "TERM=nosuchterm");
+  ASSERT_TRUE(wait_for("status ")) << joined(capture());
+  const std::string pane = joined(capture());
+  EXPECT_NE(pane.find("*** Can't use this terminal (TERM=nosuchterm) for the setup menu.\nstatus 1\n"),
+            std::string::npos)
+      << pane;
+  EXPECT_EQ(pane.find("Windows Tamrix"), std::string::npos) << pane;
+  EXPECT_FALSE(file_present(c("zul.log")));
+  EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
+  EXPECT_EQ(read_file(c("WINDOWS/WIN.INI")), win_ini);
+}
+
 }  // namespace
