@@ -466,6 +466,9 @@ TEST_F(ScreenTest, NumberFieldEditing) {
   };
   const Case cases[] = {
       {"1000\r", 0, 100, 1, "100"},      // the last 0 would pass 999
+      // The field holds three digits: leading zeros count, so a fourth digit beeps even
+      // where the number would stay within the maximum (it would spill over the suffix).
+      {"0005\r", 0, 0, 1, "0  "},
       {"12\b3\r", 0, 13, 0, "13 "},
       {"\b\b7\r", 0, 7, 0, "7  "},       // backspace with no digit is ignored
       {"\r", 13, 42, 0, "42 "},          // nothing typed: value unchanged
