@@ -324,7 +324,7 @@ void rebuild_installed_fonts(Menu& m, const std::string& directory) {
   WaitBox w = show_wait_box("Updating the list of installed fonts.", directory);
   installer::FontLists& lists = installer::font_lists();
   lists.installed_fonts = installer::read_installed_fonts(settings_with_values(*m.settings, m.v));
-  installer::init_font_lists(lists, false, m.settings->font_dir);
+  installer::init_font_lists(lists, false, m.settings->font_dir, m.v.printer_type);
   hide_wait_box(w);
   if (m.v.action != installer::kActionReinstall) refill_font_list(m);
 }
@@ -415,7 +415,7 @@ void act_font_directory(Menu& m) {
   lists.new_fonts.clear();
   lists.all_fonts.clear();
   WaitBox w = show_wait_box("Searching the following directory for font files:", name);
-  installer::init_font_lists(lists, true, m.settings->font_dir);
+  installer::init_font_lists(lists, true, m.settings->font_dir, m.v.printer_type);
   hide_wait_box(w);
   refill_font_list(m);
 }

@@ -512,6 +512,26 @@ TEST_F(MenuScreen, AltPOpensThePrinterTypes) {
   EXPECT_FALSE(present("debug.out"));
 }
 
+TEST_F(MenuScreen, PostScriptPrinterListsOnlyTheFontsItHasNot) {
+  // The PostScript section names the font program, not the soft font: the font counts
+  // as installed there all the same.
+  std::string ini = testing_support::read_file(at("WINDOWS/WIN.INI"));
+  const std::string header = "[PostScript,LPT2]\r\n";
+  ini.insert(ini.find(header) + header.size(),
+             "softfonts=1\r\nSoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n");
+  put("WINDOWS/WIN.INI", ini);
+  load_lists();
+  ASSERT_EQ(names(installer::font_lists().new_fonts),
+            (std::vector<std::string>{"CO100RPN.USP", "TR100BPN.USP", "TR100RPN.USP"}));
+  Shot chosen;
+  EXPECT_EQ(run({key_step(kAltP), key_step('p'), shot_then('k', chosen), key_step('y')}), 1);
+  EXPECT_EQ(chosen.text(7, 62, 76), " √ CO100RPN.USP");
+  EXPECT_EQ(chosen.text(8, 62, 76), " √ TR100BPN.USP");
+  EXPECT_EQ(chosen.text(9, 62, 76), "               ");
+  EXPECT_EQ(names(installer::font_lists().new_fonts),
+            (std::vector<std::string>{"CO100RPN.USP", "TR100BPN.USP"}));
+}
+
 TEST_F(MenuScreen, FontDirectoryChangeRescans) {
   put("NEWFONTS/HV120RPN.USP", testing_support::read_file(testing_support::test_data("HV120RPN.USP")));
   load_lists();
