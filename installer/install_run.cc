@@ -239,15 +239,13 @@ bool install_landscape(RunState& r, const InstallItem& item, const std::string& 
   std::string landscape_font = font_path;
   landscape_name(landscape_font);
   dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
-  // A copy left by an earlier run is not this run's: only a new or changed file counts.
+  // A copy left by an earlier run is not this run's: only a new or changed file counts,
+  // and an old one is as good as missing.
   const dos::FileStamp before = dos::file_stamp(landscape_font);
   run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
-  if (before.present && !dos::made_since(landscape_font, before)) {
-    dos::con_printf("***\a vexilo made no %s.  Not installing it.\n", landscape_font.c_str());
-    return false;
-  }
+  const bool made = !before.present || dos::made_since(landscape_font, before);
 
-  Stream font(dos::open_file(landscape_font, "rb"));
+  Stream font(made ? dos::open_file(landscape_font, "rb") : nullptr);
   if (!font) {
     dos::con_printf("***\a Can't open landscape font: %s\nNot installing it.\n",
                     landscape_font.c_str());

@@ -511,7 +511,7 @@ TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
   RunResult landscape = run({"TR100RPN.USP", "/l+", "/s-"});
   EXPECT_EQ(landscape.status, 0);
   EXPECT_TRUE(contains(landscape.out, "...Making landscape font:  C:\\FONTS\\TR100RPN.USL\n"
-                                      "***\a vexilo made no C:\\FONTS\\TR100RPN.USL.  "
+                                      "***\a Can't open landscape font: C:\\FONTS\\TR100RPN.USL\n"
                                       "Not installing it.\n"))
       << landscape.out;
   EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
