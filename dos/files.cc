@@ -198,41 +198,72 @@ namespace {
 
 // The signals that end the program, and the files to delete then. A mark is armed by
 // storing the name's address once the name is in place, and disarmed by clearing it,
-// so the handler reads either nothing or a whole name; it only calls unlink, sigaction,
-// sigprocmask and raise, which are safe in a signal handler.
+// so the handler reads either nothing or a whole name. The handler is in place only
+// while a mark is armed: what each signal did before is kept when it is put in and
+// given back when the last mark is cleared, and the handler itself gives it back before
+// raising the signal again, so an earlier handler (one that puts the terminal back, say)
+// still runs. The handler only calls unlink, sigaction, sigprocmask and raise, which are
+// safe in a signal handler.
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int kSignals = sizeof kEndingSignals / sizeof kEndingSignals[0];
 constexpr int kMarks = 8;
 std::string marked_names[kMarks];
 std::atomic<const char*> armed_names[kMarks];
-bool handlers_installed = false;
+struct sigaction before_marks[kSignals];  // what each signal did before the handler came
+bool caught[kSignals] = {};               // the handler is in place for the signal
 static_assert(std::atomic<const char*>::is_always_lock_free, "the handler needs lock-free marks");
+
+bool any_armed() {
+  for (std::atomic<const char*>& armed : armed_names)
+    if (armed.load() != nullptr) return true;
+  return false;
+}
+
+void delete_marked_files_and_end(int sig);
+
+struct sigaction ending_action() {
+  struct sigaction sa {};
+  sa.sa_handler = delete_marked_files_and_end;
+  sigfillset(&sa.sa_mask);  // one handler at a time; the others wait
+  return sa;
+}
 
 void delete_marked_files_and_end(int sig) {
   for (std::atomic<const char*>& armed : armed_names) {
     const char* name = armed.load();
     if (name) unlink(name);
   }
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
+  int i = 0;
+  while (i < kSignals && kEndingSignals[i] != sig) ++i;
+  if (i == kSignals) return;
+  sigaction(sig, &before_marks[i], nullptr);
   sigset_t self;
   sigemptyset(&self);
   sigaddset(&self, sig);
   sigprocmask(SIG_UNBLOCK, &self, nullptr);
   raise(sig);
+  // The earlier handler let the program go on: the handler stays while marks are armed.
+  if (any_armed()) {
+    struct sigaction sa = ending_action();
+    sigaction(sig, &sa, nullptr);
+  }
 }
 
 void install_ending_handlers() {
-  if (handlers_installed) return;
-  handlers_installed = true;
-  for (int sig : kEndingSignals) {
+  struct sigaction sa = ending_action();
+  for (int i = 0; i < kSignals; ++i) {
+    if (caught[i]) continue;
     struct sigaction before {};
-    if (sigaction(sig, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
-    struct sigaction sa {};
-    sa.sa_handler = delete_marked_files_and_end;
-    sigfillset(&sa.sa_mask);  // one handler at a time; the others wait and never run
-    sigaction(sig, &sa, nullptr);
+    if (sigaction(kEndingSignals[i], nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    if (sigaction(kEndingSignals[i], &sa, &before_marks[i]) == 0) caught[i] = true;
+  }
+}
+
+void remove_ending_handlers() {
+  for (int i = 0; i < kSignals; ++i) {
+    if (!caught[i]) continue;
+    sigaction(kEndingSignals[i], &before_marks[i], nullptr);
+    caught[i] = false;
   }
 }
 
@@ -252,7 +283,9 @@ int delete_on_signal(const std::string& path) {
 }
 
 void unmark_on_signal(int mark) {
-  if (mark >= 0 && mark < kMarks) armed_names[mark].store(nullptr);
+  if (mark < 0 || mark >= kMarks) return;
+  armed_names[mark].store(nullptr);
+  if (!any_armed()) remove_ending_handlers();
 }
 
 int sync_file(FILE* stream) {

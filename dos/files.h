@@ -49,11 +49,14 @@ FILE* create_new_file(const std::string& path, const char* mode);
 // write permission bit (read-only for root too, like DOS's read-only attribute).
 bool may_write_file(const std::string& path);
 
-// Working files to be deleted should SIGINT, SIGTERM, SIGHUP or SIGPIPE end the program
-// (the signal then ends it with its default action; a signal set to be ignored stays
-// ignored). Marks the file; returns the mark for unmark_on_signal, -1 when it cannot.
+// Working files to be deleted should SIGINT, SIGTERM, SIGHUP or SIGPIPE end the program.
+// The handler is in place only while a file is marked; on a signal it deletes the marked
+// files, then the signal gets what it did before (an earlier handler runs; a signal set
+// to be ignored stays ignored). Marks the file; returns the mark for unmark_on_signal,
+// -1 when it cannot.
 int delete_on_signal(const std::string& path);
 // The marked file is no longer deleted on a signal (it was put in place, or removed).
+// Once no file is marked, the signals get back what they did before the first mark.
 void unmark_on_signal(int mark);
 
 // Flushes a stream opened by open_file and forces its bytes onto the disk. 0, or -1.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <set>
+#include <thread>
 
 #include "dos/codepage.h"
 #include "tests/dos/dos_fixture.h"
@@ -279,6 +280,63 @@ TEST_F(TerminalTest, InterruptWhileWaitingPutsTheModeBack) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_TRUE(canonical());
+}
+
+// A working file marked and put in place before a key is read leaves the console's own
+// care of the terminal in force: an interrupt while the key is awaited puts it back.
+TEST_F(TerminalTest, InterruptAfterAWorkingFileWasPutInPlacePutsTheModeBack) {
+  const std::string work = at("WORK.$$$");
+  testing_support::write_file(work, "w");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dos::unmark_on_signal(dos::delete_on_signal(on_z(work)));
+    dos::get_key(false);
+    _exit(0);
+  }
+  for (int i = 0; i < 500 && canonical(); ++i) usleep(10000);
+  EXPECT_FALSE(canonical()) << "the child never switched to raw mode";
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_TRUE(canonical());
+  EXPECT_EQ(testing_support::read_file(work), "w");
+}
+
+// A file marked while a key is awaited in raw mode (by a second thread): an interrupt
+// deletes it and the console still puts the terminal back.
+TEST_F(TerminalTest, InterruptWithAFileMarkedDuringTheKeyReadDeletesItAndPutsTheModeBack) {
+  const std::string work = at("WORK.$$$");
+  testing_support::write_file(work, "w");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    const std::string dos_work = on_z(work);
+    std::thread marker([&] {
+      for (int i = 0; i < 500 && canonical(); ++i) usleep(10000);
+      char c = dos::delete_on_signal(dos_work) >= 0 ? 'm' : 'x';
+      if (write(ready[1], &c, 1) != 1) _exit(123);
+    });
+    marker.detach();
+    dos::get_key(false);
+    _exit(0);
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(c, 'm');
+  EXPECT_FALSE(canonical()) << "the child never switched to raw mode";
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_TRUE(canonical());
+  EXPECT_FALSE(testing_support::file_present(work));
 }
 
 TEST_F(TerminalTest, KeyPressedAndEcho) {
