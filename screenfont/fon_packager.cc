@@ -1,6 +1,7 @@
 #include "screenfont/fon_packager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,11 @@ void pad_to(std::vector<uint8_t>& out, uint32_t offset) {
 }
 
 constexpr uint32_t kNeOffset = 0x400;
+
+// Working names of the library beside the FON file, tried in turn.
+const char* const kWorkingExtensions[] = {".$$$", ".$$1", ".$$2", ".$$3", ".$$4",
+                                          ".$$5", ".$$6", ".$$7", ".$$8", ".$$9"};
+constexpr size_t kWorkingNames = sizeof kWorkingExtensions / sizeof kWorkingExtensions[0];
 
 void log_column(FILE* log, const std::string& name) {
   if (log) fprintf(log, "  %12s", name.c_str());
@@ -127,11 +133,28 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
   // name only when it is complete on the disk, so a failed write never costs the user
   // the library he had.
   const std::string path = common::join_path(windows_dir, name);
-  const std::string working = common::join_path(windows_dir, common::base_name(name) + ".$$$");
-  dos::remove_file(working);
-  FileHandle out(dos::open_file(working, "wb"));
-  if (!out) {
+  if (!dos::may_write_file(path)) {
     dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
+    log_column(log, "none");
+    return 0;
+  }
+  // The first working name nothing has yet: a file of the user's that has one is
+  // passed over, never written over.
+  const std::string base = common::join_path(windows_dir, common::base_name(name));
+  std::string working;
+  FileHandle out;
+  for (const char* extension : kWorkingExtensions) {
+    working = base + extension;
+    out.reset(dos::create_new_file(working, "wb"));
+    if (out || errno != EEXIST) break;
+  }
+  if (!out) {
+    const bool names_taken = errno == EEXIST;
+    dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
+    if (names_taken) {
+      dos::con_printf("Files %s%s to %s%s are in the way.\n", base.c_str(), kWorkingExtensions[0],
+                      base.c_str(), kWorkingExtensions[kWorkingNames - 1]);
+    }
     log_column(log, "none");
     return 0;
   }
@@ -209,7 +232,7 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
                  fwrite(ne.data(), 1, ne.size(), out.get()) == ne.size();
   written = written && dos::sync_file(out.get()) == 0;
   written = fclose(out.release()) == 0 && written;
-  written = written && dos::replace_file(working, path) == 0;
+  written = written && dos::may_write_file(path) && dos::replace_file(working, path) == 0;
   if (mark >= 0) dos::unmark_on_signal(mark);
   if (!written) {
     dos::remove_file(working);

@@ -29,12 +29,15 @@ FonUnits fon_units(size_t description_length, size_t face_length, uint32_t fnt_s
 // windows_dir\fon_name(file_name), the template at `template_path` (found along PATH
 // by the caller; "" when it was not found) first. Writes the log's screen column,
 // "  %12s", to `log` (when not null): the FON name when the file was made, "none" when
-// not. The library is written under the working name <FON base>.$$$ beside it, synced,
-// and only then put in place of the FON name. Failures are reported on the console
-// ("***\a Can't write screen font file: %s\n" when a write fails) and leave no working
-// file and an existing FON file as it was; an FNT file whose length differs from its
-// dfSize (cut short, or empty after a font refused as too large) or a damaged template
-// makes none. 1 when the FON file was written, 0 otherwise.
+// not. A FON name the user may not write (a read-only file, a folder) gets "***\a Can't
+// create screen font file: %s\n" and is left alone. The library is written beside it
+// under the first working name <FON base>.$$$, .$$1 ... .$$9 that nothing has yet (a
+// file of the user's with such a name is passed over), synced, and only then put in
+// place of the FON name. Failures are reported on the console ("***\a Can't write
+// screen font file: %s\n" when a write fails) and leave no working file and an existing
+// FON file as it was; an FNT file whose length differs from its dfSize (cut short, or
+// empty after a font refused as too large) or a damaged template makes none. 1 when the
+// FON file was written, 0 otherwise.
 int make_fon(const std::string& file_name, const std::string& fnt_name,
              const std::string& windows_dir, int h_resolution, int v_resolution,
              const std::string& face_name, const std::string& template_path, FILE* log);

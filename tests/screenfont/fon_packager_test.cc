@@ -1,6 +1,11 @@
 #include "screenfont/fon_packager.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
 
 #include "dos/drives.h"
 #include "dos/files.h"
@@ -66,6 +71,33 @@ class FonTest : public sf_test::ScratchDriveTest {
     sf_test::ScratchDriveTest::TearDown();
   }
   std::string log_text() { return testing_support::text_written(log_); }
+  // The names in the Windows folder, a folder's with a slash after it.
+  std::set<std::string> windows_files() {
+    std::set<std::string> out;
+    if (DIR* d = opendir(at("WINDOWS").c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        struct stat st;
+        const bool folder = stat(at("WINDOWS/" + n).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        out.insert(folder ? n + "/" : n);
+      }
+      closedir(d);
+    }
+    return out;
+  }
+  // Empties the Windows folder.
+  void clear_windows() {
+    for (const std::string& n : windows_files()) {
+      const std::string host = at("WINDOWS/" + n);
+      if (n.back() == '/') {
+        rmdir(host.substr(0, host.size() - 1).c_str());
+      } else {
+        chmod(host.c_str(), 0644);
+        unlink(host.c_str());
+      }
+    }
+  }
   FILE* log_ = nullptr;
 };
 
@@ -236,15 +268,78 @@ TEST_F(FonTest, FailedWriteKeepsTheExistingLibraryAndLeavesNoWorkingFile) {
   }
 }
 
-TEST_F(FonTest, LibraryThatCannotTakeItsPlaceLeavesNoWorkingFile) {
-  // A folder holds the FON name: the complete library cannot be put there.
-  testing_support::make_dirs(at("WINDOWS/TR100RPS.fon"));
+// A FON name the user may not write is left as it is: a folder, or a file without any
+// write permission (read-only as on DOS); no library is made and no working file left.
+TEST_F(FonTest, FonNameThatMayNotBeWrittenIsLeftAlone) {
   put("A.FNT", test_fnt(300));
-  sf_test::ConsoleCapture console;
-  EXPECT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", log_), 0);
-  EXPECT_EQ(console.text(), "***\a Can't write screen font file: C:\\WINDOWS\\TR100RPS.fon\n");
-  EXPECT_EQ(log_text(), "          none");
-  EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.$$$")));
+  for (bool folder : {true, false}) {
+    clear_windows();
+    if (folder) {
+      testing_support::make_dirs(at("WINDOWS/TR100RPS.fon"));
+    } else {
+      put("WINDOWS/TR100RPS.fon", "the user's library");
+      ASSERT_EQ(chmod(at("WINDOWS/TR100RPS.fon").c_str(), 0444), 0);
+    }
+    sf_test::ConsoleCapture console;
+    const long before = ftell(log_);
+    EXPECT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", log_), 0)
+        << folder;
+    EXPECT_EQ(console.text(), "***\a Can't create screen font file: C:\\WINDOWS\\TR100RPS.fon\n") << folder;
+    EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << folder;
+    if (folder) {
+      EXPECT_EQ(windows_files(), (std::set<std::string>{"TR100RPS.fon/"}));
+    } else {
+      EXPECT_EQ(windows_files(), (std::set<std::string>{"TR100RPS.fon"}));
+      EXPECT_EQ(sf_test::bytes_of(at("WINDOWS/TR100RPS.fon")), "the user's library");
+      struct stat st;
+      ASSERT_EQ(stat(at("WINDOWS/TR100RPS.fon").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0444u);
+    }
+  }
+}
+
+// Files of the user's that have the library's working names, in any case of spelling,
+// are passed over and stay byte for byte; when all ten are taken no library is made.
+TEST_F(FonTest, UsersFilesWithWorkingNamesStay) {
+  put("A.FNT", test_fnt(300));
+  const char* const extensions[] = {"$$$", "$$1", "$$2", "$$3", "$$4", "$$5", "$$6", "$$7", "$$8", "$$9"};
+  struct Case {
+    size_t taken;    // the first `taken` working names hold a file of the user's
+    bool lower;      // those files are spelt in lower case
+    int result;
+  } cases[] = {{1, false, 1}, {2, true, 1}, {9, false, 1}, {10, false, 0}};
+  for (const Case& c : cases) {
+    clear_windows();
+    put("WINDOWS/TR100RPS.fon", "earlier library");
+    std::set<std::string> users = {"TR100RPS.fon"};
+    for (size_t i = 0; i < c.taken; ++i) {
+      const std::string file = std::string(c.lower ? "tr100rps." : "TR100RPS.") + extensions[i];
+      put("WINDOWS/" + file, "user data " + file + "\r\n");
+      users.insert(file);
+    }
+    sf_test::ConsoleCapture console;
+    const long before = ftell(log_);
+    EXPECT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", log_),
+              c.result)
+        << c.taken;
+    EXPECT_EQ(windows_files(), users) << c.taken;
+    for (const std::string& file : users) {
+      if (file == "TR100RPS.fon") continue;
+      EXPECT_EQ(sf_test::bytes_of(at("WINDOWS/" + file)), "user data " + file + "\r\n") << file;
+    }
+    const std::string library = sf_test::bytes_of(at("WINDOWS/TR100RPS.fon"));
+    if (c.result == 1) {
+      EXPECT_EQ(console.text(), "") << c.taken;
+      EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "  TR100RPS.fon") << c.taken;
+      EXPECT_EQ(library.substr(0, 2), "MZ") << c.taken;
+    } else {
+      EXPECT_EQ(console.text(),
+                "***\a Can't create screen font file: C:\\WINDOWS\\TR100RPS.fon\n"
+                "Files C:\\WINDOWS\\TR100RPS.$$$ to C:\\WINDOWS\\TR100RPS.$$9 are in the way.\n");
+      EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none");
+      EXPECT_EQ(library, "earlier library");
+    }
+  }
 }
 
 }  // namespace
