@@ -1,5 +1,6 @@
 #include "common/file_helpers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -134,6 +135,20 @@ long directory_listing_size(const std::string& pattern) {
     total += static_cast<long>(entry.name.size()) + 1;
   }
   return total;
+}
+
+const char* const kWorkingExtensions[kWorkingNames] = {".$$$", ".$$1", ".$$2", ".$$3", ".$$4",
+                                                      ".$$5", ".$$6", ".$$7", ".$$8", ".$$9"};
+
+std::FILE* create_working_file(const std::string& stem, const char* const* extensions,
+                               std::size_t count, const char* mode, std::string& chosen) {
+  errno = EEXIST;
+  for (std::size_t i = 0; i < count; ++i) {
+    chosen = stem + extensions[i];
+    std::FILE* f = dos::create_new_file(chosen, mode);
+    if (f || errno != EEXIST) return f;
+  }
+  return nullptr;
 }
 
 bool is_dos_name_char(unsigned char c) {

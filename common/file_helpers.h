@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,22 @@ int list_directory(std::string& buffer, std::size_t size, std::string& resume_af
 
 // Sum over the plain files matching the pattern of the name length plus 1.
 long directory_listing_size(const std::string& pattern);
+
+// Working names tried beside a file that is rewritten: .$$$, then .$$1 to .$$9.
+constexpr std::size_t kWorkingNames = 10;
+extern const char* const kWorkingExtensions[kWorkingNames];
+
+// Creates the first of the names `stem` + extension, the extensions tried in turn, that
+// nothing has yet, opened as dos::create_new_file opens it (so no file of the user's is
+// ever written over); `chosen` is the name made. nullptr when none was made, errno EEXIST
+// when every name was taken.
+std::FILE* create_working_file(const std::string& stem, const char* const* extensions,
+                               std::size_t count, const char* mode, std::string& chosen);
+template <std::size_t N>
+std::FILE* create_working_file(const std::string& stem, const char* const (&extensions)[N],
+                               const char* mode, std::string& chosen) {
+  return create_working_file(stem, extensions, N, mode, chosen);
+}
 
 // 1 when DOS allows the byte in a file or directory name (no blank, control character,
 // DEL, or any of " * + , : ; < = > ? [ ] |); the separators and the dot are the caller's.

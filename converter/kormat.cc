@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/file_helpers.h"
 #include "converter/afm_writer.h"
 #include "converter/glyph_names.h"
 #include "converter/type3_writer.h"
@@ -69,17 +70,12 @@ struct PendingFile {
   template <size_t N>
   Created create(const std::string& path, const char* const (&extensions)[N]) {
     final_path = path;
-    for (const char* extension : extensions) {
-      temp_path = replace_extension(path, extension);
-      FILE* f = dos::create_new_file(temp_path, "w");
-      if (!f && errno == EEXIST) continue;
-      if (!f) return Created::failed;
-      stream.reset(f);
-      created = true;
-      signal_mark = dos::delete_on_signal(temp_path);
-      return Created::ok;
-    }
-    return Created::names_taken;
+    FILE* f = common::create_working_file(replace_extension(path, ""), extensions, "w", temp_path);
+    if (!f) return errno == EEXIST ? Created::names_taken : Created::failed;
+    stream.reset(f);
+    created = true;
+    signal_mark = dos::delete_on_signal(temp_path);
+    return Created::ok;
   }
   void discard() {
     stream.close();

@@ -160,8 +160,8 @@ int write_profile(const Settings& s) {
   dos::FindEntry found;
   if (dos::find_first(path, 0, found_state, found)) name = found.name;
   const std::string target = folder + name;
-  const std::string fresh = folder + "zul.$$$";
-  File out(dos::open_file(fresh, "w"));
+  std::string fresh;
+  File out(common::create_working_file(folder + "zul", common::kWorkingExtensions, "w", fresh));
   if (!out) return -1;
   FILE* f = out.get();
   const char* action = s.action == kActionInstall  ? "Install"

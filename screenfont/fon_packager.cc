@@ -29,11 +29,6 @@ void pad_to(std::vector<uint8_t>& out, uint32_t offset) {
 
 constexpr uint32_t kNeOffset = 0x400;
 
-// Working names of the library beside the FON file, tried in turn.
-const char* const kWorkingExtensions[] = {".$$$", ".$$1", ".$$2", ".$$3", ".$$4",
-                                          ".$$5", ".$$6", ".$$7", ".$$8", ".$$9"};
-constexpr size_t kWorkingNames = sizeof kWorkingExtensions / sizeof kWorkingExtensions[0];
-
 void log_column(FILE* log, const std::string& name) {
   if (log) fprintf(log, "  %12s", name.c_str());
 }
@@ -142,18 +137,14 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
   // passed over, never written over.
   const std::string base = common::join_path(windows_dir, common::base_name(name));
   std::string working;
-  FileHandle out;
-  for (const char* extension : kWorkingExtensions) {
-    working = base + extension;
-    out.reset(dos::create_new_file(working, "wb"));
-    if (out || errno != EEXIST) break;
-  }
+  FileHandle out(common::create_working_file(base, common::kWorkingExtensions, "wb", working));
   if (!out) {
     const bool names_taken = errno == EEXIST;
     dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
     if (names_taken) {
-      dos::con_printf("Files %s%s to %s%s are in the way.\n", base.c_str(), kWorkingExtensions[0],
-                      base.c_str(), kWorkingExtensions[kWorkingNames - 1]);
+      dos::con_printf("Files %s%s to %s%s are in the way.\n", base.c_str(),
+                      common::kWorkingExtensions[0], base.c_str(),
+                      common::kWorkingExtensions[common::kWorkingNames - 1]);
     }
     log_column(log, "none");
     return 0;

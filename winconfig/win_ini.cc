@@ -126,14 +126,17 @@ std::string backup_name(const std::string& path) {
   return folder + common::base_name(name) + ".bak";
 }
 
-// Copies a file byte for byte, synced, into a scratch file that then takes the other
-// name in one step. False on failure, with the other name as it was and no scratch
-// file left.
-bool copy_whole_file(const std::string& from, const std::string& to, const std::string& scratch) {
+// Working names of the backup's copy, tried in turn beside it.
+const char* const kBackupWorkingExtensions[] = {".bk$", ".bk1", ".bk2", ".bk3"};
+
+// Copies a file byte for byte, synced, into a scratch file (`stem` and the first free
+// working extension) that then takes the other name in one step. False on failure, with
+// the other name as it was and no scratch file left.
+bool copy_whole_file(const std::string& from, const std::string& to, const std::string& stem) {
   File in(dos::open_file(from, "rb"));
   if (!in) return false;
-  dos::remove_file(scratch);
-  File out(dos::open_file(scratch, "wb"));
+  std::string scratch;
+  File out(common::create_working_file(stem, kBackupWorkingExtensions, "wb", scratch));
   if (!out) return false;
   bool ok = true;
   char buffer[8192];
@@ -152,12 +155,13 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   const std::string folder = folder_of(path);
   const std::string name = stored_name(path);
   const std::string target = folder + name;
-  const std::string fresh = folder + common::base_name(name) + ".$$$";
+  const std::string stem = folder + common::base_name(name);
   dos::con_printf("\nMaking a backup copy of %s ==> %s\n", path.c_str(), backup.c_str());
 
-  // The new content goes beside the file first; win.ini itself is not touched yet.
-  dos::remove_file(fresh);
-  File out(dos::open_file(fresh, "w"));
+  // The new content goes beside the file first, under a name no file has yet; win.ini
+  // itself is not touched yet.
+  std::string fresh;
+  File out(common::create_working_file(stem, common::kWorkingExtensions, "w", fresh));
   if (!out) {
     dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
     return 0;
@@ -181,8 +185,7 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   // The new file is complete on the disk. The backup is a copy of the old file, and the
   // new one then takes win.ini's place in one step, so a complete win.ini exists at every
   // instant. Should the backup fail, win.ini stays as it was.
-  const std::string scratch = folder + common::base_name(name) + ".bk$";
-  if (dos::file_exists(target) && !copy_whole_file(target, backup, scratch)) {
+  if (dos::file_exists(target) && !copy_whole_file(target, backup, stem)) {
     dos::con_printf("***\a Can't rename %s to %s.\n", path.c_str(), backup.c_str());
     dos::remove_file(fresh);
     return 0;

@@ -342,4 +342,16 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldProfile) {
   EXPECT_FALSE(present("WORK/zul.pro"));
 }
 
+TEST_F(ProfileTest, FileOfTheUserUnderTheWorkingNameIsKept) {
+  put_profile(kFull);
+  put("WORK/ZUL.$$$", "the user's own\r\n");
+  Settings s;
+  ASSERT_EQ(installer::read_profile(s), 1);
+  s.max_point_size = 60;
+  ASSERT_EQ(installer::write_profile(s), 1);
+  EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(with(kFull, "Max point size: 48", "Max point size: 60")));
+  EXPECT_EQ(get("WORK/ZUL.$$$"), "the user's own\r\n");
+  EXPECT_FALSE(present("WORK/zul.$$1"));
+}
+
 }  // namespace

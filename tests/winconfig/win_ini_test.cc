@@ -283,6 +283,21 @@ TEST_F(WinIniTest, FailedWriteLeavesWinIniAndBackup) {
   }
 }
 
+TEST_F(WinIniTest, FilesOfTheUserUnderTheWorkingNamesAreKept) {
+  put("WINDOWS/WIN.INI", "[fonts]\r\nprevious\r\n");
+  put("WINDOWS/WIN.$$$", "the user's own\r\n");
+  put("WINDOWS/win.bk$", "also the user's\r\n");
+  put("DOC.INI", "[fonts]\r\nnew\r\n");
+  auto doc = read_doc("C:\\DOC.INI");
+  ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 1);
+  EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nnew\r\n");
+  EXPECT_EQ(get("WINDOWS/WIN.bak"), "[fonts]\r\nprevious\r\n");
+  EXPECT_EQ(get("WINDOWS/WIN.$$$"), "the user's own\r\n");
+  EXPECT_EQ(get("WINDOWS/win.bk$"), "also the user's\r\n");
+  EXPECT_FALSE(present("WINDOWS/WIN.$$1"));
+  EXPECT_FALSE(present("WINDOWS/WIN.bk1"));
+}
+
 TEST_F(WinIniTest, AskWindowsDir) {
   struct Case {
     const char* name;
