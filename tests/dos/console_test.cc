@@ -199,6 +199,18 @@ class TerminalTest : public DosTest {
     struct termios t;
     return tcgetattr(slave_, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
   }
+  // Interrupts `child` once it has the terminal in raw mode (waiting boundedly for it to
+  // get there); the child must end by the interrupt and the terminal be back in its
+  // cooked mode.
+  void interrupt_raw_key_read(pid_t child) {
+    for (int i = 0; i < 500 && canonical(); ++i) usleep(10000);
+    EXPECT_FALSE(canonical()) << "the child never switched to raw mode";
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(canonical());
+  }
   // The terminal's line discipline treats keys by the mode in force when they arrive;
   // keys typed while get_key waits arrive in raw mode, which this sets up beforehand.
   void arrive_raw() {
@@ -272,14 +284,7 @@ TEST_F(TerminalTest, InterruptWhileWaitingPutsTheModeBack) {
     dos::get_key(false);
     _exit(0);
   }
-  // Wait (boundedly) until the child has the terminal in raw mode, then interrupt it.
-  for (int i = 0; i < 500 && canonical(); ++i) usleep(10000);
-  EXPECT_FALSE(canonical()) << "the child never switched to raw mode";
-  kill(child, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-  EXPECT_TRUE(canonical());
+  interrupt_raw_key_read(child);
 }
 
 // A working file marked and put in place before a key is read leaves the console's own
@@ -294,13 +299,7 @@ TEST_F(TerminalTest, InterruptAfterAWorkingFileWasPutInPlacePutsTheModeBack) {
     dos::get_key(false);
     _exit(0);
   }
-  for (int i = 0; i < 500 && canonical(); ++i) usleep(10000);
-  EXPECT_FALSE(canonical()) << "the child never switched to raw mode";
-  kill(child, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-  EXPECT_TRUE(canonical());
+  interrupt_raw_key_read(child);
   EXPECT_EQ(testing_support::read_file(work), "w");
 }
 
@@ -330,12 +329,7 @@ TEST_F(TerminalTest, InterruptWithAFileMarkedDuringTheKeyReadDeletesItAndPutsThe
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   close(ready[0]);
   EXPECT_EQ(c, 'm');
-  EXPECT_FALSE(canonical()) << "the child never switched to raw mode";
-  kill(child, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-  EXPECT_TRUE(canonical());
+  interrupt_raw_key_read(child);
   EXPECT_FALSE(testing_support::file_present(work));
 }
 
