@@ -23,6 +23,7 @@
 #include "softfont/soft_font.h"
 #include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/tools/child_run.h"
 #include "tests/tools/translation_fixture.h"
 
 namespace {
@@ -291,6 +292,7 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
   write_file(at("FONTS/CUT.FON"), good.substr(0, good.size() - 20));  // bitmaps cut short
   write_file(at("FONTS/NOTTRANS.FON"), "MZ" + std::string(100, '\0'));
   write_file(at("FONTS/EMPTY.FON"), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
+  write_file(at("FONTS/GOOD.FON"), good);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -318,10 +320,10 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
        1,
        "Error:  No character to write to 'C:\\FONTS\\T.AN#'.\n"
        "drumel: no soft font made from C:\\FONTS\\EMPTY.FON\n"},
-      {{"C:\\FONTS\\EMPTY.FON", "C:\\NODIR\\T.AN#", "/q"},
+      {{"C:\\FONTS\\GOOD.FON", "C:\\NODIR\\T.AN#", "/q"},
        1,
        "Error:  Unable to open output file 'C:\\NODIR\\T.AN#'\n"
-       "drumel: no soft font made from C:\\FONTS\\EMPTY.FON\n"},
+       "drumel: no soft font made from C:\\FONTS\\GOOD.FON\n"},
       {{"C:\\FONTS\\EMPTY.FON", "c:\\fonts\\empty.fon", "/q"},
        1,
        "Error:  'c:\\fonts\\empty.fon' would overwrite the font it is made from.\n"
@@ -338,6 +340,75 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
     EXPECT_FALSE(file_present(at("FONTS/T.AN#")));
   }
   EXPECT_EQ(read_file(at("FONTS/EMPTY.FON")), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
+}
+
+// A target the user already has stays byte for byte when no font is made (nothing to
+// write, a damaged source, a write that fails as on a full disk), and so does a file of
+// his under the first working name; only the working file goes. A complete font takes
+// the target's place.
+TEST_F(Drumel, AFailureKeepsTheUsersTarget) {
+  const std::string good = translation_font(4, "F", sample_glyphs());
+  write_file(at("FONTS/GOOD.FON"), good);
+  write_file(at("FONTS/CUT.FON"), good.substr(0, good.size() - 20));
+  write_file(at("FONTS/EMPTY.FON"), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
+  write_file(at("FONTS/T.AN#"), "keep");
+  write_file(at("FONTS/T.$$$"), "mine");
+  const std::set<std::string> before = child_run::names_in(at("FONTS"));
+  struct Case {
+    std::string source;
+    rlim_t limit;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"EMPTY.FON", RLIM_INFINITY, "Error:  No character to write to 'C:\\FONTS\\T.AN#'.\n"},
+      {"CUT.FON", RLIM_INFINITY, "Error:  Bad translation font file 'C:\\FONTS\\CUT.FON'.\n\n"},
+      {"GOOD.FON", 100, "Error:  Unable to write 'C:\\FONTS\\T.AN#'.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const RunResult run = child_run::run_with_file_limit(
+        testing_support::product_program("drumel"), root(),
+        {"C:\\FONTS\\" + c.source, "C:\\FONTS\\T.AN#", "/2", "/q"}, c.limit);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out + "drumel: no soft font made from C:\\FONTS\\" + c.source + "\n");
+    EXPECT_EQ(child_run::names_in(at("FONTS")), before);
+    EXPECT_EQ(read_file(at("FONTS/T.AN#")), "keep");
+    EXPECT_EQ(read_file(at("FONTS/T.$$$")), "mine");
+  }
+  const RunResult run = drumel({"C:\\FONTS\\GOOD.FON", "C:\\FONTS\\T.AN#", "/2", "/q"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(child_run::names_in(at("FONTS")), before);
+  EXPECT_EQ(read_file(at("FONTS/T.$$$")), "mine");
+  const SoftFont font = read_soft_font(at("FONTS/T.AN#"));
+  ASSERT_TRUE(font.read);
+  EXPECT_EQ(picture(font.chars['g'].ink), picture(ink_of(sample_glyphs()[2])));
+}
+
+// A run that a signal ends (here while its warning waits on a full console) deletes its
+// working file and leaves the user's target as it was.
+TEST_F(Drumel, AnEndingSignalLeavesTheTargetAsItWas) {
+  std::vector<Glyph> glyphs = sample_glyphs();
+  glyphs.insert(glyphs.begin(), Glyph{5, 6, 0, 3, {"###", "#.#", "###"}});
+  write_file(at("FONTS/SYMB10.FON"), translation_font(4, "Symbols", glyphs));
+  write_file(at("FONTS/T.AN#"), "keep");
+  write_file(at("FONTS/T.$$$"), "mine");
+  const std::set<std::string> before = child_run::names_in(at("FONTS"));
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    int console = -1;
+    const pid_t pid = child_run::start_on_full_pipe(testing_support::product_program("drumel"), root(),
+                                                    {"C:\\FONTS\\SYMB10.FON", "C:\\FONTS\\T.AN#", "/q"},
+                                                    console);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(child_run::wait_for_file(at("FONTS/T.$$1")));
+    kill(pid, sig);
+    EXPECT_EQ(child_run::ending_signal(pid), sig);
+    close(console);
+    EXPECT_EQ(child_run::names_in(at("FONTS")), before);
+    EXPECT_EQ(read_file(at("FONTS/T.AN#")), "keep");
+    EXPECT_EQ(read_file(at("FONTS/T.$$$")), "mine");
+  }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 // /2 makes a font for the LaserJet Series II and later, which print every code (font
 // type 2); without it the font suits the LaserJet Plus (types 0 and 1). /q keeps it
 // quiet unless something fails. Exit status 0 when the soft font is written, 1 when no
-// font could be made (nothing is left under the target's name), 2 for a faulty command
-// line.
+// font could be made (a file under the target's name stays as it was), 2 for a faulty
+// command line.
 #include <string>
 
 #include "dos/console.h"

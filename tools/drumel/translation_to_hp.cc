@@ -1,10 +1,12 @@
 #include "tools/drumel/translation_to_hp.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "common/file_helpers.h"
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "dos/files.h"
@@ -136,6 +138,15 @@ int write_character(FILE* out, SoftFontWriter& writer, int code, int advance,
   return 1;
 }
 
+// The target's path without the extension of its file name: the stem of the working
+// names beside it.
+std::string without_extension(const std::string& path) {
+  const std::size_t name = path.find_last_of("\\/:");
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return path;
+  return path.substr(0, dot);
+}
+
 }  // namespace
 
 bool code_printable(int type, int code) {
@@ -156,6 +167,20 @@ int font_type_for(const bool (&present)[256], Printer printer) {
   if (fits1 || printer == Printer::laserjet_plus) return 1;
   return 2;
 }
+
+namespace {
+
+// True when some code of the font gives a character of the soft font: a printable code
+// other than the space, or a space with ink (a blank space only sets the pitch).
+bool has_character_to_write(TranslationFont& font, const bool (&present)[256], int type,
+                            int version, GlyphGrid& grid) {
+  for (int code = 0; code < 256; ++code)
+    if (present[code] && code != ' ' && code_printable(type, code)) return true;
+  return present[' '] && code_printable(type, ' ') &&
+         load_translation_glyph(font, ' ', version, grid, 1, 1) && find_ink_box(grid).any;
+}
+
+}  // namespace
 
 ConversionResult convert_to_soft_font(const std::string& source, const std::string& target,
                                       Printer printer) {
@@ -181,15 +206,38 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
     dos::con_printf("Error:  Not enough memory for the characters of '%s'.\n", source.c_str());
     return result;
   }
-  FileHandle out(dos::open_file(target, "w+b"));
-  if (!out) {
-    dos::con_printf("Error:  Unable to open output file '%s'\n", target.c_str());
+  if (!has_character_to_write(font, present, type, version, grid)) {
+    dos::con_printf("Error:  No character to write to '%s'.\n", target.c_str());
     return result;
   }
+
+  // The font is written under a working name beside the target and put in its place
+  // only once complete on the disk, so a failure or a signal never costs the user a
+  // file he had under the target's name.
+  std::string working;
+  FileHandle out;
+  if (dos::may_write_file(target))
+    out.reset(common::create_working_file(without_extension(target), common::kWorkingExtensions,
+                                          "w+b", working));
+  if (!out) {
+    const bool names_taken = errno == EEXIST && dos::may_write_file(target);
+    dos::con_printf("Error:  Unable to open output file '%s'\n", target.c_str());
+    if (names_taken) {
+      const std::string stem = without_extension(target);
+      dos::con_printf("Files %s%s to %s%s are in the way.\n", stem.c_str(), common::kWorkingExtensions[0],
+                      stem.c_str(), common::kWorkingExtensions[common::kWorkingNames - 1]);
+    }
+    return result;
+  }
+  const int mark = dos::delete_on_signal(working);
+  auto drop_working = [&]() {
+    out.reset();
+    dos::remove_file(working);
+    if (mark >= 0) dos::unmark_on_signal(mark);
+  };
   auto fail = [&](const char* why) {
     dos::con_printf("Error:  %s '%s'.\n", why, target.c_str());
-    out.reset();
-    dos::remove_file(target);
+    drop_working();
     return ConversionResult{};
   };
 
@@ -208,6 +256,9 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
         write_character(out.get(), writer, code, font.table[code].advance, grid, header, row);
   }
   if (result.characters == 0) return fail("No character to write to");
+  if (result.left_out > 0)
+    dos::con_printf("Warning: %d characters of '%s' cannot be printed with font type %d; left out.\n",
+                    result.left_out, source.c_str(), type);
 
   // The header again with the space's pitch, then read back and completed from the
   // characters as they stand in the file.
@@ -222,9 +273,9 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   write_soft_font_header(out.get(), written);
   if (!write_ok(out.get()) || dos::sync_file(out.get()) != 0) return fail("Unable to write");
   if (fclose(out.release()) != 0) return fail("Unable to write");
-  if (result.left_out > 0)
-    dos::con_printf("Warning: %d characters of '%s' cannot be printed with font type %d; left out.\n",
-                    result.left_out, source.c_str(), type);
+  if (!dos::may_write_file(target) || dos::replace_file(working, target) != 0)
+    return fail("Unable to write");
+  if (mark >= 0) dos::unmark_on_signal(mark);
   result.written = true;
   return result;
 }

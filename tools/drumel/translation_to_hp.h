@@ -29,8 +29,10 @@ int font_type_for(const bool (&present)[256], Printer printer);
 bool code_printable(int type, int code);
 
 // Converts the translation-format font at `source` (a DOS path) into the soft font
-// `target`. The messages of a failure are shown on the console; a target begun is then
-// removed, so no partial font is ever left under the target's name.
+// `target`. The font is written under the first free working name beside the target
+// (.$$$ to .$$9) and put in the target's place in one step once complete; on a failure
+// or an ending signal only the working file is removed, so a file the user had under
+// the target's name stays as it was. The messages of a failure are shown on the console.
 ConversionResult convert_to_soft_font(const std::string& source, const std::string& target,
                                       Printer printer);
 
