@@ -2,12 +2,14 @@
 // extended text metrics), gathers its kerning pairs and writes the HP PCL layout or the
 // PostScript layout.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "dos/console.h"
 #include "dos/files.h"
 #include "common/byte_order.h"
+#include "common/file_helpers.h"
 #include "common/postscript_name.h"
 #include "metrics/face_name.h"
 #include "metrics/pfm.h"
@@ -251,13 +253,39 @@ std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, int point_siz
   return out;
 }
 
+// Closes the working file if it is still open when write_pfm returns early.
+struct PfmOutput {
+  explicit PfmOutput(FILE* f) : file(f) {}
+  ~PfmOutput() {
+    if (file) std::fclose(file);
+  }
+  PfmOutput(const PfmOutput&) = delete;
+  PfmOutput& operator=(const PfmOutput&) = delete;
+  explicit operator bool() const { return file != nullptr; }
+  FILE* get() const { return file; }
+  FILE* release() {
+    FILE* f = file;
+    file = nullptr;
+    return f;
+  }
+  FILE* file;
+};
+
+// The working names of a PFM are made of its folder and its name up to the dot, then
+// .$$$ to .$$9.
+std::string working_stem(const std::string& pfm_path) {
+  const size_t at = pfm_path.find_last_of("\\/:");
+  const std::string folder = at == std::string::npos ? std::string() : pfm_path.substr(0, at + 1);
+  return folder + common::base_name(pfm_path.substr(folder.size()));
+}
+
 }  // namespace
 
 int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
               const std::string& pfm_path, const std::string& font_name,
               const PfmOptions& options) {
-  FILE* out = dos::open_file(pfm_path, "wb");
-  if (!out) {
+  // A read-only PFM or a folder of its name is refused before anything is asked.
+  if (!dos::may_write_file(pfm_path)) {
     dos::con_printf("***\a Can't open new pfm file %s.", pfm_path.c_str());
     return 0;
   }
@@ -276,6 +304,24 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   } else {
     ask_missing_typeface(h.typeface, kernable, family);
   }
+  // The questions are answered: only now is a file made. The PFM is written beside its
+  // place under a working name and takes its own name when it is complete on the disk,
+  // so a run that stops or fails on the way leaves the PFM that was there. The working
+  // name is the first that nothing has yet: a user's file of that name is never touched.
+  const std::string stem = working_stem(pfm_path);
+  std::string working;
+  PfmOutput out(common::create_working_file(stem, common::kWorkingExtensions, "wb", working));
+  if (!out) {
+    const bool names_taken = errno == EEXIST;
+    dos::con_printf("***\a Can't open new pfm file %s.", pfm_path.c_str());
+    if (names_taken) {
+      dos::con_printf("\nFiles %s%s to %s%s are in the way.\n", stem.c_str(),
+                      common::kWorkingExtensions[0], stem.c_str(),
+                      common::kWorkingExtensions[common::kWorkingNames - 1]);
+    }
+    return 0;
+  }
+  const int mark = dos::delete_on_signal(working);
   w.face = current_face_name();
   if (portrait && log) std::fprintf(log, "  %-13.13s", w.face.c_str());
 
@@ -370,11 +416,14 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   const std::vector<uint8_t> bytes = options.printer_type == 2
                                          ? postscript_layout(pfm, w, point_size)
                                          : pcl_layout(pfm, h, w);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) {
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  written = written && dos::sync_file(out.get()) == 0;
+  written = std::fclose(out.release()) == 0 && written;
+  written = written && dos::may_write_file(pfm_path) && dos::replace_file(working, pfm_path) == 0;
+  if (mark >= 0) dos::unmark_on_signal(mark);
+  if (!written) {
+    dos::remove_file(working);
     dos::con_printf("***\a Can't write the pfm file %s.", pfm_path.c_str());
-    dos::remove_file(pfm_path);
     return 0;
   }
   return 1;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "dos/files.h"
@@ -132,14 +134,16 @@ class PfmRun {
 
   // Opens the font (bytes) and reads its header.
   void load(const std::string& bytes) {
+    if (font_) std::fclose(font_);
     write_file(dir_ / "FONT.USP", bytes);
     font_ = dos::open_file(dos_name(dir_ / "FONT.USP"), "rb");
     ASSERT_NE(font_, nullptr);
     ASSERT_GT(read_soft_font_header(font_, header, SoftFontRules::installer), 0);
   }
 
-  // Writes the PFM; the console answers are `input`.
-  int write(int printer_type, int kern_mode, const std::string& input = "") {
+  // Writes the PFM; the console answers are `input`, or come from `source` when given.
+  int write(int printer_type, int kern_mode, const std::string& input = "",
+            FILE* source = nullptr) {
     PfmOptions options;
     options.printer_type = printer_type;
     options.kern_mode = kern_mode;
@@ -154,6 +158,7 @@ class PfmRun {
     int result;
     {
       ScriptedConsole console(input);
+      if (source) dos::set_console_source(source);
       CharDescriptor cd;
       result = write_pfm(font_, header, cd, pfm, pfm_path(), "FONT.USP", options);
       console_text = console.text();
@@ -684,6 +689,123 @@ TEST(PfmWriter, FailedWriteLeavesNoFileAndReportsFailure) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(run.console_text, "***\a Can't write the pfm file " + run.pfm_path() + ".");
   EXPECT_FALSE(testing_support::file_present(run.dir_ / "FONT.PFM"));
+}
+
+// A rewrite that fails on the way keeps the PFM that was there byte for byte, and the
+// working file is gone.
+TEST(PfmWriter, ReinstallWhoseWriteFailsKeepsTheOldPfm) {
+  PfmRun run;
+  run.load(metrics_test::build_soft_font(edge_font()));
+  ASSERT_EQ(run.write(1, 0), 1);
+  const std::string old = run.bytes;
+  ASSERT_FALSE(old.empty());
+  TestFont other = edge_font();
+  other.pitch = 160;
+  run.load(metrics_test::build_soft_font(other));
+  for (long limit : {0L, 100L, static_cast<long>(old.size()) - 1}) {
+    SCOPED_TRACE(limit);
+    dos::inject_write_failure(limit);
+    const int result = run.write(1, 0);
+    dos::inject_write_failure(-1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(run.console_text, "***\a Can't write the pfm file " + run.pfm_path() + ".");
+    EXPECT_EQ(run.bytes, old);
+    EXPECT_FALSE(testing_support::file_present(run.dir_ / "FONT.$$$"));
+  }
+  ASSERT_EQ(run.write(1, 0), 1);
+  EXPECT_NE(run.bytes, old);
+}
+
+// A console input that ends at once; at its first read it notes what the folder holds,
+// which is what a run stopped at that question would leave.
+struct SnapshotAtQuestion {
+  std::string pfm_host_path, working_host_path;
+  std::string pfm_bytes;
+  bool working_present = false;
+  int reads = 0;
+};
+
+ssize_t snapshot_read(void* cookie, char*, size_t) {
+  auto* s = static_cast<SnapshotAtQuestion*>(cookie);
+  if (s->reads++ == 0) {
+    s->pfm_bytes = read_file(s->pfm_host_path);
+    s->working_present = testing_support::file_present(s->working_host_path);
+  }
+  return 0;
+}
+
+// While the face name of a missing typeface is asked, the old PFM is whole and no file
+// has been made; the input's end gives "Unknown" and the new PFM.
+TEST(PfmWriter, QuestionIsAskedBeforeThePfmIsTouched) {
+  PfmRun run;
+  run.load(metrics_test::build_soft_font(edge_font()));
+  ASSERT_EQ(run.write(1, 0), 1);
+  const std::string old = run.bytes;
+  TestFont missing = edge_font();
+  missing.typeface = 250;
+  run.load(metrics_test::build_soft_font(missing));
+  SnapshotAtQuestion snapshot;
+  snapshot.pfm_host_path = run.dir_ / "FONT.PFM";
+  snapshot.working_host_path = run.dir_ / "FONT.$$$";
+  cookie_io_functions_t io{};
+  io.read = snapshot_read;
+  FILE* source = fopencookie(&snapshot, "r", io);
+  ASSERT_NE(source, nullptr);
+  const int result = run.write(1, 0, "", source);
+  std::fclose(source);
+  ASSERT_EQ(result, 1);
+  ASSERT_GE(snapshot.reads, 1);
+  EXPECT_EQ(snapshot.pfm_bytes, old);
+  EXPECT_FALSE(snapshot.working_present);
+  EXPECT_EQ(run.console_text,
+            "Shouldn't happen: Typeface code should be in zul.dat file.\n\n"
+            "Enter the facename of the font: ");
+  EXPECT_EQ(etm::read_pcl_pfm(run.bytes).face, "Unknown");
+  EXPECT_FALSE(testing_support::file_present(run.dir_ / "FONT.$$$"));
+}
+
+// Files of the user's under the working names are passed over and kept; when all of the
+// names are taken the PFM is not made and the old one stays.
+TEST(PfmWriter, UsersFilesUnderTheWorkingNamesAreKept) {
+  PfmRun run;
+  run.load(metrics_test::build_soft_font(edge_font()));
+  write_file(run.dir_ / "FONT.$$$", "mine");
+  ASSERT_EQ(run.write(1, 0), 1);
+  EXPECT_EQ(read_file(run.dir_ / "FONT.$$$"), "mine");
+  EXPECT_FALSE(testing_support::file_present(run.dir_ / "FONT.$$1"));
+  const std::string old = run.bytes;
+  ASSERT_EQ(etm::read_pcl_pfm(old).face.empty(), false);
+
+  for (int i = 1; i <= 9; ++i) write_file(run.dir_ / ("FONT.$$" + std::to_string(i)), "mine");
+  TestFont other = edge_font();
+  other.pitch = 160;
+  run.load(metrics_test::build_soft_font(other));
+  EXPECT_EQ(run.write(1, 0), 0);
+  const std::string stem = dos_name(run.dir_ / "FONT");
+  EXPECT_EQ(run.console_text, "***\a Can't open new pfm file " + run.pfm_path() + ".\nFiles " +
+                                  stem + ".$$$ to " + stem + ".$$9 are in the way.\n");
+  EXPECT_EQ(run.bytes, old);
+  EXPECT_EQ(run.log_text, "");
+  EXPECT_EQ(read_file(run.dir_ / "FONT.$$$"), "mine");
+  for (int i = 1; i <= 9; ++i)
+    EXPECT_EQ(read_file(run.dir_ / ("FONT.$$" + std::to_string(i))), "mine");
+}
+
+// A read-only PFM is refused with the create message before any question is asked.
+TEST(PfmWriter, ReadOnlyPfmIsRefusedBeforeTheQuestions) {
+  PfmRun run;
+  TestFont missing = edge_font();
+  missing.typeface = 250;
+  run.load(metrics_test::build_soft_font(missing));
+  write_file(run.dir_ / "FONT.PFM", "the user's metrics");
+  std::filesystem::permissions(run.dir_ / "FONT.PFM", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+  EXPECT_EQ(run.write(1, 0, "Deco\n80\n1\n"), 0);
+  EXPECT_EQ(run.console_text, "***\a Can't open new pfm file " + run.pfm_path() + ".");
+  EXPECT_EQ(run.log_text, "");
+  EXPECT_EQ(run.bytes, "the user's metrics");
+  EXPECT_FALSE(testing_support::file_present(run.dir_ / "FONT.$$$"));
 }
 
 TEST(PfmRecords, HeaderImageIs117BytesInFieldOrder) {
