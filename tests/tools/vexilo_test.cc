@@ -19,6 +19,7 @@
 #include "dos/process.h"
 #include "tests/softfont/pcl_builder.h"
 #include "tests/support/test_support.h"
+#include "tests/tools/child_run.h"
 
 namespace {
 
@@ -692,6 +693,80 @@ TEST(Vexilo, CommandLine) {
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(file_present(drive.dir / "A.USL"), c.status == 0);
+  }
+}
+
+// A font whose bitmap needs a continuation block that is not there: it passes the
+// descriptor pass, so the copy is begun before the fault shows.
+std::string font_without_continuation() {
+  TestChar a{65, 0, 10, 8, 10, 40, pattern_bits(8, 10)};
+  TestChar big{66, 0, 10, 8, 40000, 40, pattern_bits(8, 40000)};
+  const std::string whole = font_file(0, {a, big});
+  return whole.substr(0, whole.find("\x1b(s7251W")) + std::string(7260, '\0');
+}
+
+// An earlier landscape copy stays byte for byte when the run fails after the copy was
+// begun (a continuation block missing, a write that fails as on a full disk), and so
+// does a file of the user's under the first working name; only the working file goes.
+TEST(Vexilo, AFailureKeepsTheEarlierCopy) {
+  TestChar big{65, 0, 10, 8, 40000, 40, pattern_bits(8, 40000)};
+  struct Case {
+    const char* what;
+    std::string font;
+    rlim_t limit;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"continuation missing", font_without_continuation(), RLIM_INFINITY,
+       "vexilo: character 66 of C:\\X.USP is cut off\n"},
+      {"disk full", font_file(0, {big}), 20000, "vexilo: can't write C:\\X.USL\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drive drive;
+    write_file(drive.dir / "X.USP", c.font);
+    write_file(drive.dir / "X.USL", "earlier copy");
+    write_file(drive.dir / "X.$$$", "mine");
+    const RunResult r = child_run::run_with_file_limit(testing_support::product_program("vexilo"),
+                                                       drive.dir.path(), {"C:\\X.USP", "/q"}, c.limit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.out + "vexilo: no landscape font made from C:\\X.USP\n");
+    EXPECT_EQ(drive.files(), (std::set<std::string>{"X.USP", "X.USL", "X.$$$"}));
+    EXPECT_TRUE(read_file(drive.dir / "X.USL") == "earlier copy");
+    EXPECT_EQ(read_file(drive.dir / "X.$$$"), "mine");
+    EXPECT_TRUE(read_file(drive.dir / "X.USP") == c.font);
+  }
+  // Complete, the copy takes the earlier one's place; the user's file stays.
+  Drive drive;
+  write_file(drive.dir / "X.USP", font_file(0, {big}));
+  write_file(drive.dir / "X.USL", "earlier copy");
+  write_file(drive.dir / "X.$$$", "mine");
+  ASSERT_EQ(drive.run({"C:\\X.USP", "/q"}).status, 0);
+  EXPECT_EQ(drive.files(), (std::set<std::string>{"X.USP", "X.USL", "X.$$$"}));
+  EXPECT_EQ(read_file(drive.dir / "X.$$$"), "mine");
+  EXPECT_EQ(parse_strict(read_file(drive.dir / "X.USL")).error, "");
+}
+
+// A run that a signal ends (here while its message waits on a full console, the copy
+// begun) deletes its working file and leaves the earlier copy as it was.
+TEST(Vexilo, AnEndingSignalLeavesTheEarlierCopy) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Drive drive;
+    write_file(drive.dir / "X.USP", font_without_continuation());
+    write_file(drive.dir / "X.USL", "earlier copy");
+    write_file(drive.dir / "X.$$$", "mine");
+    int console = -1;
+    const pid_t pid = child_run::start_on_full_pipe(testing_support::product_program("vexilo"),
+                                                    drive.dir.path(), {"C:\\X.USP", "/q"}, console);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(child_run::wait_for_file(drive.dir / "X.$$1"));
+    kill(pid, sig);
+    EXPECT_EQ(child_run::ending_signal(pid), sig);
+    close(console);
+    EXPECT_EQ(drive.files(), (std::set<std::string>{"X.USP", "X.USL", "X.$$$"}));
+    EXPECT_TRUE(read_file(drive.dir / "X.USL") == "earlier copy");
+    EXPECT_EQ(read_file(drive.dir / "X.$$$"), "mine");
   }
 }
 

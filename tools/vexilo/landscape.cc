@@ -1,12 +1,14 @@
 #include "tools/vexilo/landscape.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "common/file_helpers.h"
 #include "dos/console.h"
 #include "dos/file_handle.h"
 #include "dos/files.h"
@@ -70,12 +72,35 @@ void write_character(FILE* out, SoftFontWriter& writer, int code, CharDescriptor
   }
 }
 
-LandscapeResult fail_write(File& out, const std::string& target) {
-  out.reset();
-  dos::remove_file(target);
-  dos::con_printf("vexilo: can't write %s\n", target.c_str());
-  return LandscapeResult::cannot_write;
+// The target's path without the extension of its file name: the stem of the working
+// names beside it.
+std::string without_extension(const std::string& path) {
+  const std::size_t name = path.find_last_of("\\/:");
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return path;
+  return path.substr(0, dot);
 }
+
+// The landscape copy while it is written: a working file beside the target, deleted
+// should a signal end the run, and removed when it is dropped before being put in place.
+struct WorkingCopy {
+  std::string name;
+  File out;
+  int mark = -1;
+
+  ~WorkingCopy() { drop(); }
+  void drop() {
+    if (name.empty()) return;
+    out.reset();
+    dos::remove_file(name);
+    forget();
+  }
+  void forget() {
+    if (mark >= 0) dos::unmark_on_signal(mark);
+    mark = -1;
+    name.clear();
+  }
+};
 
 }  // namespace
 
@@ -159,14 +184,38 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
   uint8_t* portrait_bits = work.data();
   uint8_t* landscape_bits = work.data() + largest_in;
 
-  File out(dos::open_file(target, "wb"));
-  if (!out) {
+  // The copy is written under a working name beside the target and put in its place
+  // only once complete on the disk, so a failure or a signal never costs the user an
+  // earlier copy, nor leaves one cut short.
+  WorkingCopy copy;
+  std::string working;
+  FILE* created = nullptr;
+  if (dos::may_write_file(target))
+    created = common::create_working_file(without_extension(target), common::kWorkingExtensions,
+                                          "wb", working);
+  if (!created) {
+    const bool names_taken = errno == EEXIST && dos::may_write_file(target);
     dos::con_printf("vexilo: can't create %s\n", target.c_str());
+    if (names_taken) {
+      const std::string stem = without_extension(target);
+      dos::con_printf("Files %s%s to %s%s are in the way.\n", stem.c_str(), common::kWorkingExtensions[0],
+                      stem.c_str(), common::kWorkingExtensions[common::kWorkingNames - 1]);
+    }
     return LandscapeResult::cannot_write;
   }
+  copy.name = working;
+  copy.out.reset(created);
+  copy.mark = dos::delete_on_signal(working);
+  FILE* out = copy.out.get();
+  auto fail_write = [&]() {
+    copy.drop();
+    dos::con_printf("vexilo: can't write %s\n", target.c_str());
+    return LandscapeResult::cannot_write;
+  };
+
   SoftFontHeader landscape_header = header;
   landscape_header.orientation = 1;
-  write_soft_font_header(out.get(), landscape_header);
+  write_soft_font_header(out, landscape_header);
 
   SoftFontWriter writer;
   writer.rules = SoftFontRules::converter;  // splits what one block cannot hold
@@ -176,22 +225,19 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
     uint32_t size = 0;
     if (!load_character(in.get(), code, header, cd, size) ||
         !read_bitmap(in.get(), size, portrait_bits)) {
-      out.reset();
-      dos::remove_file(target);
       dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
+      copy.drop();
       return LandscapeResult::damaged;
     }
     turn_counterclockwise(portrait_bits, cd.char_width, cd.char_height, landscape_bits);
-    write_character(out.get(), writer, code, landscape_descriptor(cd), landscape_bits);
+    write_character(out, writer, code, landscape_descriptor(cd), landscape_bits);
     ++characters;
-    if (ferror(out.get())) return fail_write(out, target);
+    if (ferror(out)) return fail_write();
   }
-  if (dos::sync_file(out.get()) != 0 || ferror(out.get())) return fail_write(out, target);
-  if (fclose(out.release()) != 0) {
-    dos::remove_file(target);
-    dos::con_printf("vexilo: can't write %s\n", target.c_str());
-    return LandscapeResult::cannot_write;
-  }
+  if (dos::sync_file(out) != 0 || ferror(out)) return fail_write();
+  if (fclose(copy.out.release()) != 0) return fail_write();
+  if (!dos::may_write_file(target) || dos::replace_file(working, target) != 0) return fail_write();
+  copy.forget();
   return LandscapeResult::written;
 }
 

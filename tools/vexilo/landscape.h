@@ -33,14 +33,17 @@ enum class LandscapeResult {
   damaged,        // a character's bitmap is cut off or its continuation missing
   too_big,        // a character's landscape offsets do not fit their 16-bit fields
   no_memory,      // the work buffer cannot be had
-  cannot_write,   // the landscape file cannot be created or written (nothing left behind)
+  cannot_write,   // the landscape file cannot be created, written or put in place
 };
 
 // Reads the portrait soft font `source` (DOS path) and writes its landscape copy to
 // `target`: the header with orientation 1 and its metrics kept, then every character in
 // code order, turned. Characters too big for one block are written with continuation
-// blocks. One work buffer, sized for the largest character, serves the whole font. On
-// failure prints why (the reader's own message for a rejected file) and leaves no target.
+// blocks. One work buffer, sized for the largest character, serves the whole font. The
+// copy is written under the first free working name beside the target (.$$$ to .$$9)
+// and put in the target's place in one step once complete. On failure prints why (the
+// reader's own message for a rejected file); only the working file is removed, also on
+// an ending signal, so an earlier file under the target's name stays as it was.
 // `characters` receives the number of characters written.
 LandscapeResult make_landscape_font(const std::string& source, const std::string& target,
                                     int& characters);
