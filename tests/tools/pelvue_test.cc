@@ -373,6 +373,40 @@ TEST_F(Pelvue, CharacterCutShortIsLeftOutAndTheRestShown) {
   EXPECT_EQ(r.out.find("200"), std::string::npos) << r.out;
 }
 
+// Character 65 marked compressed (class 2), with its block whole or as short as a
+// compressed bitmap may be, or uncompressed with its block 1 byte short of its bitmap:
+// it is left out, and the view is the one of the font without it, the count aside.
+TEST_F(Pelvue, CharacterNotReadableFromItsBlockIsLeftOut) {
+  const std::string font = small_font();
+  const size_t block = font.find("\x1b*c65E\x1b(s20W") + 6;  // 4 bitmap bytes
+  const size_t bits = block + 6 + 16;
+  std::string compressed = font;
+  compressed[block + 6 + 3] = '\x02';
+  const std::string cases[] = {
+      compressed,
+      compressed.substr(0, block) + "\x1b(s18W" + compressed.substr(block + 6, 16 + 2) + compressed.substr(bits + 4),
+      font.substr(0, block) + "\x1b(s19W" + font.substr(block + 6, 16 + 3) + font.substr(bits + 4),
+  };
+  write_file(at("FONTS/NO65.USP"), pcl_test::font({
+                                       glyph(1, 1, 1, 1, {0x80}),
+                                       glyph(32, 0, 0, 0, {}),
+                                       glyph(66, 2, 3, 1, {0xC0, 0x40, 0x80}),
+                                       glyph(200, 2, 2, 0, {0xC0, 0x40}),
+                                   }));
+  RunResult without = pelvue({"C:\\FONTS\\NO65.USP", "-a", "-n"});
+  ASSERT_EQ(without.status, 0);
+  const std::string head = "C:\\FONTS\\NO65.USP: HP soft font \"TESTFONT\", 4 characters\n";
+  ASSERT_EQ(without.out.substr(0, head.size()), head);
+  const std::string pictures = without.out.substr(head.size());
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    SCOPED_TRACE(i);
+    write_file(at("FONTS/X.USP"), cases[i]);
+    const RunResult r = pelvue({"C:\\FONTS\\X.USP", "-a", "-n"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "C:\\FONTS\\X.USP: HP soft font \"TESTFONT\", 5 characters\n" + pictures);
+  }
+}
+
 TEST_F(Pelvue, DamagedFontsEndWithAStatusNeverACrash) {
   const std::string font = testing_support::read_file(testing_support::test_data("TR100RPN.USP"));
   const std::string translation = translation_fixture::translation_font(

@@ -539,7 +539,27 @@ TEST(Vexilo, DamagedFontsAreRefusedAndLeaveNoFile) {
   size_t first_end = big_font.find("\x1b(s7251W");
   std::string no_continuation = big_font.substr(0, first_end) + std::string(7260, '\0');
   const std::string no_font = "vexilo: no landscape font made from C:\\X.USP\n";
+  // Character 65 (16 x 10, 20 bitmap bytes) ahead of 66: marked compressed (class 2) with
+  // its block whole, or with 6 data bytes as a compressed bitmap may have; or left
+  // uncompressed with its block 1 byte short of the bitmap. Read as uncompressed, the
+  // bitmap would take in the next character's escapes.
+  const std::string two = font_file(0, {TestChar{65, 0, 10, 16, 10, 40, pattern_bits(16, 10)},
+                                        TestChar{66, 0, 10, 8, 10, 40, pattern_bits(8, 10)}});
+  const size_t block = two.find("\x1b(s36W");
+  const size_t bits = block + 6 + 16;  // where the bitmap of 65 starts
+  std::string compressed = two;
+  compressed[block + 6 + 3] = '\x02';
+  const std::string compressed_short = compressed.substr(0, block) + "\x1b(s22W" +
+                                       compressed.substr(block + 6, 16 + 6) + compressed.substr(bits + 20);
+  const std::string short_block =
+      two.substr(0, block) + "\x1b(s35W" + two.substr(block + 6, 16 + 19) + two.substr(bits + 20);
   const DamageCase cases[] = {
+      {"compressed", compressed, false,
+       "vexilo: character 65 of C:\\X.USP is not an uncompressed bitmap\n" + no_font, ""},
+      {"compressed, block short", compressed_short, false,
+       "vexilo: character 65 of C:\\X.USP is not an uncompressed bitmap\n" + no_font, ""},
+      {"block 1 byte short", short_block, false,
+       "vexilo: character 65 of C:\\X.USP is cut off\n" + no_font, ""},
       {"missing", "", true, "vexilo: can't open C:\\X.USP\n" + no_font, ""},
       {"empty", "", false, "vexilo: C:\\X.USP is not a soft font with characters\n" + no_font,
        "Not a proper Soft font file\n"},

@@ -9,6 +9,7 @@
 #include "screenfont/glyph_grid.h"
 #include "screenfont/translation_font.h"
 #include "softfont/soft_font.h"
+#include "tools/first_block.h"
 
 namespace pelvue {
 
@@ -33,6 +34,7 @@ struct FontSource {
   bool translation = false;
   dos::File soft_file;
   SoftFontHeader header;
+  std::vector<int32_t> positions;  // descriptor positions of the characters, in file order
   std::vector<uint8_t> bitmap;
   TranslationFont font;
   GlyphGrid grid;
@@ -108,6 +110,12 @@ bool visit_glyph(FontSource& src, int code, GlyphInfo& info, Plot plot) {
   CharDescriptor cd;
   const uint32_t size = read_char_descriptor(in, code, src.header, cd);
   if (size == 0) return !char_cut_short(in, code, src.header);
+  // Only uncompressed bitmaps are drawn, and only from bytes their own block holds.
+  if (cd.format != 4 || cd.char_class != 1) return false;
+  if (!tools::first_block_fits(in, src.positions, src.header.char_pos[static_cast<size_t>(code)], size))
+    return false;
+  // Back to the bitmap, which follows the descriptor.
+  if (fseek(in, src.header.char_pos[static_cast<size_t>(code)] + 16L, SEEK_SET) != 0) return false;
   info.width = cd.char_width;
   info.height = cd.char_height;
   info.above = cd.top_offset;
@@ -147,6 +155,7 @@ bool open_source(const std::string& path, FontSource& src, std::string& error) {
     error = "pelvue: " + printable(path) + " is neither a soft font nor a translation font";
     return false;
   }
+  src.positions = tools::descriptor_positions(src.header);
   src.soft_file = std::move(probe);
   return true;
 }

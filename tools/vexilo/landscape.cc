@@ -12,6 +12,7 @@
 #include "dos/console.h"
 #include "dos/file_handle.h"
 #include "dos/files.h"
+#include "tools/first_block.h"
 
 namespace vexilo {
 
@@ -159,11 +160,21 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
   // sized once for the largest bitmap before and after turning.
   uint32_t largest_in = 0;
   uint32_t largest_out = 0;
+  const std::vector<int32_t> positions = tools::descriptor_positions(header);
   for (int code = 0; code < 256; ++code) {
     if (header.char_pos[code] == 0) continue;
     CharDescriptor cd;
     uint32_t size = 0;
     if (!load_character(in.get(), code, header, cd, size)) {
+      dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
+      return LandscapeResult::damaged;
+    }
+    if (cd.format != 4 || cd.char_class != 1) {
+      dos::con_printf("vexilo: character %d of %s is not an uncompressed bitmap\n", code,
+                      source.c_str());
+      return LandscapeResult::damaged;
+    }
+    if (!tools::first_block_fits(in.get(), positions, header.char_pos[code], size)) {
       dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
       return LandscapeResult::damaged;
     }

@@ -30,7 +30,8 @@ enum class LandscapeResult {
   cannot_open,    // the portrait font cannot be opened
   not_soft_font,  // rejected by the soft-font reader, or no characters in it
   not_portrait,   // the font is already a landscape font
-  damaged,        // a character's bitmap is cut off or its continuation missing
+  damaged,        // a character is not an uncompressed bitmap, or its bitmap is cut off
+                  // (short of its block or the file) or its continuation missing
   too_big,        // a character's landscape offsets do not fit their 16-bit fields
   no_memory,      // the work buffer cannot be had
   cannot_write,   // the landscape file cannot be created, written or put in place
