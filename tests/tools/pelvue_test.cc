@@ -329,6 +329,24 @@ TEST_F(PelvueTerminal, PagesOnTheTerminalAndGivesItBack) {
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
 }
 
+// Full screen, a font pelvue cannot read leaves its message up until a key, which the
+// caller (the setup menu) would otherwise wipe at once by redrawing its screen.
+TEST_F(PelvueTerminal, AFontItCannotReadIsReportedUntilAKey) {
+  testing_support::ScratchDir dir;
+  const std::string font = dir / "BAD.FON";
+  write_file(font, "Translation" + std::string(19, ' ') + "\x03");
+  const std::string command = "'" + testing_support::product_program("pelvue") + "' '" + font +
+                              "' -zap; echo \"status $?\"; sleep 60";
+  ASSERT_EQ(tmux({"-u", "new-session", "-d", "-s", "pv", "-x", "80", "-y", "25", "/bin/sh", "-c", command}).status, 0);
+  ASSERT_TRUE(wait_for("Strike a key to return."));
+  std::vector<std::string> screen = capture();
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(screen.back(), "Strike a key to return.");
+  for (const std::string& line : screen) EXPECT_EQ(line.find("status"), std::string::npos) << line;
+  tmux({"send-keys", "-t", "pv", "x"});
+  ASSERT_TRUE(wait_for("status 1"));
+}
+
 // ---- failures ---------------------------------------------------------------------------
 
 TEST_F(Pelvue, RefusesWhatItCannotShow) {
@@ -351,14 +369,21 @@ TEST_F(Pelvue, RefusesWhatItCannotShow) {
       {{"C:\\FONTS\\BAD.FON"}, 1,
        "Error:  Bad translation font file 'C:\\FONTS\\BAD.FON'.\n"
        "pelvue: can't read the translation font C:\\FONTS\\BAD.FON\n"},
+      {{"C:\\FONTS\\BAD.FON", "-zap"}, 1,
+       "Error:  Bad translation font file 'C:\\FONTS\\BAD.FON'.\n"
+       "pelvue: can't read the translation font C:\\FONTS\\BAD.FON\n"
+       "Strike a key to return."},
+      {{"C:\\FONTS\\GONE.USP", "-ZAP"}, 1, "pelvue: can't open C:\\FONTS\\GONE.USP\nStrike a key to return."},
       {{}, 2, usage},
       {{"C:\\FONTS\\A.USP", "-x"}, 2, "pelvue: unknown option -x\n" + usage},
       {{"C:\\FONTS\\A.USP", "C:\\FONTS\\B.USP"}, 2, "pelvue: one font at a time (C:\\FONTS\\B.USP)\n" + usage},
   };
   for (const Case& c : cases) {
-    const RunResult r = pelvue(c.args);
-    EXPECT_EQ(r.status, c.status) << c.out;
-    EXPECT_EQ(r.out, c.out);
+    for (const char* input : {"", "x"}) {  // at the end of input, or a key waiting
+      const RunResult r = pelvue(c.args, input);
+      EXPECT_EQ(r.status, c.status) << c.out;
+      EXPECT_EQ(r.out, c.out);
+    }
   }
 }
 

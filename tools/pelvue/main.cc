@@ -6,8 +6,9 @@
 // -n writes each character's code under its picture; -a shows every code the font
 // defines (without it only the printable codes 33-126); -zap shows the font page by page
 // on a cleared screen and waits for a key after each page (Esc stops), then clears the
-// screen for the program that started it. Exit status 0 when the font was shown, 1 when
-// it could not be read, 2 for a faulty command line.
+// screen for the program that started it; a font it cannot read is reported there and
+// the message stays until a key. Exit status 0 when the font was shown, 1 when it could
+// not be read, 2 for a faulty command line.
 #include <string>
 
 #include "dos/console.h"
@@ -93,6 +94,13 @@ int main(int argc, char** argv) {
   std::string error;
   if (pelvue::draw_font(font, options, view, error) != 0) {
     dos::con_printf("%s\n", error.c_str());
+    if (options.full_screen) {
+      // Started full screen (as from the setup menu, which redraws its screen at once
+      // when pelvue ends): the message stays until a key, or the end of input.
+      fputs("Strike a key to return.", dos::con());
+      dos::con_flush();
+      dos::get_key(false);
+    }
     return 1;
   }
   if (options.full_screen) {
