@@ -590,6 +590,7 @@ int install_fonts(FontList& list, Settings& s) {
     check.push_back(c);
   }
   // When the input ends during the questions, the PFM writer names the face later.
+  flush_log_file();
   check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
     list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
   });
@@ -627,6 +628,7 @@ int install_fonts(FontList& list, Settings& s) {
     InstallItem& item = items[static_cast<size_t>(i)];
     const RunState::Claim claim{item.pfm_name, item.file_name, item.name};
     item.installed = install_one(r, i, item);
+    flush_log_file();
     if (item.installed) r.claims.push_back(claim);
   }
 

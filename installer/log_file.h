@@ -13,6 +13,11 @@ bool open_log_file();
 // The open log stream, or nullptr when none is open.
 FILE* log_file();
 
+// Puts what was written to the log so far into the file, so that a run stopped from
+// outside (a hang-up at a question, a kill) leaves the rows of the fonts already done.
+// Called at the end of each font's row and before the run waits on the console.
+void flush_log_file();
+
 // Closes the log when it is open, so that what was written reaches the disk.
 void close_log_file();
 

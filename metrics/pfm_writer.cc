@@ -64,8 +64,10 @@ int16_t clamp16(double v) {
 
 // The typeface is missing from the typeface file: ask for it on the console and append
 // it. At end of input the font gets "Unknown", the roman family and no kerning, and
-// nothing is appended.
-void ask_missing_typeface(int code, int& kernable, int& family) {
+// nothing is appended. The log so far goes into its file first, so a run stopped at the
+// question leaves it.
+void ask_missing_typeface(int code, int& kernable, int& family, FILE* log) {
+  if (log) dos::sync_file(log);
   dos::con_printf("Shouldn't happen: Typeface code should be in zul.dat file.\n\n");
   kernable = 0;
   family = kFamilyRoman;
@@ -302,7 +304,7 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   if (find_typeface(h.typeface, &kernable, &face, &family) == 1) {
     set_current_face_name(face);
   } else {
-    ask_missing_typeface(h.typeface, kernable, family);
+    ask_missing_typeface(h.typeface, kernable, family, log);
   }
   // The questions are answered: only now is a file made. The PFM is written beside its
   // place under a working name and takes its own name when it is complete on the disk,
