@@ -65,8 +65,16 @@ SoftFont read_soft_font(const std::string& host_path) {
       ch.defined = true;
       ch.advance = cd.delta_x / 4;
       const int row_bytes = (cd.char_width + 7) / 8;
+      // The first block's share of the bitmap, then the continuation blocks.
       std::vector<unsigned char> bits(size);
-      if (size && std::fread(bits.data(), 1, size, in) != size) ch.defined = false;
+      uint32_t done = std::min<uint32_t>(size, kMaxFirstRaster);
+      if (std::fread(bits.data(), 1, done, in) != done) ch.defined = false;
+      while (ch.defined && done < size) {
+        const int32_t carried = read_continuation_header(in);
+        const uint32_t take = carried <= 0 ? 0 : std::min<uint32_t>(size - done, static_cast<uint32_t>(carried));
+        if (take == 0 || std::fread(bits.data() + done, 1, take, in) != take) ch.defined = false;
+        done += take;
+      }
       for (int r = 0; r < cd.char_height && size; ++r)
         for (int x = 0; x < cd.char_width; ++x)
           if (bits[r * row_bytes + x / 8] & (0x80 >> (x % 8)))
@@ -340,6 +348,40 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
     EXPECT_FALSE(file_present(at("FONTS/T.AN#")));
   }
   EXPECT_EQ(read_file(at("FONTS/EMPTY.FON")), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
+}
+
+// A character bigger than one PCL block (400 x 700 dots, 35000 bitmap bytes) is written
+// as a first block of 32751 bitmap bytes and a continuation block of the rest, and reads
+// back dot for dot; the characters around it too.
+TEST_F(Drumel, ACharacterBiggerThanABlockGoesOnInContinuationBlocks) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < 700; ++y) {
+    std::string row(400, '.');
+    for (int x = 0; x < 400; ++x)
+      if ((x * 7 + y * 3) % 11 < 4 || x == 0 || x == 399 || y == 0 || y == 699) row[static_cast<size_t>(x)] = '#';
+    rows.push_back(row);
+  }
+  const std::vector<Glyph> glyphs = {{'A', 12, 1, 7, {"#..#", "####", "#..#"}},
+                                     {'B', 410, 2, 600, rows},
+                                     {'C', 9, 0, 2, {"##", "#."}}};
+  write_file(at("FONTS/BIG12.FON"), translation_font(1, "Big", glyphs));
+  const RunResult run = drumel({"C:\\FONTS\\BIG12.FON", "C:\\FONTS\\BIG.SFP", "/q"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  const std::string bytes = read_file(at("FONTS/BIG.SFP"));
+  const size_t b = bytes.find("\x1b*c66E\x1b(s32767W");
+  ASSERT_NE(b, std::string::npos);
+  const size_t continuation = b + 6 + 9 + 16 + 32751;
+  EXPECT_EQ(bytes.substr(continuation, 10), std::string("\x1b(s2251W\x04\x01", 10));
+  EXPECT_EQ(bytes.substr(continuation + 10 + 2249, 6), "\x1b*c67E");
+  const SoftFont font = read_soft_font(at("FONTS/BIG.SFP"));
+  ASSERT_TRUE(font.read);
+  for (const Glyph& g : glyphs) {
+    SCOPED_TRACE(g.code);
+    ASSERT_TRUE(font.chars[g.code].defined);
+    EXPECT_TRUE(font.chars[g.code].ink == ink_of(g));
+    EXPECT_EQ(font.chars[g.code].advance, g.advance);
+  }
 }
 
 // A target the user already has stays byte for byte when no font is made (nothing to

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "common/file_helpers.h"
@@ -92,10 +93,12 @@ bool write_ok(FILE* out) { return out && !ferror(out) && fflush(out) == 0; }
 // Writes the character unpacked in the grid as `code`: its bitmap trimmed to the ink,
 // offsets from the reference point and the baseline, the table's advance (zero for an
 // accent that overprints). A blank space only sets the pitch; another blank character
-// is written as one blank dot. 1 when written, 0 when not (space, or too big a bitmap,
-// reported).
+// is written as one blank dot. A bitmap bigger than one PCL block goes on in
+// continuation blocks. `bitmap` is the work buffer, grown only for a character bigger
+// than all before. 1 when written, 0 when not (space, or a character over 65535 dots
+// either way or without the memory for its bitmap, reported).
 int write_character(FILE* out, SoftFontWriter& writer, int code, int advance,
-                    const GlyphGrid& grid, SoftFontHeader& header, std::vector<uint8_t>& row) {
+                    const GlyphGrid& grid, SoftFontHeader& header, std::vector<uint8_t>& bitmap) {
   const InkBox ink = find_ink_box(grid);
   CharDescriptor cd;
   cd.format = 4;
@@ -111,29 +114,46 @@ int write_character(FILE* out, SoftFontWriter& writer, int code, int advance,
     }
     cd.char_width = 1;
     cd.char_height = 1;
-    if (write_char_descriptor(out, writer, code, cd) != 0) return 0;
+    write_char_descriptor(out, writer, code, cd);
     putc(0, out);
     return 1;
   }
-  cd.left_offset = static_cast<int16_t>(ink.left - grid.origin_col);
-  cd.top_offset = static_cast<int16_t>(grid.baseline_row - ink.top);
-  cd.char_width = static_cast<uint16_t>(ink.right - ink.left + 1);
-  cd.char_height = static_cast<uint16_t>(ink.bottom - ink.top + 1);
-  if (write_char_descriptor(out, writer, code, cd) != 0) {
+  const long width = static_cast<long>(ink.right) - ink.left + 1;
+  const long height = static_cast<long>(ink.bottom) - ink.top + 1;
+  if (width > 65535 || height > 65535) {
     dos::con_printf("Error:  Character %d is too large for a soft font; left out.\n", code);
     return 0;
   }
-  const std::size_t row_bytes = (cd.char_width + 7u) / 8u;
-  if (row.size() < row_bytes) row.resize(row_bytes);
+  const std::size_t row_bytes = (static_cast<std::size_t>(width) + 7u) / 8u;
+  const std::size_t size = row_bytes * static_cast<std::size_t>(height);
+  try {
+    if (bitmap.size() < size) bitmap.resize(size);
+  } catch (const std::bad_alloc&) {
+    dos::con_printf("Error:  Not enough memory for character %d; left out.\n", code);
+    return 0;
+  }
+  std::fill(bitmap.begin(), bitmap.begin() + static_cast<long>(size), 0);
   for (int r = ink.top; r <= ink.bottom; ++r) {
-    std::fill(row.begin(), row.begin() + static_cast<long>(row_bytes), 0);
+    uint8_t* row = bitmap.data() + static_cast<std::size_t>(r - ink.top) * row_bytes;
     const uint8_t* px = grid.row(r);
     for (int c = ink.left; c <= ink.right; ++c) {
       if (!(px[c] & kInkBit)) continue;
       const int i = c - ink.left;
-      row[static_cast<std::size_t>(i >> 3)] = static_cast<uint8_t>(row[static_cast<std::size_t>(i >> 3)] | (0x80 >> (i & 7)));
+      row[i >> 3] = static_cast<uint8_t>(row[i >> 3] | (0x80 >> (i & 7)));
     }
-    fwrite(row.data(), 1, row_bytes, out);
+  }
+  cd.left_offset = static_cast<int16_t>(ink.left - grid.origin_col);
+  cd.top_offset = static_cast<int16_t>(grid.baseline_row - ink.top);
+  cd.char_width = static_cast<uint16_t>(width);
+  cd.char_height = static_cast<uint16_t>(height);
+  // The first block, then as many continuation blocks as the bitmap needs.
+  int more = write_char_descriptor(out, writer, code, cd);
+  std::size_t done = static_cast<std::size_t>(writer.block_raster);
+  fwrite(bitmap.data(), 1, done, out);
+  while (more == 1) {
+    more = write_continuation_header(out, writer, cd);
+    fwrite(bitmap.data() + done, 1, static_cast<std::size_t>(writer.block_raster), out);
+    done += static_cast<std::size_t>(writer.block_raster);
   }
   return 1;
 }
@@ -201,7 +221,7 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   const int type = font_type_for(present, printer);
 
   GlyphGrid grid;
-  std::vector<uint8_t> row;
+  std::vector<uint8_t> bitmap;
   if (!grid_reserve(grid, translation_work_area(font, 1, 1))) {
     dos::con_printf("Error:  Not enough memory for the characters of '%s'.\n", source.c_str());
     return result;
@@ -244,7 +264,7 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   SoftFontHeader header = start_header(font, source, type);
   write_soft_font_header(out.get(), header);
   SoftFontWriter writer;
-  writer.rules = SoftFontRules::installer;
+  writer.rules = SoftFontRules::converter;  // splits what one block cannot hold
   for (int code = 0; code < 256; ++code) {
     if (!present[code]) continue;
     if (!code_printable(type, code)) {
@@ -253,7 +273,7 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
     }
     if (!load_translation_glyph(font, code, version, grid, 1, 1)) continue;
     result.characters +=
-        write_character(out.get(), writer, code, font.table[code].advance, grid, header, row);
+        write_character(out.get(), writer, code, font.table[code].advance, grid, header, bitmap);
   }
   if (result.characters == 0) return fail("No character to write to");
   if (result.left_out > 0)
