@@ -30,8 +30,8 @@ int cursor_row = 0, cursor_column = 0;
 SCREEN* terminal = nullptr;
 bool active = false;
 bool colour = true;
-// Standard input and output are terminals, but curses has no usable description for them.
-bool terminal_refused = false;
+// Why the last screen_open did not draw on the keyboard's terminal.
+TerminalRefusal terminal_refusal = TerminalRefusal::none;
 // The cursor visibility last sent to the terminal; -1 when it must be sent again.
 int cursor_sent = -1;
 bool terminal_mouse = false;
@@ -358,17 +358,22 @@ int checked(int key) {
 bool screen_open() {
   if (active) return true;
   if (!terminal) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    terminal_refusal = TerminalRefusal::none;
+    if (!isatty(STDIN_FILENO)) return false;
+    if (!isatty(STDOUT_FILENO)) {
+      // Keys from the keyboard with the screen drawn nowhere would act blind.
+      if (!script) terminal_refusal = TerminalRefusal::output_not_terminal;
+      return false;
+    }
     setlocale(LC_CTYPE, "");
     if (!utf8_locale()) setlocale(LC_CTYPE, "C.UTF-8");
     con_flush();
     remember_ending_signals();
     terminal = newterm(nullptr, stdout, stdin);
     if (!terminal) {
-      terminal_refused = true;
+      terminal_refusal = TerminalRefusal::no_description;
       return false;
     }
-    terminal_refused = false;
     set_term(terminal);
     raw();
     noecho();
@@ -425,7 +430,8 @@ void screen_close() {
 }
 
 bool screen_on_terminal() { return active; }
-bool screen_terminal_refused() { return terminal_refused; }
+TerminalRefusal screen_terminal_refusal() { return terminal_refusal; }
+bool screen_terminal_refused() { return terminal_refusal != TerminalRefusal::none; }
 
 std::string screen_terminal_type() {
   const char* term = std::getenv("TERM");

@@ -1,8 +1,8 @@
 // The PC text screen on the host: an 80 x 25 buffer of character and attribute cells
 // (code page 437, attribute = background << 4 | foreground), drawn on the terminal with
 // ncursesw, the PC's key codes, the mouse driver's model of the terminal's mouse, and the
-// cursor shapes. When standard input or output is not a terminal nothing is drawn and
-// keys are the input's bytes, as dos::get_key reads them.
+// cursor shapes. When standard input is not a terminal nothing is drawn and keys are the
+// input's bytes, as dos::get_key reads them.
 #pragma once
 
 #include <cstdint>
@@ -22,16 +22,24 @@ struct ScreenCell {
 };
 
 // Starts drawing on the terminal (once; later calls do nothing). True when the screen is
-// drawn on a terminal; false when standard input or output is not one (the buffer then
-// still works, drawn nowhere). The terminal is put back by screen_close, at exit and on
+// drawn on a terminal; false when standard input or output is not one, or the terminal is
+// refused (see screen_terminal_refusal; the buffer then still works, drawn nowhere). The terminal is put back by screen_close, at exit and on
 // SIGINT, SIGTERM, SIGQUIT and SIGHUP.
 bool screen_open();
 // Puts the terminal back as it was before screen_open (nothing when it was not opened).
 void screen_close();
 // True while the screen is drawn on a terminal.
 bool screen_on_terminal();
-// True when the last screen_open found standard input and output to be terminals but
-// curses could not use the terminal's description (so nothing can be drawn on it).
+// Why the last screen_open could not draw on the keyboard's terminal.
+enum class TerminalRefusal {
+  none,                 // drawn on the terminal, or input is not a terminal (a script)
+  no_description,       // curses has no usable description of the terminal (TERM)
+  output_not_terminal,  // standard input is a terminal but standard output is not
+};
+// The reason the last screen_open refused the terminal (none when it did not). A test
+// script set with set_screen_script is never refused.
+TerminalRefusal screen_terminal_refusal();
+// True when the last screen_open refused the terminal for any reason.
 bool screen_terminal_refused();
 // The terminal type the host names (TERM), "" when none is named.
 std::string screen_terminal_type();

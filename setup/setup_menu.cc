@@ -724,14 +724,21 @@ void main_loop(Menu& m) {
   }
 }
 
-// The terminal cannot be drawn on (curses knows no usable description for it): the menu
-// would run blind and keys would echo, so the program ends before anything is done. The
-// terminal's name is shown with anything but printable ASCII as '?'.
+// The keyboard's terminal cannot show the menu (curses knows no usable description for it,
+// or standard output goes elsewhere): the menu would run blind, so the program ends before
+// anything is done. The terminal's name is shown with anything but printable ASCII as '?'.
 [[noreturn]] void refuse_terminal() {
-  std::string name = dos::screen_terminal_type();
-  for (char& c : name)
-    if (c < ' ' || c > '~') c = '?';
-  dos::con_printf("***\a Can't use this terminal (TERM=%s) for the setup menu.\n", name.c_str());
+  switch (dos::screen_terminal_refusal()) {
+    case dos::TerminalRefusal::output_not_terminal:
+      dos::con_printf("***\a The setup menu needs the terminal on standard output.\n");
+      break;
+    default: {
+      std::string name = dos::screen_terminal_type();
+      for (char& c : name)
+        if (c < ' ' || c > '~') c = '?';
+      dos::con_printf("***\a Can't use this terminal (TERM=%s) for the setup menu.\n", name.c_str());
+    }
+  }
   installer::fatal_stop(1);
 }
 

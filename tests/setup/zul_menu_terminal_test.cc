@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,14 +57,17 @@ class MenuTerminal : public testing_support::TmuxTest {
     tmux(args);
   }
   // zul in menu mode in the scratch drive's C:\ (`options` may be /n, which keeps menu
-  // mode), its exit status shown after it; `env` goes before the other settings.
-  void start_zul(const std::string& options = "", const std::string& env = "") {
+  // mode, and may redirect), its exit status shown after it; `env` goes before the other
+  // settings; the terminal is `columns` x `rows`.
+  void start_zul(const std::string& options = "", const std::string& env = "", int columns = 80,
+                 int rows = 25) {
     const std::string c = scratch_ / "c";
     const std::string command = "cd '" + c + "' && " + env + " DOSDRIVES='C=" + c + "' PATH='" +
                                 std::string(PRODUCT_DIR) +
                                 ":/usr/bin:/bin' LANG=C.UTF-8 LC_ALL=C.UTF-8 zul " + options + "; "
                                 "echo \"status $?\"; sleep 60";
-    RunResult r = tmux({"new-session", "-d", "-s", "menu", "-x", "80", "-y", "25", "/bin/sh",
+    RunResult r = tmux({"new-session", "-d", "-s", "menu", "-x", std::to_string(columns), "-y",
+                        std::to_string(rows), "/bin/sh",
                         "-c", command});
     ASSERT_EQ(r.status, 0) << r.err;
   }
@@ -224,6 +228,45 @@ TEST_F(MenuTerminal, UnknownTerminalEndsWithAMessage) {
   EXPECT_FALSE(file_present(c("zul.log")));
   EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
   EXPECT_EQ(read_file(c("WINDOWS/WIN.INI")), win_ini);
+}
+
+// Keys from the terminal would act on a screen drawn elsewhere (standard output
+// redirected): the program says why and ends with status 1 before anything is written.
+// With the keys redirected as well (a script) the menu runs as before.
+TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
+  struct Case {
+    const char* options;
+    int columns, rows;
+    const char* pane;     // what the pane shows from the message on
+    const char* run_txt;  // the end of the redirected output ("" when not redirected)
+  };
+  const Case cases[] = {
+      {"/n > run.txt", 80, 25, "status 1\n",
+       "***\a The setup menu needs the terminal on standard output.\n"},
+      {"/n > run.txt < /dev/null", 80, 25, "status 0\n", "Initializing Font lists...\n\n"},
+  };
+  const std::string win_ini = read_file(c("WINDOWS/WIN.INI"));
+  const std::string profile = read_file(c("ZUL.PRO"));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.options) + " on " + std::to_string(k.columns) + " x " +
+                 std::to_string(k.rows));
+    start_zul(k.options, "", k.columns, k.rows);
+    ASSERT_TRUE(wait_for("status ")) << joined(capture());
+    const std::string pane = joined(capture());
+    EXPECT_NE(pane.find(k.pane), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("Windows Tamrix"), std::string::npos) << pane;
+    if (*k.run_txt) {
+      const std::string out = read_file(c("run.txt"));
+      ASSERT_GE(out.size(), strlen(k.run_txt)) << out;
+      EXPECT_EQ(out.substr(out.size() - strlen(k.run_txt)), k.run_txt) << out;
+      EXPECT_EQ(out.find("\033"), std::string::npos) << "no terminal control in the output";
+    }
+    EXPECT_FALSE(file_present(c("zul.log")));
+    EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
+    EXPECT_EQ(read_file(c("WINDOWS/WIN.INI")), win_ini);
+    EXPECT_EQ(read_file(c("ZUL.PRO")), profile);
+    tmux({"kill-session", "-t", "menu"});
+  }
 }
 
 }  // namespace
