@@ -30,8 +30,9 @@ int cursor_row = 0, cursor_column = 0;
 SCREEN* terminal = nullptr;
 bool active = false;
 bool colour = true;
-// Why the last screen_open did not draw on the keyboard's terminal.
+// Why the last screen_open did not draw on the keyboard's terminal, and the size it found.
 TerminalRefusal terminal_refusal = TerminalRefusal::none;
+int terminal_rows = 0, terminal_columns = 0;
 // The cursor visibility last sent to the terminal; -1 when it must be sent again.
 int cursor_sent = -1;
 bool terminal_mouse = false;
@@ -359,6 +360,7 @@ bool screen_open() {
   if (active) return true;
   if (!terminal) {
     terminal_refusal = TerminalRefusal::none;
+    terminal_rows = terminal_columns = 0;
     if (!isatty(STDIN_FILENO)) return false;
     if (!isatty(STDOUT_FILENO)) {
       // Keys from the keyboard with the screen drawn nowhere would act blind.
@@ -375,6 +377,18 @@ bool screen_open() {
       return false;
     }
     set_term(terminal);
+    terminal_rows = LINES;
+    terminal_columns = COLS;
+    if (!script && (LINES < kScreenRows || COLS < kScreenColumns)) {
+      // Part of the 80 x 25 screen would never show; give the terminal back untouched.
+      endwin();
+      delscreen(terminal);
+      terminal = nullptr;
+      release_ending_signals();
+      fflush(stdout);
+      terminal_refusal = TerminalRefusal::too_small;
+      return false;
+    }
     raw();
     noecho();
     nonl();
@@ -432,6 +446,8 @@ void screen_close() {
 bool screen_on_terminal() { return active; }
 TerminalRefusal screen_terminal_refusal() { return terminal_refusal; }
 bool screen_terminal_refused() { return terminal_refusal != TerminalRefusal::none; }
+int screen_terminal_rows() { return terminal_rows; }
+int screen_terminal_columns() { return terminal_columns; }
 
 std::string screen_terminal_type() {
   const char* term = std::getenv("TERM");

@@ -35,12 +35,17 @@ enum class TerminalRefusal {
   none,                 // drawn on the terminal, or input is not a terminal (a script)
   no_description,       // curses has no usable description of the terminal (TERM)
   output_not_terminal,  // standard input is a terminal but standard output is not
+  too_small,            // the terminal has fewer than 25 rows or 80 columns
 };
 // The reason the last screen_open refused the terminal (none when it did not). A test
 // script set with set_screen_script is never refused.
 TerminalRefusal screen_terminal_refusal();
 // True when the last screen_open refused the terminal for any reason.
 bool screen_terminal_refused();
+// The terminal's size (rows, columns) as the last screen_open found it; 0 x 0 when it did
+// not look.
+int screen_terminal_rows();
+int screen_terminal_columns();
 // The terminal type the host names (TERM), "" when none is named.
 std::string screen_terminal_type();
 // True when the terminal shows colours (else attributes are drawn in monochrome).

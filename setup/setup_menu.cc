@@ -725,12 +725,17 @@ void main_loop(Menu& m) {
 }
 
 // The keyboard's terminal cannot show the menu (curses knows no usable description for it,
-// or standard output goes elsewhere): the menu would run blind, so the program ends before
-// anything is done. The terminal's name is shown with anything but printable ASCII as '?'.
+// standard output goes elsewhere, or it is smaller than 80 x 25): the menu would run blind
+// or in part, so the program ends before anything is done. The terminal's name is shown
+// with anything but printable ASCII as '?'.
 [[noreturn]] void refuse_terminal() {
   switch (dos::screen_terminal_refusal()) {
     case dos::TerminalRefusal::output_not_terminal:
       dos::con_printf("***\a The setup menu needs the terminal on standard output.\n");
+      break;
+    case dos::TerminalRefusal::too_small:
+      dos::con_printf("***\a The setup menu needs a terminal of at least 80 x 25 (this one is %d x %d).\n",
+                      dos::screen_terminal_columns(), dos::screen_terminal_rows());
       break;
     default: {
       std::string name = dos::screen_terminal_type();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -459,6 +460,11 @@ TEST(ScreenHangUp, TerminalGoneEndsTheWait) {
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     const std::string slave_name = ptsname(master);
+    // A new pseudo-terminal reports no size; give it the PC screen's.
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

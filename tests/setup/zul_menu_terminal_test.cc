@@ -230,9 +230,10 @@ TEST_F(MenuTerminal, UnknownTerminalEndsWithAMessage) {
   EXPECT_EQ(read_file(c("WINDOWS/WIN.INI")), win_ini);
 }
 
-// Keys from the terminal would act on a screen drawn elsewhere (standard output
-// redirected): the program says why and ends with status 1 before anything is written.
-// With the keys redirected as well (a script) the menu runs as before.
+// A terminal that cannot show the whole 80 x 25 screen, or one whose keys would act on a
+// screen drawn elsewhere (standard output redirected), is refused: the program says why
+// and ends with status 1 before anything is written. With the keys redirected as well (a
+// script) the menu runs as before.
 TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
   struct Case {
     const char* options;
@@ -241,6 +242,12 @@ TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
     const char* run_txt;  // the end of the redirected output ("" when not redirected)
   };
   const Case cases[] = {
+      {"/n", 80, 24,
+       "*** The setup menu needs a terminal of at least 80 x 25 (this one is 80 x 24).\nstatus 1\n", ""},
+      {"/n", 79, 25,
+       "*** The setup menu needs a terminal of at least 80 x 25 (this one is 79 x 25).\nstatus 1\n", ""},
+      {"", 100, 20,
+       "*** The setup menu needs a terminal of at least 80 x 25 (this one is 100 x 20).\nstatus 1\n", ""},
       {"/n > run.txt", 80, 25, "status 1\n",
        "***\a The setup menu needs the terminal on standard output.\n"},
       {"/n > run.txt < /dev/null", 80, 25, "status 0\n", "Initializing Font lists...\n\n"},
@@ -267,6 +274,17 @@ TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
     EXPECT_EQ(read_file(c("ZUL.PRO")), profile);
     tmux({"kill-session", "-t", "menu"});
   }
+}
+
+// A terminal refused for its size is given back in the modes it had: lines and echo.
+TEST_F(MenuTerminal, TooSmallTerminalIsGivenBackAsItWas) {
+  start_zul("/n; stty -a; echo 'end of modes'", "", 80, 24);
+  const std::string modes = modes_after();
+  EXPECT_NE(modes.find("(this one is 80 x 24)"), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" icanon "), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+  EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
+  EXPECT_EQ(modes.find("-echo "), std::string::npos) << modes;
 }
 
 }  // namespace
