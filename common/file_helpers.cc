@@ -141,11 +141,16 @@ const char* const kWorkingExtensions[kWorkingNames] = {".$$$", ".$$1", ".$$2", "
                                                       ".$$5", ".$$6", ".$$7", ".$$8", ".$$9"};
 
 std::FILE* create_working_file(const std::string& stem, const char* const* extensions,
-                               std::size_t count, const char* mode, std::string& chosen) {
+                               std::size_t count, const char* mode, std::string& chosen,
+                               int* mark) {
+  if (mark) *mark = -1;
   errno = EEXIST;
   for (std::size_t i = 0; i < count; ++i) {
     chosen = stem + extensions[i];
-    std::FILE* f = dos::create_new_file(chosen, mode);
+    int made_mark = -1;
+    std::FILE* f = mark ? dos::create_new_marked_file(chosen, mode, made_mark)
+                        : dos::create_new_file(chosen, mode);
+    if (mark) *mark = made_mark;
     if (f || errno != EEXIST) return f;
   }
   return nullptr;

@@ -63,14 +63,17 @@ extern const char* const kWorkingExtensions[kWorkingNames];
 
 // Creates the first of the names `stem` + extension, the extensions tried in turn, that
 // nothing has yet, opened as dos::create_new_file opens it (so no file of the user's is
-// ever written over); `chosen` is the name made. nullptr when none was made, errno EEXIST
-// when every name was taken.
+// ever written over); `chosen` is the name made. With `mark`, the file is also marked
+// for deletion should a signal end the program, in one step with its making
+// (dos::create_new_marked_file). nullptr when none was made, errno EEXIST when every name
+// was taken.
 std::FILE* create_working_file(const std::string& stem, const char* const* extensions,
-                               std::size_t count, const char* mode, std::string& chosen);
+                               std::size_t count, const char* mode, std::string& chosen,
+                               int* mark = nullptr);
 template <std::size_t N>
 std::FILE* create_working_file(const std::string& stem, const char* const (&extensions)[N],
-                               const char* mode, std::string& chosen) {
-  return create_working_file(stem, extensions, N, mode, chosen);
+                               const char* mode, std::string& chosen, int* mark = nullptr) {
+  return create_working_file(stem, extensions, N, mode, chosen, mark);
 }
 
 // 1 when DOS allows the byte in a file or directory name (no blank, control character,

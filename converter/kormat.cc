@@ -70,11 +70,11 @@ struct PendingFile {
   template <size_t N>
   Created create(const std::string& path, const char* const (&extensions)[N]) {
     final_path = path;
-    FILE* f = common::create_working_file(replace_extension(path, ""), extensions, "w", temp_path);
+    FILE* f = common::create_working_file(replace_extension(path, ""), extensions, "w", temp_path,
+                                          &signal_mark);
     if (!f) return errno == EEXIST ? Created::names_taken : Created::failed;
     stream.reset(f);
     created = true;
-    signal_mark = dos::delete_on_signal(temp_path);
     return Created::ok;
   }
   void discard() {

@@ -288,6 +288,27 @@ void unmark_on_signal(int mark) {
   if (!any_armed()) remove_ending_handlers();
 }
 
+FILE* create_new_marked_file(const std::string& path, const char* mode, int& mark) {
+  mark = -1;
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  FILE* f = create_new_file(path, mode);
+  const int saved_errno = errno;
+  if (f) mark = delete_on_signal(path);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = saved_errno;
+  return f;
+}
+
+int copy_permissions(const std::string& from, const std::string& to) {
+  const std::string host_from = to_host(from), host_to = to_host(to);
+  struct stat st;
+  if (host_from.empty() || host_to.empty() || stat(host_from.c_str(), &st) != 0) return -1;
+  return chmod(host_to.c_str(), st.st_mode & 07777) == 0 ? 0 : -1;
+}
+
 int sync_file(FILE* stream) {
   if (!stream || fflush(stream) != 0) return -1;
   FILE* raw = host::underlying_stream(stream);

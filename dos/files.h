@@ -59,6 +59,21 @@ int delete_on_signal(const std::string& path);
 // Once no file is marked, the signals get back what they did before the first mark.
 void unmark_on_signal(int mark);
 
+// create_new_file and delete_on_signal in one step: the ending signals wait while the
+// file is made and marked, so no signal can come between and leave it behind. `mark` is
+// the mark for unmark_on_signal (-1 when the file was not made or could not be marked).
+FILE* create_new_marked_file(const std::string& path, const char* mode, int& mark);
+
+// Gives the file `to` the permission bits of the file `from` (a rewritten file keeps
+// who may read and write it). 0, or -1.
+int copy_permissions(const std::string& from, const std::string& to);
+
+// Clears a mark of delete_on_signal when it goes out of scope, wherever the scope is left.
+struct SignalMarkGuard {
+  int mark;
+  ~SignalMarkGuard() { unmark_on_signal(mark); }
+};
+
 // Flushes a stream opened by open_file and forces its bytes onto the disk. 0, or -1.
 int sync_file(FILE* stream);
 

@@ -161,8 +161,11 @@ int write_profile(const Settings& s) {
   if (dos::find_first(path, 0, found_state, found)) name = found.name;
   const std::string target = folder + name;
   std::string fresh;
-  File out(common::create_working_file(folder + "zul", common::kWorkingExtensions, "w", fresh));
+  int mark = -1;
+  File out(
+      common::create_working_file(folder + "zul", common::kWorkingExtensions, "w", fresh, &mark));
   if (!out) return -1;
+  const dos::SignalMarkGuard unmark{mark};
   FILE* f = out.get();
   const char* action = s.action == kActionInstall  ? "Install"
                        : s.action == kActionRemove ? "Remove"
@@ -192,6 +195,8 @@ int write_profile(const Settings& s) {
     dos::remove_file(fresh);
     return -1;
   }
+  // The new profile keeps who may read and write the old one.
+  if (dos::file_exists(target)) dos::copy_permissions(target, fresh);
   if (dos::replace_file(fresh, target) != 0) {
     dos::remove_file(fresh);
     return -1;

@@ -137,7 +137,9 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
   // passed over, never written over.
   const std::string base = common::join_path(windows_dir, common::base_name(name));
   std::string working;
-  FileHandle out(common::create_working_file(base, common::kWorkingExtensions, "wb", working));
+  int mark = -1;
+  FileHandle out(
+      common::create_working_file(base, common::kWorkingExtensions, "wb", working, &mark));
   if (!out) {
     const bool names_taken = errno == EEXIST;
     dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
@@ -149,7 +151,6 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
     log_column(log, "none");
     return 0;
   }
-  const int mark = dos::delete_on_signal(working);
 
   const std::string desc = fon_description(h_resolution, v_resolution, fnt_name);
   const size_t L = desc.size();

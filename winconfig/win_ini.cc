@@ -136,7 +136,8 @@ bool copy_whole_file(const std::string& from, const std::string& to, const std::
   File in(dos::open_file(from, "rb"));
   if (!in) return false;
   std::string scratch;
-  File out(common::create_working_file(stem, kBackupWorkingExtensions, "wb", scratch));
+  int mark = -1;
+  File out(common::create_working_file(stem, kBackupWorkingExtensions, "wb", scratch, &mark));
   if (!out) return false;
   bool ok = true;
   char buffer[8192];
@@ -145,8 +146,10 @@ bool copy_whole_file(const std::string& from, const std::string& to, const std::
     ok = std::fwrite(buffer, 1, n, out.get()) == n;
   ok = ok && !std::ferror(in.get()) && dos::sync_file(out.get()) == 0;
   ok = std::fclose(out.release()) == 0 && ok;
+  dos::copy_permissions(from, scratch);
   ok = ok && dos::replace_file(scratch, to) == 0;
   if (!ok) dos::remove_file(scratch);
+  dos::unmark_on_signal(mark);
   return ok;
 }
 
@@ -158,14 +161,22 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   const std::string stem = folder + common::base_name(name);
   dos::con_printf("\nMaking a backup copy of %s ==> %s\n", path.c_str(), backup.c_str());
 
+  // A win.ini the user may not write is left as it is, as DOS would refuse to open it.
+  const bool present = dos::file_exists(target);
+  if (present && !dos::may_write_file(target)) {
+    dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
+    return 0;
+  }
   // The new content goes beside the file first, under a name no file has yet; win.ini
   // itself is not touched yet.
   std::string fresh;
-  File out(common::create_working_file(stem, common::kWorkingExtensions, "w", fresh));
+  int mark = -1;
+  File out(common::create_working_file(stem, common::kWorkingExtensions, "w", fresh, &mark));
   if (!out) {
     dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
     return 0;
   }
+  const dos::SignalMarkGuard unmark{mark};
   bool written = true;
   for (const common::ListNode<WinIniLine>* node = doc.head.get(); node && written;
        node = node->next.get()) {
@@ -185,11 +196,13 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   // The new file is complete on the disk. The backup is a copy of the old file, and the
   // new one then takes win.ini's place in one step, so a complete win.ini exists at every
   // instant. Should the backup fail, win.ini stays as it was.
-  if (dos::file_exists(target) && !copy_whole_file(target, backup, stem)) {
+  if (present && !copy_whole_file(target, backup, stem)) {
     dos::con_printf("***\a Can't rename %s to %s.\n", path.c_str(), backup.c_str());
     dos::remove_file(fresh);
     return 0;
   }
+  // The new win.ini keeps who may read and write the old one.
+  if (present) dos::copy_permissions(target, fresh);
   if (dos::replace_file(fresh, target) != 0) {
     dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
     dos::remove_file(fresh);

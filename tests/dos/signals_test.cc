@@ -136,4 +136,35 @@ TEST_F(SignalsTest, SignalRemovesTheFileThenTheEarlierHandlerRuns) {
   }
 }
 
+// A working file made and marked in one step goes with a signal; a name some file
+// already has is not made, not marked, and that file stays through the signal.
+TEST_F(SignalsTest, FileMadeAndMarkedInOneStepGoesWithASignal) {
+  write_file(at("c/windows/USER.$$$"), "the user's");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(ready[0]);
+    for (int s : kEndingSignals) signal(s, SIG_DFL);
+    int mark = -1;
+    FILE* taken = dos::create_new_marked_file("USER.$$$", "wb", mark);
+    if (taken || errno != EEXIST || mark != -1) _exit(122);
+    FILE* made = dos::create_new_marked_file("NEW.$$$", "wb", mark);
+    if (!made || mark < 0 || fputs("partial", made) < 0 || fflush(made) != 0) _exit(124);
+    if (write(ready[1], "r", 1) != 1) _exit(123);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(testing_support::file_present(at("c/windows/NEW.$$$")));
+  EXPECT_EQ(read_file(at("c/windows/USER.$$$")), "the user's");
+}
+
 }  // namespace

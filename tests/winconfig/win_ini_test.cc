@@ -4,6 +4,7 @@
 #include "winconfig/win_ini.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -296,6 +297,30 @@ TEST_F(WinIniTest, FilesOfTheUserUnderTheWorkingNamesAreKept) {
   EXPECT_EQ(get("WINDOWS/win.bk$"), "also the user's\r\n");
   EXPECT_FALSE(present("WINDOWS/WIN.$$1"));
   EXPECT_FALSE(present("WINDOWS/WIN.bk1"));
+}
+
+TEST_F(WinIniTest, ReadOnlyWinIniIsLeftAloneAndOthersKeepTheirPermissions) {
+  put("DOC.INI", "[fonts]\r\nnew\r\n");
+  auto doc = read_doc("C:\\DOC.INI");
+  // A win.ini without write permission is refused as DOS refuses to open it.
+  put("WINDOWS/WIN.INI", "[fonts]\r\nprevious\r\n");
+  ASSERT_EQ(chmod(at("WINDOWS/WIN.INI").c_str(), 0444), 0);
+  console();
+  EXPECT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 0);
+  EXPECT_EQ(console(), "\nMaking a backup copy of C:\\WINDOWS\\WIN.INI ==> C:\\WINDOWS\\WIN.bak\n"
+                       "***\a Can't open C:\\WINDOWS\\WIN.INI to update it.\n");
+  EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nprevious\r\n");
+  EXPECT_FALSE(present("WINDOWS/WIN.bak"));
+  EXPECT_FALSE(present("WINDOWS/WIN.$$$"));
+  // One only its owner may read keeps that, and so does its backup.
+  ASSERT_EQ(chmod(at("WINDOWS/WIN.INI").c_str(), 0600), 0);
+  ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 1);
+  EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nnew\r\n");
+  for (const char* f : {"WINDOWS/WIN.INI", "WINDOWS/WIN.bak"}) {
+    struct stat st;
+    ASSERT_EQ(stat(at(f).c_str(), &st), 0) << f;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
+  }
 }
 
 TEST_F(WinIniTest, AskWindowsDir) {
