@@ -560,8 +560,9 @@ int choose_from_menu(MenuTable& table, int current, int column) {
     bool left_click = (event.buttons & 1) != 0;
     if (is_enter(key) || left_click) {
       if (left_click) {
-        wait_buttons_released(event.buttons);
+        const int seen = wait_buttons_released(event.buttons);
         event.buttons = 0;
+        if (seen == 3) break;  // both buttons abort, as Esc does
       }
       if (highlighted >= 0) {
         result = highlighted;

@@ -174,8 +174,8 @@ void scroll_thumb(const TextWindow& window, int index, int on, uint8_t attr);
 void draw_menu_items(const MenuTable& table);
 // A pop-up list of the table's entries at `column` (entries are placed there; an entry
 // whose hit_bottom lies above its row covers its own row), opened on entry `current`.
-// The chosen entry's index, or -1 for Esc (also for an empty table). The screen under it
-// comes back.
+// The chosen entry's index (Enter, a left click, a hot letter), or -1 for Esc or both mouse
+// buttons (also for an empty table). The screen under it comes back.
 int choose_from_menu(MenuTable& table, int current, int column);
 // A Yes/No box at (row, column). 121 ("y"), 110 ("n") or 27 (Esc).
 int message_box(const std::string& text, int row, int column, bool yes_is_default);

@@ -270,6 +270,33 @@ TEST_F(ScreenTerminalTest, MouseAnswers) {
   }
 }
 
+// In the pop-up list one left click takes the entry under the pointer; both buttons
+// abort, as Esc does.
+TEST_F(ScreenTerminalTest, PopUpListMouse) {
+  constexpr int kLeft = 0, kRight = 2, kRelease = 3;
+  struct Event { int code, row, column; };
+  struct Case { const char* what; std::vector<Event> events; const char* choice; };
+  const Case cases[] = {
+      {"a left click on Remove", {{kLeft, 6, 33}, {kRelease, 6, 33}}, "choice: 1"},
+      {"left, then right as well, on Remove",
+       {{kLeft, 6, 33}, {kRight, 6, 33}, {kRelease, 6, 33}}, "choice: -1"},
+      {"right, then left as well, on Reinstall",
+       {{kRight, 7, 33}, {kLeft, 7, 33}, {kRelease, 7, 33}}, "choice: -1"},
+  };
+  for (const Case& c : cases) {
+    Tmux tmux(tmux_path_);
+    start_demo(tmux, "", "menu");
+    ASSERT_TRUE(tmux.wait_for("Reinstall")) << joined(tmux.capture());
+    for (const Event& e : c.events) {
+      std::vector<std::string> args = {"send-keys", "-t", "demo", "-H"};
+      for (const std::string& h : mouse_report(e.code, e.row, e.column)) args.push_back(h);
+      tmux.run(args);
+    }
+    ASSERT_TRUE(tmux.wait_for("status 0")) << c.what << "\n" << joined(tmux.capture());
+    EXPECT_EQ(tmux.capture()[0], c.choice) << c.what;
+  }
+}
+
 // How the terminal shows one cell: the SGR state in force where tmux wrote it.
 struct CellStyle {
   int fg = -1, bg = -1;  // 0-7, -1 the terminal's default

@@ -689,12 +689,35 @@ TEST_F(ScreenTest, PopUpListLooksAndHighlights) {
 }
 
 TEST_F(ScreenTest, PopUpListMouse) {
-  MenuTable t = action_table();
-  // A right click does nothing; a left click on Reinstall takes it.
-  script({mouse_step(0, 4, 22), mouse_step(2, 4, 22), mouse_step(0, 4, 22), mouse_step(1, 6, 24),
-          mouse_step(1, 6, 24), mouse_step(0, 6, 24)},
-         true);
-  EXPECT_EQ(choose_from_menu(t, 0, 20), 2);
+  // Each script goes on with a left click on Reinstall, so an abort that did not happen
+  // shows as 2 (and the script's end, Esc, is never reached).
+  const std::vector<dos::ScriptStep> reinstall = {mouse_step(1, 6, 24), mouse_step(0, 6, 24)};
+  struct Case {
+    const char* what;
+    std::vector<dos::ScriptStep> steps;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"a right click does nothing", {mouse_step(0, 4, 22), mouse_step(2, 4, 22), mouse_step(0, 4, 22)}, 2},
+      {"a left click takes the entry", {mouse_step(0, 5, 22), mouse_step(1, 5, 22), mouse_step(0, 5, 22)}, 1},
+      {"left, then right as well: abort",
+       {mouse_step(0, 5, 22), mouse_step(1, 5, 22), mouse_step(3, 5, 22), mouse_step(0, 5, 22)}, -1},
+      {"both at once: abort", {mouse_step(0, 5, 22), mouse_step(3, 5, 22), mouse_step(0, 5, 22)}, -1},
+      {"right, then left as well: abort",
+       {mouse_step(0, 5, 22), mouse_step(2, 5, 22), mouse_step(3, 5, 22), mouse_step(1, 5, 22),
+        mouse_step(0, 5, 22)},
+       -1},
+  };
+  for (const Case& c : cases) {
+    fill_pattern();
+    const std::string before = screen_bytes();
+    MenuTable t = action_table();
+    std::vector<dos::ScriptStep> steps = c.steps;
+    steps.insert(steps.end(), reinstall.begin(), reinstall.end());
+    script(steps, true);
+    EXPECT_EQ(choose_from_menu(t, 0, 20), c.chosen) << c.what;
+    EXPECT_EQ(screen_bytes(), before) << c.what << ": screen not restored";
+  }
 }
 
 TEST_F(ScreenTest, EmptyPopUpList) {
