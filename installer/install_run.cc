@@ -314,6 +314,9 @@ bool install_screen_font(RunState& r, InstallItem& item, const std::string& font
     item.make_screen_font = 0;
     return false;
   }
+  // The FNT is this run's working file (a user's file of its name was refused as in the
+  // way before the screen font was begun).
+  const dos::SignalMarkGuard fnt_mark{dos::delete_on_signal(item.fnt_name)};
   // Both writers close the FNT stream; one that could not be written has said so.
   const int fnt_written =
       s.windows_version == 0
@@ -624,6 +627,9 @@ int install_fonts(FontList& list, Settings& s) {
   if (s.screen_fonts && common::find_on_path("zulfon.hdr", r.fon_template) != 1)
     r.fon_template.clear();
 
+  // The scaled screen source is the run's own working file, deleted at the end of the
+  // run, and so also when a signal ends it.
+  const dos::SignalMarkGuard temp_mark{s.screen_fonts ? dos::delete_on_signal(kScreenTempName) : -1};
   for (int i = 0; i < n; ++i) {
     InstallItem& item = items[static_cast<size_t>(i)];
     const RunState::Claim claim{item.pfm_name, item.file_name, item.name};
