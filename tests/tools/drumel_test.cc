@@ -301,6 +301,7 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
   write_file(at("FONTS/NOTTRANS.FON"), "MZ" + std::string(100, '\0'));
   write_file(at("FONTS/EMPTY.FON"), translation_font(4, "F", {{' ', 5, 0, 0, {}}}));
   write_file(at("FONTS/GOOD.FON"), good);
+  write_file(at("FONTS/CTRL.FON"), translation_font(4, "F", {{10, 6, 0, 3, {"###", "#.#", "###"}}}));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -318,16 +319,22 @@ TEST_F(Drumel, FailuresLeaveNoTarget) {
        "drumel: no soft font made from C:\\FONTS\\NONE.FON\n"},
       {{"C:\\FONTS\\CUT.FON", "C:\\FONTS\\T.AN#", "/q"},
        1,
-       "Error:  Bad translation font file 'C:\\FONTS\\CUT.FON'.\n\n"
+       "Error:  Bad translation font file 'C:\\FONTS\\CUT.FON'.\n"
        "drumel: no soft font made from C:\\FONTS\\CUT.FON\n"},
       {{"C:\\FONTS\\NOTTRANS.FON", "C:\\FONTS\\T.AN#", "/q"},
        1,
-       "Error:  Bad translation font file 'C:\\FONTS\\NOTTRANS.FON'.\n\n"
+       "Error:  Bad translation font file 'C:\\FONTS\\NOTTRANS.FON'.\n"
        "drumel: no soft font made from C:\\FONTS\\NOTTRANS.FON\n"},
       {{"C:\\FONTS\\EMPTY.FON", "C:\\FONTS\\T.AN#", "/q"},
        1,
        "Error:  No character to write to 'C:\\FONTS\\T.AN#'.\n"
        "drumel: no soft font made from C:\\FONTS\\EMPTY.FON\n"},
+      // Only a code the LaserJet Plus cannot print: the warning says so before the error.
+      {{"C:\\FONTS\\CTRL.FON", "C:\\FONTS\\T.AN#", "/q"},
+       1,
+       "Warning: 1 character of 'C:\\FONTS\\CTRL.FON' cannot be printed with font type 1; left out.\n"
+       "Error:  No character to write to 'C:\\FONTS\\T.AN#'.\n"
+       "drumel: no soft font made from C:\\FONTS\\CTRL.FON\n"},
       {{"C:\\FONTS\\GOOD.FON", "C:\\NODIR\\T.AN#", "/q"},
        1,
        "Error:  Unable to open output file 'C:\\NODIR\\T.AN#'\n"
@@ -403,7 +410,7 @@ TEST_F(Drumel, AFailureKeepsTheUsersTarget) {
   };
   const Case cases[] = {
       {"EMPTY.FON", RLIM_INFINITY, "Error:  No character to write to 'C:\\FONTS\\T.AN#'.\n"},
-      {"CUT.FON", RLIM_INFINITY, "Error:  Bad translation font file 'C:\\FONTS\\CUT.FON'.\n\n"},
+      {"CUT.FON", RLIM_INFINITY, "Error:  Bad translation font file 'C:\\FONTS\\CUT.FON'.\n"},
       {"GOOD.FON", 100, "Error:  Unable to write 'C:\\FONTS\\T.AN#'.\n"},
   };
   for (const Case& c : cases) {

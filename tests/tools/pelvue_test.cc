@@ -352,6 +352,8 @@ TEST_F(PelvueTerminal, AFontItCannotReadIsReportedUntilAKey) {
 TEST_F(Pelvue, RefusesWhatItCannotShow) {
   write_file(at("FONTS/NOTES.TXT"), "these are not characters\r\n");
   write_file(at("FONTS/BAD.FON"), "Translation" + std::string(19, ' ') + "\x03");
+  const std::string header_only = small_font();
+  write_file(at("FONTS/HEADER.USP"), header_only.substr(0, header_only.find("\x1b*c")));
   const std::string usage =
       "usage: pelvue <font> [-n] [-a] [-zap]\n"
       "  shows the characters of an HP soft font or a translation-format font\n"
@@ -366,6 +368,7 @@ TEST_F(Pelvue, RefusesWhatItCannotShow) {
       {{"C:\\FONTS\\GONE.USP"}, 1, "pelvue: can't open C:\\FONTS\\GONE.USP\n"},
       {{"C:\\FONTS\\NOTES.TXT", "-a"}, 1,
        "pelvue: C:\\FONTS\\NOTES.TXT is neither a soft font nor a translation font\n"},
+      {{"C:\\FONTS\\HEADER.USP"}, 1, "pelvue: C:\\FONTS\\HEADER.USP is not a soft font with characters\n"},
       {{"C:\\FONTS\\BAD.FON"}, 1,
        "Error:  Bad translation font file 'C:\\FONTS\\BAD.FON'.\n"
        "pelvue: can't read the translation font C:\\FONTS\\BAD.FON\n"},

@@ -158,6 +158,13 @@ int write_character(FILE* out, SoftFontWriter& writer, int code, int advance,
   return 1;
 }
 
+// The warning on the codes that font type `type` cannot print, when there are any.
+void warn_left_out(int left_out, const std::string& source, int type) {
+  if (left_out == 0) return;
+  dos::con_printf("Warning: %d character%s of '%s' cannot be printed with font type %d; left out.\n",
+                  left_out, left_out == 1 ? "" : "s", source.c_str(), type);
+}
+
 // The target's path without the extension of its file name: the stem of the working
 // names beside it.
 std::string without_extension(const std::string& path) {
@@ -213,7 +220,8 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   TranslationFont font;
   const int version = open_translation_font(source, font);
   if (version < 0) {
-    dos::con_printf("\n");
+    // Only the message of a file that cannot be opened lacks its line end.
+    if (!FileHandle(dos::open_file(source, "rb"))) dos::con_printf("\n");
     return result;
   }
   bool present[256];
@@ -227,6 +235,10 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
     return result;
   }
   if (!has_character_to_write(font, present, type, version, grid)) {
+    // The warning tells which codes a font type for every code (/2) would keep.
+    int left_out = 0;
+    for (int code = 0; code < 256; ++code) left_out += present[code] && !code_printable(type, code);
+    warn_left_out(left_out, source, type);
     dos::con_printf("Error:  No character to write to '%s'.\n", target.c_str());
     return result;
   }
@@ -275,10 +287,8 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
     result.characters +=
         write_character(out.get(), writer, code, font.table[code].advance, grid, header, bitmap);
   }
+  warn_left_out(result.left_out, source, type);
   if (result.characters == 0) return fail("No character to write to");
-  if (result.left_out > 0)
-    dos::con_printf("Warning: %d characters of '%s' cannot be printed with font type %d; left out.\n",
-                    result.left_out, source.c_str(), type);
 
   // The header again with the space's pitch, then read back and completed from the
   // characters as they stand in the file.

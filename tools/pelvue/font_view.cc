@@ -152,7 +152,11 @@ bool open_source(const std::string& path, FontSource& src, std::string& error) {
   }
   rewind(probe.get());
   if (read_soft_font_header(probe.get(), src.header, SoftFontRules::installer) == 0) {
-    error = "pelvue: " + printable(path) + " is neither a soft font nor a translation font";
+    // A file that opens with the font header's escape is a soft font, one without a
+    // character that can be indexed.
+    const bool soft_font = got >= 3 && head[0] == 0x1b && head[1] == ')' && head[2] == 's';
+    error = "pelvue: " + printable(path) +
+            (soft_font ? " is not a soft font with characters" : " is neither a soft font nor a translation font");
     return false;
   }
   src.positions = tools::descriptor_positions(src.header);

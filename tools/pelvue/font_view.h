@@ -27,8 +27,8 @@ struct FontView {
 };
 
 // Reads the font at `path` (a DOS path) and draws the characters the options ask for.
-// 0 when drawn; 1 with a one-line `error` when the file cannot be opened or is neither
-// kind of font. A character that is not an uncompressed bitmap, or whose bitmap is cut
+// 0 when drawn; 1 with a one-line `error` when the file cannot be opened, is neither
+// kind of font, or is a soft font without characters. A character that is not an uncompressed bitmap, or whose bitmap is cut
 // short (of its block or of the file), is left out.
 int draw_font(const std::string& path, const ViewOptions& options, FontView& view,
               std::string& error);
