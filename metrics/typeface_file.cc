@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "dos/console.h"
 #include "dos/drives.h"
@@ -89,21 +90,46 @@ const std::vector<TypefaceAbbreviation> kAbbreviations = {
     {"KY", 229}, {"BD", 230}, {"MU", 231}, {"OH", 232}, {"CR", 233}, {"SA", 137},
 };
 
+// The answers the run took for typefaces whose questions met the end of the input: the
+// face typed (or "Unknown"), roman, not kerned. Nothing of them is in the file; they
+// last until the typeface file is closed.
+struct RunAnswer {
+  std::string face;
+  int kernable = 0;
+  int family = kFamilyRoman;
+};
+std::map<int, RunAnswer>& answers_at_end_of_input() {
+  static std::map<int, RunAnswer> answers;
+  return answers;
+}
+
+void take_end_of_input_answer(int code, const std::string& face) {
+  RunAnswer answer;
+  answer.face = face.empty() ? "Unknown" : face;
+  answers_at_end_of_input().emplace(code, answer);
+}
+
 // Asks the three questions for one missing typeface and appends the answers. False at
-// end of input (nothing appended).
+// end of input (nothing appended; the run's answer for the code is taken).
 bool ask_and_add(int code, const std::string& name, size_t index, const FaceNamedHook& hook) {
   dos::con_printf("%s is not in the ZUL.DAT typeface file.\n", name.c_str());
   dos::con_printf("The facename of the font is the name that shows up in the\n");
   dos::con_printf("Windows/PageMaker font selection menu.\n");
   std::string face;
-  if (!ask_face_name("\nEnter the facename for " + name + ": ", face)) return false;
+  if (!ask_face_name("\nEnter the facename for " + name + ": ", face)) {
+    take_end_of_input_answer(code, "");
+    return false;
+  }
   set_current_face_name(face);
   if (hook) hook(index, face);
 
   dos::con_printf("\nSome fonts should never be kerned. (e.g. Script)\n");
   dos::con_printf("Can %s be kerned? (y or n) (default: y): ", name.c_str());
   std::string answer;
-  if (!metrics_input::read_answer(answer, kFaceNameMax)) return false;
+  if (!metrics_input::read_answer(answer, kFaceNameMax)) {
+    take_end_of_input_answer(code, face);
+    return false;
+  }
   const int kernable = (!answer.empty() && answer[0] == 'n') ? 0 : 1;
 
   char letter = 0;
@@ -111,7 +137,10 @@ bool ask_and_add(int code, const std::string& name, size_t index, const FaceName
     dos::con_printf("\nEach font face belongs to one of the following families.\n");
     dos::con_printf("Roman\nsWiss\nModern\nScript\nDecorative\n");
     dos::con_printf("\nEnter the family of the font (R,W,M,S,D): ");
-    if (!metrics_input::read_answer(answer, kFaceNameMax)) return false;
+    if (!metrics_input::read_answer(answer, kFaceNameMax)) {
+      take_end_of_input_answer(code, face);
+      return false;
+    }
     if (answer.empty()) {
       letter = 'R';
     } else if (family_of_letter(answer[0]) != 0) {
@@ -178,6 +207,7 @@ void attach_typeface_file(const std::string& path, FILE* stream) {
 }
 
 void close_typeface_file() {
+  answers_at_end_of_input().clear();
   TypefaceFile& file = typeface_file();
   if (file.stream) std::fclose(file.stream);
   file.stream = nullptr;
@@ -186,7 +216,9 @@ void close_typeface_file() {
 
 const std::string& typeface_file_path() { return typeface_file().path; }
 
-int find_typeface(int code, int* kernable, std::string* face_name, int* family) {
+namespace {
+
+int find_in_file(int code, int* kernable, std::string* face_name, int* family) {
   FILE* in = typeface_file().stream;
   if (!in) return -1;
   std::rewind(in);
@@ -212,6 +244,19 @@ int find_typeface(int code, int* kernable, std::string* face_name, int* family) 
     if (family) *family = f;
     return 1;
   }
+}
+
+}  // namespace
+
+int find_typeface(int code, int* kernable, std::string* face_name, int* family) {
+  if (find_in_file(code, kernable, face_name, family) == 1) return 1;
+  const auto& answers = answers_at_end_of_input();
+  const auto found = answers.find(code);
+  if (found == answers.end()) return -1;
+  if (kernable) *kernable = found->second.kernable;
+  if (face_name) *face_name = found->second.face;
+  if (family) *family = found->second.family;
+  return 1;
 }
 
 namespace {
@@ -328,6 +373,7 @@ bool ask_face_name(const std::string& prompt, std::string& face_name) {
 
 int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
                     const FaceNamedHook& on_face_named) {
+  bool input_ended = false;
   for (size_t i = 0; i < items.size(); ++i) {
     const TypefaceCheckItem& item = items[i];
     int code;
@@ -337,6 +383,9 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
       path += item.name;
       FILE* font = dos::open_file(path, "rb");
       if (!font) {
+        // Once the input has ended the remaining fonts only get the default answer; the
+        // run reports a font it cannot open when it comes to it.
+        if (input_ended) continue;
         dos::con_printf("***\a Can't open font %s to check typeface. Exiting.\n", path.c_str());
         stop_program(1);
       }
@@ -349,9 +398,15 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
       code = typeface_of_abbreviation(item.abbreviation);
     }
     if (find_typeface(code, nullptr, nullptr, nullptr) == 1) continue;
-    if (!ask_and_add(code, item.name, i, on_face_named)) return -1;
+    // After the end of the input nobody is asked again: a missing typeface gets the
+    // answer the end of the input gave.
+    if (input_ended) {
+      take_end_of_input_answer(code, "");
+    } else if (!ask_and_add(code, item.name, i, on_face_named)) {
+      input_ended = true;
+    }
   }
-  return 1;
+  return input_ended ? -1 : 1;
 }
 
 void set_typeface_fatal_stop(void (*stop)(int status)) {

@@ -34,8 +34,9 @@ void close_typeface_file();
 const std::string& typeface_file_path();
 
 // Looks `code` up from the start of the file. 1 with the values of the first line for
-// the code; -1 when no line has it or that line is malformed (later lines are not tried)
-// or no file is open. Any out-pointer may be null.
+// the code; else 1 with the answer the run took for it at the end of the input (see
+// check_typefaces); -1 when neither has it (a malformed line for the code counts as none,
+// later lines are not tried) or no file is open. Any out-pointer may be null.
 int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 
 // Appends "%d %d \"%s\" %c\n" (on a line of its own, in place of a trailing Ctrl-Z) and
@@ -77,7 +78,9 @@ using FaceNamedHook = std::function<void(size_t index, const std::string& face_n
 // the face name, kernability and family of each missing one and appending them. The face
 // name typed also becomes current_face_name. A soft font whose header is not recognised
 // is passed over (its typeface cannot be known). 1 when done; -1 when the input ended
-// during the questions (nothing appended for that font, no further questions). A soft
+// during the questions: nothing appended for that font, no further questions, and that
+// typeface and every later missing one take the answer "Unknown" (the face if one was
+// typed), roman, not kerned, which find_typeface gives until the file is closed. A soft
 // font that cannot be opened prints
 // "***\a Can't open font %s to check typeface. Exiting.\n" and stops the program with
 // status 1.

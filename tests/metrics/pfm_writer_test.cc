@@ -808,6 +808,27 @@ TEST(PfmWriter, ReadOnlyPfmIsRefusedBeforeTheQuestions) {
   EXPECT_FALSE(testing_support::file_present(run.dir_ / "FONT.$$$"));
 }
 
+// A typeface whose check met the end of the input is written with the answer taken
+// then: no "Shouldn't happen" and no second question, not kerned even in automatic
+// kern mode.
+TEST(PfmWriter, TypefaceAnsweredAtTheEndOfInputIsNotAskedAgain) {
+  PfmRun run;
+  TestFont missing = edge_font();
+  missing.typeface = 250;
+  run.load(metrics_test::build_soft_font(missing));
+  {
+    ScriptedConsole console("");
+    ASSERT_EQ(check_typefaces({{"FONT.USP", 2, ""}}, dos_name(run.dir_.path())), -1);
+  }
+  ASSERT_EQ(run.write(1, 2, "Face typed later\n16\n1\n"), 1);
+  EXPECT_EQ(run.console_text, "");
+  const ReadPfm p = etm::read_pcl_pfm(run.bytes);
+  EXPECT_EQ(p.face, "Unknown");
+  EXPECT_EQ(p.dfPitchAndFamily, 17);
+  EXPECT_EQ(p.etm[etm::etmKernPairs], 0);
+  EXPECT_EQ(run.log_text, "  Unknown       12R  off ");
+}
+
 TEST(PfmRecords, HeaderImageIs117BytesInFieldOrder) {
   PfmHeader h;
   h.dfVersion = 0x0102;

@@ -358,6 +358,65 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
   }
 }
 
+// The end of the input gives the run an answer for the typeface asked and for every
+// later missing one, asking nothing more; lookups find it until the file is closed, and
+// the file itself is not changed.
+TEST_F(TypefaceFileTest, AnswersTakenAtTheEndOfInputLastForTheRun) {
+  ScratchDir fonts;
+  for (int code : {200, 201}) {
+    metrics_test::TestFont font;
+    font.typeface = static_cast<uint8_t>(code);
+    write_file(fonts / ("F" + std::to_string(code) + ".USP"), metrics_test::build_soft_font(font));
+  }
+  const std::string base = "5 1 \"Times Roman\" R\r\n";
+  struct Case {
+    const char* what;
+    const char* input;
+    const char* face_200;
+  };
+  const Case cases[] = {
+      {"input ends at the face name", "", "Unknown"},
+      {"input ends at the kerning question", "Half\n", "Half"},
+      {"input ends at the family", "Half\ny\n", "Half"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_file(base);
+    std::string console_text;
+    int result;
+    {
+      ScriptedConsole console(c.input);
+      result = check_typefaces({{"F200.USP", 2, ""}, {"MISSING.USP", 2, ""}, {"F201.USP", 2, ""},
+                                {"QQ12.FON", 1, "QQ"}},
+                               dos_name(fonts.path()));
+      console_text = console.text();
+    }
+    EXPECT_EQ(result, -1);
+    // Only the first font was asked about.
+    EXPECT_EQ(console_text.find("F201.USP"), std::string::npos);
+    EXPECT_EQ(console_text.find("QQ12.FON"), std::string::npos);
+    EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), base);
+    for (int code : {200, 201, 162}) {
+      SCOPED_TRACE(code);
+      int kernable = -1, family = -1;
+      std::string face;
+      ASSERT_EQ(find_typeface(code, &kernable, &face, &family), 1);
+      EXPECT_EQ(face, code == 200 ? c.face_200 : "Unknown");
+      EXPECT_EQ(kernable, 0);
+      EXPECT_EQ(family, kFamilyRoman);
+    }
+    int kernable = -1;
+    std::string face;
+    ASSERT_EQ(find_typeface(5, &kernable, &face, nullptr), 1);
+    EXPECT_EQ(face, "Times Roman");
+    EXPECT_EQ(find_typeface(202, nullptr, nullptr, nullptr), -1);
+    close_typeface_file();
+    use_file(base);
+    EXPECT_EQ(find_typeface(200, nullptr, nullptr, nullptr), -1);
+    close_typeface_file();
+  }
+}
+
 TEST_F(TypefaceFileTest, UnreadableFontStopsTheCheckWithStatusOne) {
   use_file("5 1 \"Times Roman\" R\r\n");
   ScratchDir fonts;
