@@ -19,6 +19,7 @@ namespace {
 FILE* out_sink = nullptr;  // nullptr: standard output
 FILE* err_sink = nullptr;  // nullptr: standard error
 FILE* key_source = nullptr;  // nullptr: standard input
+bool terminal_lines_ended = false;  // read_line met the terminal's end of input
 std::string pending;       // bytes read ahead from a terminal
 
 int out_tag = 0;
@@ -291,10 +292,16 @@ bool read_line(std::string& line, size_t max_len) {
   bool ended = false;  // a line end was read
   int fd = input_terminal();
   if (fd >= 0) {
+    // An end of input typed at one question stays the end for the later ones, as a
+    // file's end does.
+    if (terminal_lines_ended) return false;
     // The terminal edits and echoes the line.
     for (;;) {
       int b = terminal_byte(fd, -1);
-      if (b < 0) break;
+      if (b < 0) {
+        terminal_lines_ended = true;
+        break;
+      }
       if (b == '\n') {
         ended = true;
         break;
@@ -340,6 +347,7 @@ void set_console_error_sink(FILE* sink) {
 void set_console_source(FILE* source) {
   key_source = source;
   pending.clear();
+  terminal_lines_ended = false;
 }
 
 }  // namespace dos

@@ -29,8 +29,9 @@ int get_key(bool echo);
 // True when a key is waiting, or when input has ended (get_key then answers at once).
 bool key_pressed();
 // One line without its line end, at most max_len characters kept (the rest of a longer
-// line is dropped). False at end of input with nothing read. A terminal echoes the line
-// as it is typed; scripted input is echoed with a line end, so output reads the same.
+// line is dropped). False at end of input with nothing read; once a terminal's input
+// has ended, every later call is false at once. A terminal echoes the line as it is
+// typed; scripted input is echoed with a line end, so output reads the same.
 bool read_line(std::string& line, size_t max_len);
 
 // Test seams: console output goes to `sink` (nullptr: standard output again); keys and

@@ -342,6 +342,22 @@ TEST_F(TerminalTest, KeyPressedAndEcho) {
   EXPECT_FALSE(dos::key_pressed());
 }
 
+// Ctrl-D at a question ends the input for the rest of the run: a line typed later is
+// not taken, as it would not be from a file at its end. A new source reads again.
+TEST_F(TerminalTest, EndOfInputTypedAtAQuestionStays) {
+  std::string line;
+  type("\x04");
+  EXPECT_FALSE(dos::read_line(line, 80));
+  type("later\n");
+  EXPECT_FALSE(dos::read_line(line, 80));
+  // The line typed later is still there for a new source (a line after it keeps the
+  // read from waiting should it have been taken).
+  type("again\n");
+  dos::set_console_source(in_);
+  ASSERT_TRUE(dos::read_line(line, 80));
+  EXPECT_EQ(line, "later");
+}
+
 TEST_F(TerminalTest, LinesAndHangUp) {
   type("caf\xc3\xa9 au lait\n");
   std::string line;
