@@ -247,10 +247,11 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   // only once complete on the disk, so a failure or a signal never costs the user a
   // file he had under the target's name.
   std::string working;
+  int mark = -1;
   FileHandle out;
   if (dos::may_write_file(target))
     out.reset(common::create_working_file(without_extension(target), common::kWorkingExtensions,
-                                          "w+b", working));
+                                          "w+b", working, &mark));
   if (!out) {
     const bool names_taken = errno == EEXIST && dos::may_write_file(target);
     dos::con_printf("Error:  Unable to open output file '%s'\n", target.c_str());
@@ -261,7 +262,6 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
     }
     return result;
   }
-  const int mark = dos::delete_on_signal(working);
   auto drop_working = [&]() {
     out.reset();
     dos::remove_file(working);

@@ -203,7 +203,7 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
   FILE* created = nullptr;
   if (dos::may_write_file(target))
     created = common::create_working_file(without_extension(target), common::kWorkingExtensions,
-                                          "wb", working);
+                                          "wb", working, &copy.mark);
   if (!created) {
     const bool names_taken = errno == EEXIST && dos::may_write_file(target);
     dos::con_printf("vexilo: can't create %s\n", target.c_str());
@@ -216,7 +216,6 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
   }
   copy.name = working;
   copy.out.reset(created);
-  copy.mark = dos::delete_on_signal(working);
   FILE* out = copy.out.get();
   auto fail_write = [&]() {
     copy.drop();
