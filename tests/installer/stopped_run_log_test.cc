@@ -141,4 +141,26 @@ TEST_F(StoppedRun, KilledAtTheTypefaceQuestionLeavesTheHeader) {
   EXPECT_EQ(log(), log_header("INSTALL selected fonts"));
 }
 
+// Input at its end at the typeface question: the font is installed as Unknown, and the
+// PFM writer neither calls the missing code impossible nor asks again.
+TEST_F(StoppedRun, InputEndingAtTheTypefaceQuestionIsTheAnswerForTheRun) {
+  std::string font = read_file(testing_support::test_data("TR100RPN.USP"));
+  const size_t w = font.find('W', font.find('s'));
+  ASSERT_NE(w, std::string::npos);
+  font[w + 1 + 25] = 100;
+  write_file(scratch_ / "c/FONTS/XX100RPN.USP", font);
+  testing_support::copy_host_file(std::string(SOURCE_DIR) + "/data/ZUL.DAT",
+                                  scratch_ / "c/ZUL.DAT");
+  const testing_support::RunResult r = testing_support::run_on_drive_c(
+      testing_support::product_program("zul"), scratch_ / "c", {"XX100RPN.USP", "TR100RPN.USP"},
+      scratch_ / "bin" + ":" + PRODUCT_DIR);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(testing_support::contains(r.out, "Enter the facename for XX100RPN.USP: "));
+  EXPECT_FALSE(testing_support::contains(r.out, "Shouldn't happen"));
+  EXPECT_FALSE(testing_support::contains(r.out, "Enter the facename of the font"));
+  EXPECT_EQ(read_file(scratch_ / "c/ZUL.DAT"), read_file(std::string(SOURCE_DIR) + "/data/ZUL.DAT"));
+  EXPECT_TRUE(testing_support::contains(
+      log(), "XX100RPN.USP  Unknown       10R  off      none          none       XX100RPN.USP\n"));
+}
+
 }  // namespace
