@@ -156,6 +156,18 @@ std::FILE* create_working_file(const std::string& stem, const char* const* exten
   return nullptr;
 }
 
+std::string without_extension(const std::string& path) {
+  const std::size_t name = path.find_last_of("\\/:");
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return path;
+  return path.substr(0, dot);
+}
+
+void say_working_names_taken(const std::string& stem) {
+  dos::con_printf("Files %s%s to %s%s are in the way.\n", stem.c_str(), kWorkingExtensions[0],
+                  stem.c_str(), kWorkingExtensions[kWorkingNames - 1]);
+}
+
 bool is_dos_name_char(unsigned char c) {
   return c > ' ' && c != 0x7F && std::strchr("\"*+,:;<=>?[]|", c) == nullptr;
 }

@@ -76,6 +76,14 @@ std::FILE* create_working_file(const std::string& stem, const char* const (&exte
   return create_working_file(stem, extensions, N, mode, chosen, mark);
 }
 
+// The path without the extension of its file name (from the file name's last dot): the
+// stem of the working names beside the file. A dot of a folder's name is no extension.
+std::string without_extension(const std::string& path);
+
+// Tells the user that every working name of kWorkingExtensions beside `stem` is taken:
+// "Files <stem>.$$$ to <stem>.$$9 are in the way."
+void say_working_names_taken(const std::string& stem);
+
 // 1 when DOS allows the byte in a file or directory name (no blank, control character,
 // DEL, or any of " * + , : ; < = > ? [ ] |); the separators and the dot are the caller's.
 bool is_dos_name_char(unsigned char c);

@@ -273,14 +273,6 @@ struct PfmOutput {
   FILE* file;
 };
 
-// The working names of a PFM are made of its folder and its name up to the dot, then
-// .$$$ to .$$9.
-std::string working_stem(const std::string& pfm_path) {
-  const size_t at = pfm_path.find_last_of("\\/:");
-  const std::string folder = at == std::string::npos ? std::string() : pfm_path.substr(0, at + 1);
-  return folder + common::base_name(pfm_path.substr(folder.size()));
-}
-
 }  // namespace
 
 int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
@@ -310,20 +302,20 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   // place under a working name and takes its own name when it is complete on the disk,
   // so a run that stops or fails on the way leaves the PFM that was there. The working
   // name is the first that nothing has yet: a user's file of that name is never touched.
-  const std::string stem = working_stem(pfm_path);
+  const std::string stem = common::without_extension(pfm_path);
   std::string working;
-  PfmOutput out(common::create_working_file(stem, common::kWorkingExtensions, "wb", working));
+  int mark = -1;
+  PfmOutput out(
+      common::create_working_file(stem, common::kWorkingExtensions, "wb", working, &mark));
   if (!out) {
     const bool names_taken = errno == EEXIST;
     dos::con_printf("***\a Can't open new pfm file %s.", pfm_path.c_str());
     if (names_taken) {
-      dos::con_printf("\nFiles %s%s to %s%s are in the way.\n", stem.c_str(),
-                      common::kWorkingExtensions[0], stem.c_str(),
-                      common::kWorkingExtensions[common::kWorkingNames - 1]);
+      dos::con_printf("\n");
+      common::say_working_names_taken(stem);
     }
     return 0;
   }
-  const int mark = dos::delete_on_signal(working);
   w.face = current_face_name();
   if (portrait && log) std::fprintf(log, "  %-13.13s", w.face.c_str());
 

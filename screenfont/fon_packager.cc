@@ -143,11 +143,7 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
   if (!out) {
     const bool names_taken = errno == EEXIST;
     dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
-    if (names_taken) {
-      dos::con_printf("Files %s%s to %s%s are in the way.\n", base.c_str(),
-                      common::kWorkingExtensions[0], base.c_str(),
-                      common::kWorkingExtensions[common::kWorkingNames - 1]);
-    }
+    if (names_taken) common::say_working_names_taken(base);
     log_column(log, "none");
     return 0;
   }

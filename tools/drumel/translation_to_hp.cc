@@ -165,15 +165,6 @@ void warn_left_out(int left_out, const std::string& source, int type) {
                   left_out, left_out == 1 ? "" : "s", source.c_str(), type);
 }
 
-// The target's path without the extension of its file name: the stem of the working
-// names beside it.
-std::string without_extension(const std::string& path) {
-  const std::size_t name = path.find_last_of("\\/:");
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return path;
-  return path.substr(0, dot);
-}
-
 }  // namespace
 
 bool code_printable(int type, int code) {
@@ -250,16 +241,12 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   int mark = -1;
   FileHandle out;
   if (dos::may_write_file(target))
-    out.reset(common::create_working_file(without_extension(target), common::kWorkingExtensions,
-                                          "w+b", working, &mark));
+    out.reset(common::create_working_file(common::without_extension(target),
+                                          common::kWorkingExtensions, "w+b", working, &mark));
   if (!out) {
     const bool names_taken = errno == EEXIST && dos::may_write_file(target);
     dos::con_printf("Error:  Unable to open output file '%s'\n", target.c_str());
-    if (names_taken) {
-      const std::string stem = without_extension(target);
-      dos::con_printf("Files %s%s to %s%s are in the way.\n", stem.c_str(), common::kWorkingExtensions[0],
-                      stem.c_str(), common::kWorkingExtensions[common::kWorkingNames - 1]);
-    }
+    if (names_taken) common::say_working_names_taken(common::without_extension(target));
     return result;
   }
   auto drop_working = [&]() {

@@ -73,15 +73,6 @@ void write_character(FILE* out, SoftFontWriter& writer, int code, CharDescriptor
   }
 }
 
-// The target's path without the extension of its file name: the stem of the working
-// names beside it.
-std::string without_extension(const std::string& path) {
-  const std::size_t name = path.find_last_of("\\/:");
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return path;
-  return path.substr(0, dot);
-}
-
 // The landscape copy while it is written: a working file beside the target, deleted
 // should a signal end the run, and removed when it is dropped before being put in place.
 struct WorkingCopy {
@@ -202,16 +193,12 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
   std::string working;
   FILE* created = nullptr;
   if (dos::may_write_file(target))
-    created = common::create_working_file(without_extension(target), common::kWorkingExtensions,
-                                          "wb", working, &copy.mark);
+    created = common::create_working_file(common::without_extension(target),
+                                          common::kWorkingExtensions, "wb", working, &copy.mark);
   if (!created) {
     const bool names_taken = errno == EEXIST && dos::may_write_file(target);
     dos::con_printf("vexilo: can't create %s\n", target.c_str());
-    if (names_taken) {
-      const std::string stem = without_extension(target);
-      dos::con_printf("Files %s%s to %s%s are in the way.\n", stem.c_str(), common::kWorkingExtensions[0],
-                      stem.c_str(), common::kWorkingExtensions[common::kWorkingNames - 1]);
-    }
+    if (names_taken) common::say_working_names_taken(common::without_extension(target));
     return LandscapeResult::cannot_write;
   }
   copy.name = working;
