@@ -102,12 +102,7 @@ class InstallScenario : public ::testing::Test {
 
   // The log with its time stamp replaced by STAMP, CR LF checked and shown as "\n".
   std::string log() {
-    std::string bytes = read_file(scratch_ / "c/zul.log");
-    const std::string key = "(Last usage: ";
-    const size_t at = bytes.find(key);
-    const size_t end = at == std::string::npos ? at : bytes.find(')', at);
-    if (end != std::string::npos) bytes.replace(at + key.size(), end - at - key.size(), "STAMP");
-    return testing_support::lf_text(bytes);
+    return testing_support::lf_text(testing_support::log_with_stamp_hidden(scratch_ / "c/zul.log"));
   }
 
   std::string win_ini() { return read_file(scratch_ / "c/WINDOWS/WIN.INI"); }

@@ -446,11 +446,7 @@ class RemovalRun : public ::testing::Test {
   }
   // The log with its time stamp as STAMP.
   std::string log() {
-    std::string text = testing_support::read_file(dir_ / "c/zul.log");
-    const std::size_t at = text.find("(Last usage: ");
-    const std::size_t end = at == std::string::npos ? at : text.find(')', at);
-    if (end != std::string::npos) text.replace(at + 13, end - at - 13, "STAMP");
-    return text;
+    return testing_support::log_with_stamp_hidden(dir_ / "c/zul.log");
   }
   // `text` without the first occurrence of `part`.
   static std::string without(std::string text, const std::string& part) {

@@ -105,6 +105,15 @@ std::string lf_text(const std::string& dos_bytes) {
   return text;
 }
 
+std::string log_with_stamp_hidden(const std::string& host_path) {
+  std::string bytes = read_file(host_path);
+  const std::string key = "(Last usage: ";
+  const size_t at = bytes.find(key);
+  const size_t end = at == std::string::npos ? at : bytes.find(')', at);
+  if (end != std::string::npos) bytes.replace(at + key.size(), end - at - key.size(), "STAMP");
+  return bytes;
+}
+
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }

@@ -40,6 +40,9 @@ void write_script(const std::string& host_path, const std::string& body);
 std::string dos_text(const std::string& text);
 // DOS text back with "\n" line ends; a line feed without its CR fails the test.
 std::string lf_text(const std::string& dos_bytes);
+// An installation log read from the host with its time stamp replaced by STAMP (the
+// text between "(Last usage: " and ")"), bytes otherwise as they are.
+std::string log_with_stamp_hidden(const std::string& host_path);
 // Whether `part` stands anywhere in `text`.
 bool contains(const std::string& text, const std::string& part);
 
