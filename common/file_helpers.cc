@@ -163,6 +163,12 @@ std::string without_extension(const std::string& path) {
   return path.substr(0, dot);
 }
 
+bool put_in_place(const std::string& working, const std::string& target) {
+  if (!dos::may_write_file(target)) return false;
+  if (dos::file_exists(target)) dos::copy_permissions(target, working);
+  return dos::replace_file(working, target) == 0;
+}
+
 void say_working_names_taken(const std::string& stem) {
   dos::con_printf("Files %s%s to %s%s are in the way.\n", stem.c_str(), kWorkingExtensions[0],
                   stem.c_str(), kWorkingExtensions[kWorkingNames - 1]);

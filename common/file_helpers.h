@@ -80,6 +80,12 @@ std::FILE* create_working_file(const std::string& stem, const char* const (&exte
 // stem of the working names beside the file. A dot of a folder's name is no extension.
 std::string without_extension(const std::string& path);
 
+// Puts a complete working file in the place of `target` in one step, when nothing
+// stands in the way of writing the target (dos::may_write_file); the new file gets the
+// permission bits of the file it replaces. True when done (the working file is then
+// gone); false leaves both as they were.
+bool put_in_place(const std::string& working, const std::string& target);
+
 // Tells the user that every working name of kWorkingExtensions beside `stem` is taken:
 // "Files <stem>.$$$ to <stem>.$$9 are in the way."
 void say_working_names_taken(const std::string& stem);

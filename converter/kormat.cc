@@ -88,7 +88,7 @@ struct PendingFile {
   // fails or the final name has become one that may not be written.
   bool commit() {
     if (!created) return true;
-    if (!dos::may_write_file(final_path) || dos::replace_file(temp_path, final_path) != 0) return false;
+    if (!common::put_in_place(temp_path, final_path)) return false;
     created = false;
     dos::unmark_on_signal(signal_mark);
     signal_mark = -1;

@@ -196,8 +196,7 @@ int write_profile(const Settings& s) {
     return -1;
   }
   // The new profile keeps who may read and write the old one.
-  if (dos::file_exists(target)) dos::copy_permissions(target, fresh);
-  if (dos::replace_file(fresh, target) != 0) {
+  if (!common::put_in_place(fresh, target)) {
     dos::remove_file(fresh);
     return -1;
   }

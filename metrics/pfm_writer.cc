@@ -413,7 +413,7 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
   written = written && dos::sync_file(out.get()) == 0;
   written = std::fclose(out.release()) == 0 && written;
-  written = written && dos::may_write_file(pfm_path) && dos::replace_file(working, pfm_path) == 0;
+  written = written && common::put_in_place(working, pfm_path);
   if (mark >= 0) dos::unmark_on_signal(mark);
   if (!written) {
     dos::remove_file(working);

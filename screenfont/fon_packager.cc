@@ -220,7 +220,7 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
                  fwrite(ne.data(), 1, ne.size(), out.get()) == ne.size();
   written = written && dos::sync_file(out.get()) == 0;
   written = fclose(out.release()) == 0 && written;
-  written = written && dos::may_write_file(path) && dos::replace_file(working, path) == 0;
+  written = written && common::put_in_place(working, path);
   if (mark >= 0) dos::unmark_on_signal(mark);
   if (!written) {
     dos::remove_file(working);

@@ -202,8 +202,7 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
     return 0;
   }
   // The new win.ini keeps who may read and write the old one.
-  if (present) dos::copy_permissions(target, fresh);
-  if (dos::replace_file(fresh, target) != 0) {
+  if (!common::put_in_place(fresh, target)) {
     dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
     dos::remove_file(fresh);
     return 0;

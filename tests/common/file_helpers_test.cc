@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,6 +81,34 @@ TEST(CharIndex, Cases) {
 using DriveC = testing_support::DriveCTest;
 
 using Console = testing_support::ConsoleCapture;
+
+// A working file takes the place of the file it rewrites with that file's permission
+// bits; one the user may not write is left alone, and so is the working file.
+TEST_F(DriveC, PutInPlaceKeepsThePermissionsAndLeavesAReadOnlyFileAlone) {
+  auto mode_of = [&](const std::string& relative) {
+    struct stat st;
+    return stat(at(relative).c_str(), &st) == 0 ? st.st_mode & 0777 : 01000u;
+  };
+  put("PRIVATE.PFM", "old");
+  put("PRIVATE.$$$", "new");
+  ASSERT_EQ(chmod(at("PRIVATE.PFM").c_str(), 0600), 0);
+  ASSERT_EQ(chmod(at("PRIVATE.$$$").c_str(), 0644), 0);
+  EXPECT_TRUE(common::put_in_place("C:\\PRIVATE.$$$", "C:\\PRIVATE.PFM"));
+  EXPECT_EQ(get("PRIVATE.PFM"), "new");
+  EXPECT_EQ(mode_of("PRIVATE.PFM"), 0600u);
+  EXPECT_FALSE(present("PRIVATE.$$$"));
+
+  put("FRESH.$$$", "first");
+  EXPECT_TRUE(common::put_in_place("C:\\FRESH.$$$", "C:\\FRESH.PFM"));
+  EXPECT_EQ(get("FRESH.PFM"), "first");
+
+  put("LOCKED.PFM", "kept");
+  put("LOCKED.$$$", "not taken");
+  ASSERT_EQ(chmod(at("LOCKED.PFM").c_str(), 0444), 0);
+  EXPECT_FALSE(common::put_in_place("C:\\LOCKED.$$$", "C:\\LOCKED.PFM"));
+  EXPECT_EQ(get("LOCKED.PFM"), "kept");
+  EXPECT_EQ(get("LOCKED.$$$"), "not taken");
+}
 
 TEST_F(DriveC, RenameInDirReplacesExistingFile) {
   make_dirs(at("FONTS"));

@@ -290,7 +290,7 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   write_soft_font_header(out.get(), written);
   if (!write_ok(out.get()) || dos::sync_file(out.get()) != 0) return fail("Unable to write");
   if (fclose(out.release()) != 0) return fail("Unable to write");
-  if (!dos::may_write_file(target) || dos::replace_file(working, target) != 0)
+  if (!common::put_in_place(working, target))
     return fail("Unable to write");
   if (mark >= 0) dos::unmark_on_signal(mark);
   result.written = true;

@@ -233,7 +233,7 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
   }
   if (dos::sync_file(out) != 0 || ferror(out)) return fail_write();
   if (fclose(copy.out.release()) != 0) return fail_write();
-  if (!dos::may_write_file(target) || dos::replace_file(working, target) != 0) return fail_write();
+  if (!common::put_in_place(working, target)) return fail_write();
   copy.forget();
   return LandscapeResult::written;
 }
