@@ -308,15 +308,17 @@ bool install_screen_font(RunState& r, InstallItem& item, const std::string& font
     stop_with_message(kIllegalFont, 1);
   measure_cell(r.header, temp.get());
 
-  FILE* fnt = dos::open_file(item.fnt_name, "wb");
+  // The FNT is this run's working file: made only where no file is (a user's file of its
+  // name was refused as in the way before the screen font was begun), and deleted should
+  // a signal end the run.
+  int fnt_mark_id = -1;
+  FILE* fnt = dos::create_new_marked_file(item.fnt_name, "wb", fnt_mark_id);
+  const dos::SignalMarkGuard fnt_mark{fnt_mark_id};
   if (!fnt) {
     dos::con_printf("***\a Can't open %s.\n", item.fnt_name.c_str());
     item.make_screen_font = 0;
     return false;
   }
-  // The FNT is this run's working file (a user's file of its name was refused as in the
-  // way before the screen font was begun).
-  const dos::SignalMarkGuard fnt_mark{dos::delete_on_signal(item.fnt_name)};
   // Both writers close the FNT stream; one that could not be written has said so.
   const int fnt_written =
       s.windows_version == 0
