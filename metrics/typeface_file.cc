@@ -374,6 +374,14 @@ bool ask_face_name(const std::string& prompt, std::string& face_name) {
 int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
                     const FaceNamedHook& on_face_named) {
   bool input_ended = false;
+  // The faces named in this check by their codes: a later font of the same code shows
+  // the face too, though nobody is asked for it again.
+  std::map<int, std::string> named;
+  int asked_code = -1;
+  const FaceNamedHook record = [&](size_t index, const std::string& face) {
+    named[asked_code] = face;
+    if (on_face_named) on_face_named(index, face);
+  };
   for (size_t i = 0; i < items.size(); ++i) {
     const TypefaceCheckItem& item = items[i];
     int code;
@@ -397,12 +405,17 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
     } else {
       code = typeface_of_abbreviation(item.abbreviation);
     }
-    if (find_typeface(code, nullptr, nullptr, nullptr) == 1) continue;
+    if (find_typeface(code, nullptr, nullptr, nullptr) == 1) {
+      const auto face = named.find(code);
+      if (face != named.end() && on_face_named) on_face_named(i, face->second);
+      continue;
+    }
     // After the end of the input nobody is asked again: a missing typeface gets the
     // answer the end of the input gave.
+    asked_code = code;
     if (input_ended) {
       take_end_of_input_answer(code, "");
-    } else if (!ask_and_add(code, item.name, i, on_face_named)) {
+    } else if (!ask_and_add(code, item.name, i, record)) {
       input_ended = true;
     }
   }

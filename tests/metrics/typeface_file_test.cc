@@ -417,6 +417,28 @@ TEST_F(TypefaceFileTest, AnswersTakenAtTheEndOfInputLastForTheRun) {
   }
 }
 
+// Two fonts of one missing typeface: the face named for the first is shown for the
+// second as well, which nobody is asked about (typed in full, or cut by end of input).
+TEST_F(TypefaceFileTest, FaceNamedForATypefaceIsShownForEveryFontOfIt) {
+  ScratchDir fonts;
+  metrics_test::TestFont font;
+  font.typeface = 200;
+  for (const char* name : {"XX.USP", "YY.USP"})
+    write_file(fonts / name, metrics_test::build_soft_font(font));
+  for (const char* input : {"My Face\ny\nR\n", "My Face\n"}) {
+    SCOPED_TRACE(input);
+    use_file("5 1 \"Times Roman\" R\r\n");
+    std::vector<std::string> shown(2);
+    {
+      ScriptedConsole console(input);
+      check_typefaces({{"XX.USP", 2, ""}, {"YY.USP", 2, ""}}, dos_name(fonts.path()),
+                      [&](size_t index, const std::string& face) { shown.at(index) = face; });
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"My Face", "My Face"}));
+    close_typeface_file();
+  }
+}
+
 TEST_F(TypefaceFileTest, UnreadableFontStopsTheCheckWithStatusOne) {
   use_file("5 1 \"Times Roman\" R\r\n");
   ScratchDir fonts;
