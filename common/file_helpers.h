@@ -1,6 +1,7 @@
-// File and system helpers shared by the installer: joining and taking apart DOS paths,
-// renaming and copying files, directory listings by pattern, the directory test, free
-// disk space and memory, and speaker tones. No state is kept between calls.
+// File and system helpers shared by the programs: joining and taking apart DOS paths,
+// renaming and copying files, working files written beside their place and put there in
+// one step, directory listings by pattern, the directory test, free disk space and
+// memory, and speaker tones. No state is kept between calls.
 #pragma once
 
 #include <cstddef>
