@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "dos/console.h"
 #include "dos/drives.h"
@@ -374,14 +375,9 @@ bool ask_face_name(const std::string& prompt, std::string& face_name) {
 int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
                     const FaceNamedHook& on_face_named) {
   bool input_ended = false;
-  // The faces named in this check by their codes: a later font of the same code shows
-  // the face too, though nobody is asked for it again.
-  std::map<int, std::string> named;
-  int asked_code = -1;
-  const FaceNamedHook record = [&](size_t index, const std::string& face) {
-    named[asked_code] = face;
-    if (on_face_named) on_face_named(index, face);
-  };
+  // The typefaces asked about in this check: a later font of the same code shows the face
+  // its answer gave, though nobody is asked for it again.
+  std::set<int> asked;
   for (size_t i = 0; i < items.size(); ++i) {
     const TypefaceCheckItem& item = items[i];
     int code;
@@ -405,17 +401,17 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
     } else {
       code = typeface_of_abbreviation(item.abbreviation);
     }
-    if (find_typeface(code, nullptr, nullptr, nullptr) == 1) {
-      const auto face = named.find(code);
-      if (face != named.end() && on_face_named) on_face_named(i, face->second);
+    std::string face;
+    if (find_typeface(code, nullptr, &face, nullptr) == 1) {
+      if (asked.count(code) != 0 && on_face_named) on_face_named(i, face);
       continue;
     }
     // After the end of the input nobody is asked again: a missing typeface gets the
     // answer the end of the input gave.
-    asked_code = code;
+    asked.insert(code);
     if (input_ended) {
       take_end_of_input_answer(code, "");
-    } else if (!ask_and_add(code, item.name, i, record)) {
+    } else if (!ask_and_add(code, item.name, i, on_face_named)) {
       input_ended = true;
     }
   }
