@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "dos/folder_index.h"
 #include "dos/host.h"
 
 namespace dos {
@@ -54,9 +55,7 @@ std::string find_entry(const std::string& folder, const std::string& name) {
   if (name.empty()) return "";
   struct stat st;
   if (lstat(join(folder, name).c_str(), &st) == 0) return name;
-  for (const std::string& n : folder_names(folder))
-    if (same_name(n, name)) return n;
-  return "";
+  return find_without_case(folder, name);
 }
 
 std::string join(const std::string& folder, const std::string& name) {
