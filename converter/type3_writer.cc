@@ -115,10 +115,22 @@ void write_char_data_start(Conversion& run, int code) {
           static_cast<double>(cd.top_offset));
 }
 
+// The two hexadecimal digits of every byte value, in lower case.
+struct HexPairs {
+  char digits[256][2];
+  HexPairs() {
+    static const char kHex[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      digits[b][0] = kHex[b >> 4];
+      digits[b][1] = kHex[b & 15];
+    }
+  }
+};
+
 bool write_bitmap_hex(Conversion& run, uint32_t size) {
-  static const char kHex[] = "0123456789abcdef";
-  std::array<uint8_t, 4096> in_buf;
-  std::array<char, 16384> out_buf;
+  static const HexPairs kPairs;
+  std::array<uint8_t, 16384> in_buf;
+  std::array<char, 65536> out_buf;
   size_t out_len = 0;
   const uint32_t row_bytes = (static_cast<uint32_t>(run.cd.char_width) + 7) / 8;
   const bool split_rows = run.options.split_rows;
@@ -149,8 +161,8 @@ bool write_bitmap_hex(Conversion& run, uint32_t size) {
       } else if (count % 32 == 0) {
         for (const char* p = "\n    "; *p; ++p) out_buf[out_len++] = *p;
       }
-      out_buf[out_len++] = kHex[in_buf[i] >> 4];
-      out_buf[out_len++] = kHex[in_buf[i] & 15];
+      std::memcpy(&out_buf[out_len], kPairs.digits[in_buf[i]], 2);
+      out_len += 2;
       if (out_len > out_buf.size() - 16) {
         fwrite(out_buf.data(), 1, out_len, run.ps);
         out_len = 0;

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -20,6 +22,7 @@ namespace host {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
+constexpr size_t kWriteBuffer = 65536;
 
 struct Stream {
   FILE* raw = nullptr;      // the host stream, binary
@@ -33,6 +36,7 @@ struct Stream {
   bool at_ctrl_z = false;   // reading stopped at a Ctrl-Z
   enum class Op { kNone, kRead, kWrite } last = Op::kNone;
   std::map<off64_t, off64_t> known;  // program position -> host position (text)
+  std::string out;                    // host bytes of the write under way
   Stream* next_open = nullptr;        // the list of open streams
 };
 
@@ -89,6 +93,29 @@ ssize_t stream_read(void* cookie, char* buf, size_t size) {
   return (out == 0 && ferror(s.raw)) ? -1 : static_cast<ssize_t>(out);
 }
 
+// The host bytes of a write into s.out, run by run between line ends (each "\n" of a
+// text stream goes out as CR LF), as many as the stream's limit lets through. Returns
+// the program bytes they stand for.
+size_t translate(Stream& s, const char* buf, size_t size) {
+  const bool limited = s.limit >= 0;
+  const size_t budget = limited ? static_cast<size_t>(std::max(0L, s.limit - s.written)) : 0;
+  s.out.clear();
+  size_t used = 0;
+  while (used < size) {
+    const char* from = buf + used;
+    const void* nl = s.text ? std::memchr(from, '\n', size - used) : nullptr;
+    size_t run = nl ? static_cast<size_t>(static_cast<const char*>(nl) - from) : size - used;
+    if (limited) run = std::min(run, budget - s.out.size());
+    s.out.append(from, run);
+    used += run;
+    if (used == size || buf[used] != '\n') break;  // all taken, or the limit reached
+    if (limited && s.out.size() + 2 > budget) break;
+    s.out.append("\r\n", 2);
+    ++used;
+  }
+  return used;
+}
+
 ssize_t stream_write(void* cookie, const char* buf, size_t size) {
   Stream& s = *static_cast<Stream*>(cookie);
   switch_to(s, Stream::Op::kWrite);
@@ -98,15 +125,8 @@ ssize_t stream_write(void* cookie, const char* buf, size_t size) {
     s.known.erase(s.known.upper_bound(s.logical), s.known.end());
     remember(s);
   }
-  long budget = s.limit < 0 ? -1 : s.limit - s.written;
-  std::string bytes;
-  size_t used = 0;
-  for (; used < size; ++used) {
-    size_t unit = (s.text && buf[used] == '\n') ? 2 : 1;
-    if (budget >= 0 && static_cast<long>(bytes.size() + unit) > budget) break;
-    if (unit == 2) bytes += '\r';
-    bytes += buf[used];
-  }
+  size_t used = translate(s, buf, size);
+  const std::string& bytes = s.out;
   size_t put = fwrite(bytes.data(), 1, bytes.size(), s.raw);
   s.written += static_cast<long>(put);
   if (put < bytes.size()) {
@@ -284,6 +304,9 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
     raw = fopen(host_path.c_str(), raw_mode.c_str());
   }
   if (!raw) return nullptr;
+  // Output reaches the kernel in large writes.
+  const bool writes = m.kind != 'r' || m.update;
+  if (writes) setvbuf(raw, nullptr, _IOFBF, kWriteBuffer);
   if (!m.text && write_limit < 0) return raw;
 
   auto s = std::make_unique<Stream>();
@@ -313,6 +336,8 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
     if (m.exclusive) unlink(host_path.c_str());  // the file made just now
     return nullptr;
   }
+  // Line ends are translated a buffer at a time.
+  if (writes) setvbuf(f, nullptr, _IOFBF, kWriteBuffer);
   s->self = f;
   s->next_open = open_streams;
   open_streams = s.release();  // owned by the stream from now on; freed by stream_close
