@@ -309,11 +309,15 @@ int copy_permissions(const std::string& from, const std::string& to) {
   return chmod(host_to.c_str(), st.st_mode & 07777) == 0 ? 0 : -1;
 }
 
-int sync_file(FILE* stream) {
+int flush_file(FILE* stream) {
   if (!stream || fflush(stream) != 0) return -1;
   FILE* raw = host::underlying_stream(stream);
-  if (raw != stream && fflush(raw) != 0) return -1;
-  int fd = fileno(raw);
+  return raw != stream && fflush(raw) != 0 ? -1 : 0;
+}
+
+int sync_file(FILE* stream) {
+  if (flush_file(stream) != 0) return -1;
+  int fd = fileno(host::underlying_stream(stream));
   if (fd < 0) return -1;
   return fsync(fd) == 0 ? 0 : -1;
 }

@@ -76,6 +76,10 @@ struct SignalMarkGuard {
 
 // Flushes a stream opened by open_file and forces its bytes onto the disk. 0, or -1.
 int sync_file(FILE* stream);
+// Puts what was written to a stream opened by open_file into its file, where another
+// process reads it and where it stays should the program be stopped, without waiting for
+// the disk. 0, or -1.
+int flush_file(FILE* stream);
 
 // One result of a directory search.
 struct FindEntry {
