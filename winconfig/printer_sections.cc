@@ -457,7 +457,7 @@ int register_fonts(std::string& font_dir, const std::vector<FontToRegister>& fon
 
   select_printer_section();
   int p = next_section_header(s.start + 1, *s.doc);
-  for (std::unique_ptr<common::ListNode<WinIniLine>> node = std::move(softfont_lines->head);
+  for (std::unique_ptr<common::ListNode<WinIniLine>> node = common::list_take_nodes(*softfont_lines);
        node; node = std::move(node->next)) {
     if (p < 0) {
       common::list_insert(*s.doc, std::move(node->item));
@@ -465,8 +465,6 @@ int register_fonts(std::string& font_dir, const std::vector<FontToRegister>& fon
       common::ins_nth(*s.doc, std::move(node->item), p++);
     }
   }
-  softfont_lines->tail = nullptr;
-  softfont_lines->cursor = nullptr;
 
   set_softfonts_count(n - 1);
   set_vector_above(*s.doc, vector_above);
