@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "dos/host.h"
 
@@ -37,6 +38,7 @@ struct Stream {
   enum class Op { kNone, kRead, kWrite } last = Op::kNone;
   std::map<off64_t, off64_t> known;  // program position -> host position (text)
   std::string out;                    // host bytes of the write under way
+  std::vector<char> host_buffer;      // the host stream's buffer, when it writes
   Stream* next_open = nullptr;        // the list of open streams
 };
 
@@ -304,13 +306,17 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
     raw = fopen(host_path.c_str(), raw_mode.c_str());
   }
   if (!raw) return nullptr;
-  // Output reaches the kernel in large writes.
-  const bool writes = m.kind != 'r' || m.update;
-  if (writes) setvbuf(raw, nullptr, _IOFBF, kWriteBuffer);
   if (!m.text && write_limit < 0) return raw;
 
   auto s = std::make_unique<Stream>();
   s->raw = raw;
+  const bool writes = m.kind != 'r' || m.update;
+  if (writes) {
+    // Output reaches the kernel in large writes (the stream owns the buffer, which
+    // outlives the host stream: both go in stream_close).
+    s->host_buffer.resize(kWriteBuffer);
+    setvbuf(raw, s->host_buffer.data(), _IOFBF, s->host_buffer.size());
+  }
   s->text = m.text;
   s->append = m.kind == 'a';
   s->limit = write_limit;
@@ -336,8 +342,6 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
     if (m.exclusive) unlink(host_path.c_str());  // the file made just now
     return nullptr;
   }
-  // Line ends are translated a buffer at a time.
-  if (writes) setvbuf(f, nullptr, _IOFBF, kWriteBuffer);
   s->self = f;
   s->next_open = open_streams;
   open_streams = s.release();  // owned by the stream from now on; freed by stream_close

@@ -35,6 +35,8 @@ class Source {
     if (fseek(in_, pos, SEEK_SET) != 0) return false;
     base_ = pos;
     at_ = end_ = 0;
+    // What follows a jump is mostly the next block's few header bytes.
+    want_ = kFirstRead;
     return true;
   }
   // Bytes into `out`; the count read (short at the end of the file).
@@ -54,12 +56,16 @@ class Source {
   bool fill() {
     base_ += static_cast<long>(end_);
     at_ = 0;
-    end_ = fread(buf_.data(), 1, buf_.size(), in_);
+    end_ = fread(buf_.data(), 1, want_, in_);
+    want_ = std::min(buf_.size(), want_ * 2);
     return end_ > 0;
   }
 
+  static constexpr size_t kFirstRead = 512;
+
   FILE* in_;
   std::vector<uint8_t> buf_;
+  size_t want_ = kFirstRead;  // bytes the next fill reads: more while reading on in order
   size_t at_ = 0, end_ = 0;
   long base_ = 0;  // file position of buf_[0]
 };
