@@ -249,14 +249,25 @@ std::string base_of(const AfmCase& c) {
   return name.substr(0, name.find('.'));
 }
 
+// A case converted in a folder of its own, with the font program read back.
+struct Converted {
+  explicit Converted(const AfmCase& c) : base(base_of(c)) {
+    convert(dir, c);
+    program = read_font_program(read_file(dir / (base + ".psb")));
+  }
+  ScratchDir dir;
+  std::string base;
+  FontProgram program;
+};
+
 TEST(AfmWithFontTools, EveryTestFont) {
   if (!have_fonttools()) GTEST_SKIP() << "fontTools is not installed";
   for (const AfmCase& c : kCases) {
     SCOPED_TRACE(c.font);
-    ScratchDir dir;
-    convert(dir, c);
-    const std::string base = base_of(c);
-    const FontProgram program = read_font_program(read_file(dir / (base + ".psb")));
+    const Converted run(c);
+    const ScratchDir& dir = run.dir;
+    const std::string& base = run.base;
+    const FontProgram& program = run.program;
     EXPECT_EQ(program.defined_name, c.font_name);
     const std::string afm_path = dir / (base + ".afm");
     RunResult r = run_program(kPython, {std::string(SOURCE_DIR) + "/tests/converter/read_afm.py", afm_path});
@@ -274,10 +285,10 @@ TEST(AfmWithFontTools, EveryTestFont) {
 TEST(AfmAndFontProgram, SameGlyphsAdvancesAndBoxesInsideFontBBox) {
   for (const AfmCase& c : kCases) {
     SCOPED_TRACE(c.font);
-    ScratchDir dir;
-    convert(dir, c);
-    const std::string base = base_of(c);
-    const FontProgram program = read_font_program(read_file(dir / (base + ".psb")));
+    const Converted run(c);
+    const ScratchDir& dir = run.dir;
+    const std::string& base = run.base;
+    const FontProgram& program = run.program;
     const std::string afm = read_file(dir / (base + ".afm"));
     ASSERT_TRUE(contains(afm, "\r\nFontBBox " + box_text(program.bbox) + "\r\n")) << afm.substr(0, 400);
     // Every glyph of the program, the empty ones too, lies inside its FontBBox.
@@ -308,9 +319,9 @@ TEST(AfmWithAfm2tfm, NamedByTheFontProgramAndWidthsAreItsAdvances) {
   if (!present(kAfm2tfm) || !present(kTftopl)) GTEST_SKIP() << "afm2tfm and tftopl are not installed";
   for (const AfmCase& c : kCases) {
     SCOPED_TRACE(c.font);
-    ScratchDir dir;
-    convert(dir, c);
-    const std::string base = base_of(c);
+    const Converted run(c);
+    const ScratchDir& dir = run.dir;
+    const std::string& base = run.base;
     RunOptions in_dir;
     in_dir.cwd = dir.path();
     RunResult r = run_program(kAfm2tfm, {base + ".afm"}, in_dir);
