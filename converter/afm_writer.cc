@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/stroke_weight.h"
 #include "converter/glyph_names.h"
 #include "converter/type3_writer.h"
 #include "dos/files.h"
@@ -11,15 +12,7 @@ namespace kormat {
 
 namespace {
 
-// HP's names of the stroke weights -7 to 7, one word each.
-const char* weight_name(int stroke_weight) {
-  static const char* const kNames[] = {
-      "UltraThin", "ExtraThin", "Thin",      "ExtraLight", "Light",     "DemiLight",
-      "SemiLight", "Medium",    "SemiBold",  "DemiBold",   "Bold",      "ExtraBold",
-      "Black",     "ExtraBlack", "UltraBlack"};
-  return kNames[std::clamp(stroke_weight, -7, 7) + 7];
-}
-
+// The parts of a name between its dashes.
 std::vector<std::string> dash_words(const std::string& name) {
   std::vector<std::string> words;
   size_t start = 0;
@@ -41,8 +34,8 @@ std::string family_of(const std::string& font_name, const SoftFontHeader& h) {
   std::vector<std::string> words = dash_words(font_name);
   if (words.size() > 1 && all_digits(words.back())) words.pop_back();
   if (words.size() > 1 && h.style == 1 && words.back() == "Italic") words.pop_back();
-  if (words.size() > 1 && h.stroke_weight != 0 && words.back() == weight_name(h.stroke_weight))
-    words.pop_back();
+  const char* weight = common::stroke_weight_name(h.stroke_weight);
+  if (words.size() > 1 && h.stroke_weight != 0 && words.back() == weight) words.pop_back();
   std::string family;
   for (const std::string& word : words) family += (family.empty() ? "" : " ") + word;
   return family;
@@ -59,7 +52,7 @@ void write_afm_head(Conversion& run) {
   fprintf(afm, "FontName %s\n", name.c_str());
   fprintf(afm, "FullName %s\n", full_name.c_str());
   fprintf(afm, "FamilyName %s\n", family_of(name, run.header).c_str());
-  fprintf(afm, "Weight %s\n", weight_name(run.header.stroke_weight));
+  fprintf(afm, "Weight %s\n", common::stroke_weight_name(run.header.stroke_weight));
   fputs("ItalicAngle 0.000000\n", afm);
   fprintf(afm, "IsFixedPitch %s\n", run.header.spacing == 0 ? "True" : "False");
   fprintf(afm, "Notice %s \n", notice_text(run.header).c_str());
