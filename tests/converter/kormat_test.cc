@@ -670,6 +670,41 @@ TEST_F(Kormat, MetricsFixedPitchNoXHeightNoKerning) {
   EXPECT_TRUE(contains(get("FONT.afm"), "EndCharMetrics\r\nEndFontMetrics\r\n"));
 }
 
+// The names of the metrics: FontName is the name the font program defines; the family
+// is that name less the size and the weight and posture words of the font's own header.
+TEST_F(Kormat, MetricsNamesFollowTheDefinedName) {
+  struct Case {
+    const char* flag;
+    int style, stroke_weight;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"-FTimes-Roman-10", 0, 0,
+       "FontName Times-Roman-10\nFullName Times Roman 10\nFamilyName Times Roman\nWeight Medium\n"},
+      {"-FTimes-Roman-Bold-Italic-12", 1, 3,
+       "FontName Times-Roman-Bold-Italic-12\nFullName Times Roman Bold Italic 12\nFamilyName Times Roman\n"
+       "Weight Bold\n"},
+      {"-FUnivers-Light-8", 0, -3,
+       "FontName Univers-Light-8\nFullName Univers Light 8\nFamilyName Univers\nWeight Light\n"},
+      // Words the header does not give belong to the face.
+      {"-FFutura-Bold-Italic-10", 0, 0,
+       "FontName Futura-Bold-Italic-10\nFullName Futura Bold Italic 10\nFamilyName Futura Bold Italic\n"
+       "Weight Medium\n"},
+      {"-FBlack-7", 0, 7, "FontName Black-7\nFullName Black 7\nFamilyName Black\nWeight UltraBlack\n"},
+      {"-FTimes Roman", 0, 2, "FontName TimesRoman\nFullName TimesRoman\nFamilyName TimesRoman\nWeight DemiBold\n"},
+  };
+  for (const Case& c : cases) {
+    Descriptor d;
+    d.style = c.style;
+    d.stroke_weight = c.stroke_weight;
+    put("FONT.USP", font(small_glyphs(), d));
+    ASSERT_EQ(run({"-Z", "-A", c.flag, "FONT.USP"}).status, 0) << c.flag;
+    EXPECT_TRUE(contains(get("FONT.afm"), dos_text("StartFontMetrics 2.0\n" + std::string(c.lines) +
+                                                   "ItalicAngle 0.000000\n")))
+        << get("FONT.afm");
+  }
+}
+
 TEST_F(Kormat, FontProgramPieces) {
   std::vector<Glyph> glyphs = small_glyphs();
   put("FONT.USP", font(glyphs));
