@@ -28,6 +28,10 @@ class Source {
   void unget(int) { --at_; }
   long tell() const { return base_ + static_cast<long>(at_); }
   bool seek(long pos) {
+    // A step forward a little beyond what was read reads on to it.
+    while (pos > base_ + static_cast<long>(end_) &&
+           pos - (base_ + static_cast<long>(end_)) < static_cast<long>(buf_.size()) && fill()) {
+    }
     if (pos >= base_ && pos <= base_ + static_cast<long>(end_)) {
       at_ = static_cast<size_t>(pos - base_);
       return true;
