@@ -293,6 +293,19 @@ std::string to_host(const std::string& dos_path) {
     parts.push_back(p);
   }
 
+  if (parts.empty()) return base;
+  // Most paths are spelled as the host spells them: the whole path, or its folder, found
+  // as given needs no walk component by component.
+  std::string folder = base;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) folder = host::join(folder, parts[i]);
+  const std::string exact = host::join(folder, parts.back());
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) return exact;
+  if (parts.size() == 1 || host::is_directory(folder)) {
+    const std::string found = host::find_without_case(folder, parts.back());
+    return host::join(folder, found.empty() ? parts.back() : found);
+  }
+
   std::string host = base;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string found = host::find_entry(host, parts[i]);
