@@ -32,11 +32,19 @@ struct Folder {
   NameIndex names;
 };
 
+// A folder looked up in but not watched yet, and how often it was listed.
+struct Listed {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int times = 0;
+};
+
 struct Watcher {
   int fd = -1;               // the notice queue; -1 until the first folder is indexed
   bool forked = false;       // this is a child made by fork: the queue is the parent's
   bool unavailable = false;  // the system gives no notices: folders are listed each time
   std::vector<Folder> folders;
+  std::vector<Listed> listed;  // folders not watched yet (the oldest dropped past kMaxFolders)
   unsigned long listings = 0;
 };
 
@@ -44,6 +52,17 @@ void drop_all(Watcher& w) {
   if (w.fd >= 0) close(w.fd);
   w.fd = -1;
   w.folders.clear();
+  w.listed.clear();
+}
+
+// Counts a listing of an unwatched folder; true once the folder was listed often enough
+// to be worth watching.
+bool often_listed(Watcher& w, const struct stat& st) {
+  for (Listed& l : w.listed)
+    if (l.dev == st.st_dev && l.ino == st.st_ino) return ++l.times >= kListingsBeforeIndex;
+  if (w.listed.size() >= kMaxFolders) w.listed.erase(w.listed.begin());
+  w.listed.push_back(Listed{st.st_dev, st.st_ino, 1});
+  return 1 >= kListingsBeforeIndex;
 }
 
 Watcher the_watcher;
@@ -184,7 +203,8 @@ std::string find_without_case(const std::string& folder, const std::string& name
   take_notices(w);
   for (const Folder& f : w.folders)
     if (f.dev == st.st_dev && f.ino == st.st_ino) return index_find(f.names, name);
-  if (Folder* f = start_index(w, folder, st)) return index_find(f->names, name);
+  if (often_listed(w, st))
+    if (Folder* f = start_index(w, folder, st)) return index_find(f->names, name);
   // Not watched: a listing of its own for this lookup.
   NameIndex names;
   ++w.listings;

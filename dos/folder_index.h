@@ -1,5 +1,5 @@
-// Case-blind lookup of names in host folders: each folder is listed once into a
-// NameIndex, which the kernel's notices of changes in the folder (inotify) keep current,
+// Case-blind lookup of names in host folders: a folder looked up in often is listed once
+// into a NameIndex, which the kernel's notices of changes in the folder (inotify) keep current,
 // whoever makes the change: this program, a child program or any other process. A
 // folder on a file system whose notices may miss changes (network and user-space file
 // systems) is listed anew at every lookup.
@@ -9,6 +9,10 @@
 
 namespace dos {
 namespace host {
+
+// Lookups that list a folder before it gets an index: a program that looks up a few
+// names only never pays for watching (a watch costs the program's exit some 20 ms).
+constexpr int kListingsBeforeIndex = 4;
 
 // The entry of `folder` equal to `name` without case, the first in name order among
 // several; "" when there is none or the folder cannot be read.

@@ -148,8 +148,13 @@ TEST_F(FolderIndexTest, EveryAnswerAgreesWithAFreshListing) {
 
 TEST_F(FolderIndexTest, ALookupAfterTheFirstNeedsNoListing) {
   for (int i = 0; i < 50; ++i) touch("FONT" + std::to_string(i) + ".USP");
-  EXPECT_EQ(dos::host::find_entry(folder_, "font7.usp"), "FONT7.USP");
-  const unsigned long listings = dos::host::folder_listings();
+  // The first lookups list the folder each time, until it is worth an index.
+  unsigned long listings = dos::host::folder_listings();
+  for (int i = 0; i < dos::host::kListingsBeforeIndex; ++i) {
+    EXPECT_EQ(dos::host::find_entry(folder_, "font7.usp"), "FONT7.USP");
+    EXPECT_EQ(dos::host::folder_listings(), listings + i + 1);
+  }
+  listings = dos::host::folder_listings();
   for (int i = 0; i < 50; ++i)
     EXPECT_EQ(dos::host::find_entry(folder_, "font" + std::to_string(i) + ".usp"),
               "FONT" + std::to_string(i) + ".USP");
@@ -161,7 +166,8 @@ TEST_F(FolderIndexTest, ALookupAfterTheFirstNeedsNoListing) {
 
 TEST_F(FolderIndexTest, AChildMadeByForkKeepsTheParentsIndexCurrent) {
   touch("A.USP");
-  EXPECT_EQ(dos::host::find_entry(folder_, "a.usp"), "A.USP");
+  for (int i = 0; i < dos::host::kListingsBeforeIndex; ++i)
+    EXPECT_EQ(dos::host::find_entry(folder_, "a.usp"), "A.USP");
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
