@@ -22,6 +22,11 @@ namespace {
 // Folders indexed at one time; the oldest is dropped to make room.
 constexpr size_t kMaxFolders = 64;
 
+// Names (each listing counting one more) that lookups list in a folder before it gets an
+// index and a watch: a program that looks up a few names never pays for watching, which
+// costs its exit some 20 ms.
+constexpr size_t kNamesBeforeIndex = 256;
+
 constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                     IN_DELETE_SELF | IN_ONLYDIR;
 
@@ -32,11 +37,11 @@ struct Folder {
   NameIndex names;
 };
 
-// A folder looked up in but not watched yet, and how often it was listed.
+// A folder looked up in but not watched yet, and how many names its listings read.
 struct Listed {
   dev_t dev = 0;
   ino_t ino = 0;
-  int times = 0;
+  size_t names = 0;
 };
 
 struct Watcher {
@@ -55,16 +60,6 @@ void drop_all(Watcher& w) {
   w.listed.clear();
 }
 
-// Counts a listing of an unwatched folder; true once the folder was listed often enough
-// to be worth watching.
-bool often_listed(Watcher& w, const struct stat& st) {
-  for (Listed& l : w.listed)
-    if (l.dev == st.st_dev && l.ino == st.st_ino) return ++l.times >= kListingsBeforeIndex;
-  if (w.listed.size() >= kMaxFolders) w.listed.erase(w.listed.begin());
-  w.listed.push_back(Listed{st.st_dev, st.st_ino, 1});
-  return 1 >= kListingsBeforeIndex;
-}
-
 Watcher the_watcher;
 
 void note_fork() { the_watcher.forked = true; }
@@ -79,6 +74,15 @@ Watcher& watcher() {
     drop_all(the_watcher);
   }
   return the_watcher;
+}
+
+// The names the listings of an unwatched folder read so far.
+size_t& names_listed(Watcher& w, const struct stat& st) {
+  for (Listed& l : w.listed)
+    if (l.dev == st.st_dev && l.ino == st.st_ino) return l.names;
+  if (w.listed.size() >= kMaxFolders) w.listed.erase(w.listed.begin());
+  w.listed.push_back(Listed{st.st_dev, st.st_ino, 0});
+  return w.listed.back().names;
 }
 
 // Local file systems, where every change to a folder is noticed: ext2-4, XFS, Btrfs,
@@ -203,12 +207,16 @@ std::string find_without_case(const std::string& folder, const std::string& name
   take_notices(w);
   for (const Folder& f : w.folders)
     if (f.dev == st.st_dev && f.ino == st.st_ino) return index_find(f.names, name);
-  if (often_listed(w, st))
+  // A folder is watched once listing it again and again would cost more than a watch.
+  size_t& listed = names_listed(w, st);
+  if (listed >= kNamesBeforeIndex)
     if (Folder* f = start_index(w, folder, st)) return index_find(f->names, name);
   // Not watched: a listing of its own for this lookup.
   NameIndex names;
   ++w.listings;
-  return list_into(folder, names) ? index_find(names, name) : "";
+  if (!list_into(folder, names)) return "";
+  listed += index_size(names) + 1;
+  return index_find(names, name);
 }
 
 void forget_folder_indexes() { drop_all(watcher()); }

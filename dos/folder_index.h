@@ -10,10 +10,6 @@
 namespace dos {
 namespace host {
 
-// Lookups that list a folder before it gets an index: a program that looks up a few
-// names only never pays for watching (a watch costs the program's exit some 20 ms).
-constexpr int kListingsBeforeIndex = 4;
-
 // The entry of `folder` equal to `name` without case, the first in name order among
 // several; "" when there is none or the folder cannot be read.
 std::string find_without_case(const std::string& folder, const std::string& name);

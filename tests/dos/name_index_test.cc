@@ -86,6 +86,16 @@ class FolderIndexTest : public DosTest {
     ASSERT_GE(fd, 0) << name;
     close(fd);
   }
+  // Looks up in the folder until a lookup needs no listing: the folder has its index.
+  // False when that does not come within a few hundred lookups.
+  bool indexed_after_lookups() {
+    for (int i = 0; i < 300; ++i) {
+      const unsigned long before = dos::host::folder_listings();
+      dos::host::find_entry(folder_, "not.here");
+      if (dos::host::folder_listings() == before) return true;
+    }
+    return false;
+  }
   // Every query answered as a fresh listing answers it.
   void expect_agreement(const std::string& after) {
     for (const char* q : {"font.usp", "FONT.USP", "Font.Usp", "other.pfm", "OTHER.PFM",
@@ -148,13 +158,8 @@ TEST_F(FolderIndexTest, EveryAnswerAgreesWithAFreshListing) {
 
 TEST_F(FolderIndexTest, ALookupAfterTheFirstNeedsNoListing) {
   for (int i = 0; i < 50; ++i) touch("FONT" + std::to_string(i) + ".USP");
-  // The first lookups list the folder each time, until it is worth an index.
-  unsigned long listings = dos::host::folder_listings();
-  for (int i = 0; i < dos::host::kListingsBeforeIndex; ++i) {
-    EXPECT_EQ(dos::host::find_entry(folder_, "font7.usp"), "FONT7.USP");
-    EXPECT_EQ(dos::host::folder_listings(), listings + i + 1);
-  }
-  listings = dos::host::folder_listings();
+  ASSERT_TRUE(indexed_after_lookups());
+  const unsigned long listings = dos::host::folder_listings();
   for (int i = 0; i < 50; ++i)
     EXPECT_EQ(dos::host::find_entry(folder_, "font" + std::to_string(i) + ".usp"),
               "FONT" + std::to_string(i) + ".USP");
@@ -166,8 +171,7 @@ TEST_F(FolderIndexTest, ALookupAfterTheFirstNeedsNoListing) {
 
 TEST_F(FolderIndexTest, AChildMadeByForkKeepsTheParentsIndexCurrent) {
   touch("A.USP");
-  for (int i = 0; i < dos::host::kListingsBeforeIndex; ++i)
-    EXPECT_EQ(dos::host::find_entry(folder_, "a.usp"), "A.USP");
+  ASSERT_TRUE(indexed_after_lookups());
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
