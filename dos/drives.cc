@@ -55,7 +55,9 @@ std::string find_entry(const std::string& folder, const std::string& name) {
   if (name.empty()) return "";
   struct stat st;
   if (lstat(join(folder, name).c_str(), &st) == 0) return name;
-  return find_without_case(folder, name);
+  std::string found;
+  find_without_case(folder, name, found);
+  return found;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -301,10 +303,9 @@ std::string to_host(const std::string& dos_path) {
   const std::string exact = host::join(folder, parts.back());
   struct stat st;
   if (lstat(exact.c_str(), &st) == 0) return exact;
-  if (parts.size() == 1 || host::is_directory(folder)) {
-    const std::string found = host::find_without_case(folder, parts.back());
+  std::string found;
+  if (host::find_without_case(folder, parts.back(), found))
     return host::join(folder, found.empty() ? parts.back() : found);
-  }
 
   std::string host = base;
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -200,23 +200,33 @@ Folder* start_index(Watcher& w, const std::string& folder, const struct stat& st
 
 }  // namespace
 
-std::string find_without_case(const std::string& folder, const std::string& name) {
+bool find_without_case(const std::string& folder, const std::string& name, std::string& found) {
+  found.clear();
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   Watcher& w = watcher();
   take_notices(w);
-  for (const Folder& f : w.folders)
-    if (f.dev == st.st_dev && f.ino == st.st_ino) return index_find(f.names, name);
+  for (const Folder& f : w.folders) {
+    if (f.dev == st.st_dev && f.ino == st.st_ino) {
+      found = index_find(f.names, name);
+      return true;
+    }
+  }
   // A folder is watched once listing it again and again would cost more than a watch.
   size_t& listed = names_listed(w, st);
-  if (listed >= kNamesBeforeIndex)
-    if (Folder* f = start_index(w, folder, st)) return index_find(f->names, name);
+  if (listed >= kNamesBeforeIndex) {
+    if (Folder* f = start_index(w, folder, st)) {
+      found = index_find(f->names, name);
+      return true;
+    }
+  }
   // Not watched: a listing of its own for this lookup.
   NameIndex names;
   ++w.listings;
-  if (!list_into(folder, names)) return "";
+  if (!list_into(folder, names)) return false;
   listed += index_size(names) + 1;
-  return index_find(names, name);
+  found = index_find(names, name);
+  return true;
 }
 
 void forget_folder_indexes() { drop_all(watcher()); }

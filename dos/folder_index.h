@@ -11,8 +11,9 @@ namespace dos {
 namespace host {
 
 // The entry of `folder` equal to `name` without case, the first in name order among
-// several; "" when there is none or the folder cannot be read.
-std::string find_without_case(const std::string& folder, const std::string& name);
+// several, into `found` ("" when there is none). False when `folder` is no folder that
+// can be read.
+bool find_without_case(const std::string& folder, const std::string& name, std::string& found);
 
 // Forgets every folder's index; the next lookups list their folders again.
 void forget_folder_indexes();
