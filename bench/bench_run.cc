@@ -52,17 +52,29 @@ void print_heading() {
   printf("%-54s %12s %12s %9s %8s\n", "case", "ours", "reference", "ratio", "target");
 }
 
-void print_row(const std::string& what, double ours, double reference, const char* unit, double most) {
-  char a[32], b[32], ratio[32] = "-", target[32] = "";
+void print_row(const std::string& what, double ours, double reference, double ratio, const char* unit,
+               double most) {
+  char a[32], b[32] = "-", r[32] = "-", target[32] = "";
   snprintf(a, sizeof a, "%.3f %s", ours, unit);
-  snprintf(b, sizeof b, reference > 0 ? "%.3f %s" : "-", reference, unit);
-  if (reference > 0) snprintf(ratio, sizeof ratio, "%.2f x", ours / reference);
+  if (reference > 0) snprintf(b, sizeof b, "%.3f %s", reference, unit);
+  if (ratio >= 0) snprintf(r, sizeof r, "%.2f x", ratio);
   if (most >= 0) {
-    const double measured = reference > 0 ? ours / reference : ours;
+    const double measured = ratio >= 0 ? ratio : ours;
     snprintf(target, sizeof target, "<= %g %s", most, measured <= most ? "met" : "MISSED");
   }
-  printf("%-54s %12s %12s %9s %s\n", what.c_str(), a, b, ratio, target);
+  printf("%-54s %12s %12s %9s %s\n", what.c_str(), a, b, r, target);
   fflush(stdout);
+}
+
+double Paired::ratio() const {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < ours.size() && i < reference.size(); ++i)
+    if (reference[i] > 0) ratios.push_back(ours[i] / reference[i]);
+  return median(ratios);
+}
+
+void print_paired(const std::string& what, const Paired& p, const char* unit, double most) {
+  print_row(what, median(p.ours), median(p.reference), p.ratio(), unit, most);
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {

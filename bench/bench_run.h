@@ -23,9 +23,24 @@ double median(std::vector<double> values);
 
 // Prints the table's heading.
 void print_heading();
-// Prints one row: what is measured, our figure and the reference's with their unit, the
-// ratio and the largest ratio wanted (a negative `most` prints no target).
-void print_row(const std::string& what, double ours, double reference, const char* unit, double most);
+// Prints one row: what is measured, our figure and the reference's with their unit (a
+// reference of 0: none), the ratio (negative: none) and the largest ratio wanted (for a
+// row without a ratio, the largest figure; negative: no target).
+void print_row(const std::string& what, double ours, double reference, double ratio, const char* unit,
+               double most);
+
+// Medians of paired runs: ours and the reference's, and the median of the ratios of the
+// pairs (each pair ran under the same load).
+struct Paired {
+  std::vector<double> ours, reference;
+  void add(double a, double b) {
+    ours.push_back(a);
+    reference.push_back(b);
+  }
+  double ratio() const;
+};
+// A row of paired runs.
+void print_paired(const std::string& what, const Paired& p, const char* unit, double most);
 
 // Writes bytes to a file; false when it cannot.
 bool write_file(const std::string& path, const std::string& bytes);

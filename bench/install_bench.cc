@@ -51,39 +51,50 @@ bool make_drive(const Drive& d, const std::string& examples, int fonts, bool scr
   return bench::write_file(d.root + "/ZUL.PRO", profile(screen_fonts));
 }
 
-struct Figures {
+// One run of each: copying the fonts' folder, installing the fonts, removing them.
+struct Sample {
   double install = 0, remove = 0, copy = 0;
   long peak_kb = 0;
-  bool ok = true;
+  bool ok = false;
 };
 
-// Medians of installing and of removing `fonts` fonts, and of copying their folder.
-Figures measure(const Drive& d, const std::string& examples, int fonts, bool screen_fonts) {
-  Figures f;
-  std::vector<double> install, remove, copy;
-  for (int round = 0; round < kRounds; ++round) {
-    if (!make_drive(d, examples, fonts, screen_fonts)) {
-      f.ok = false;
-      return f;
-    }
-    bench::Run c = bench::run({"cp", "-r", d.root + "/FONTS", d.root + "/COPY"}, "");
-    bench::run({"rm", "-rf", d.root + "/COPY"}, "");
-    bench::Run i = bench::run({"zul", "*.USP"}, d.root);
-    bench::Run r = bench::run({"zul", "/aX", "*.USP"}, d.root);
-    if (i.status != 0 || r.status != 0 || c.status != 0) {
-      fprintf(stderr, "a run failed: install %d, removal %d, copy %d\n", i.status, r.status, c.status);
-      f.ok = false;
-      return f;
-    }
-    install.push_back(i.seconds);
-    remove.push_back(r.seconds);
-    copy.push_back(c.seconds);
-    f.peak_kb = std::max(f.peak_kb, i.peak_kb);
+Sample measure(const Drive& d, const std::string& examples, int fonts, bool screen_fonts) {
+  Sample s;
+  if (!make_drive(d, examples, fonts, screen_fonts)) return s;
+  bench::Run c = bench::run({"cp", "-r", d.root + "/FONTS", d.root + "/COPY"}, "");
+  bench::run({"rm", "-rf", d.root + "/COPY"}, "");
+  bench::Run i = bench::run({"zul", "*.USP"}, d.root);
+  bench::Run r = bench::run({"zul", "/aX", "*.USP"}, d.root);
+  if (i.status != 0 || r.status != 0 || c.status != 0) {
+    fprintf(stderr, "a run failed: install %d, removal %d, copy %d\n", i.status, r.status, c.status);
+    return s;
   }
-  f.install = bench::median(install);
-  f.remove = bench::median(remove);
-  f.copy = bench::median(copy);
-  return f;
+  s.install = i.seconds;
+  s.remove = r.seconds;
+  s.copy = c.seconds;
+  s.peak_kb = i.peak_kb;
+  s.ok = true;
+  return s;
+}
+
+// The rows of one screen-font setting, from runs of 100 and of 1000 fonts in turn.
+bool measure_setting(const Drive& d, const std::string& examples, bool screen_fonts) {
+  bench::Paired install, copy, remove, memory;
+  for (int round = 0; round < kRounds; ++round) {
+    const Sample small = measure(d, examples, 100, screen_fonts);
+    const Sample big = measure(d, examples, 1000, screen_fonts);
+    if (!small.ok || !big.ok) return false;
+    install.add(big.install, small.install);
+    copy.add(big.install, big.copy);
+    remove.add(big.remove, small.remove);
+    memory.add(big.peak_kb / 1024.0, small.peak_kb / 1024.0);
+  }
+  const std::string setting = screen_fonts ? "screen fonts on" : "screen fonts off";
+  bench::print_paired("install 1000 fonts vs 100, " + setting, install, "s", 11);
+  bench::print_paired("install 1000 fonts vs cp -r of them, " + setting, copy, "s", screen_fonts ? -1 : 10);
+  bench::print_paired("remove 1000 fonts vs 100, " + setting, remove, "s", 11);
+  bench::print_paired("peak memory, 1000 fonts vs 100, " + setting, memory, "MB", 1.5);
+  return true;
 }
 
 // System calls of installing one font, from strace's summary; -1 without strace.
@@ -120,29 +131,15 @@ int main(int argc, char** argv) {
   const char* path = getenv("PATH");
   setenv("PATH", (product + (path ? std::string(":") + path : "")).c_str(), 1);
 
-  printf("install: distinct fonts made from the example fonts, HP LaserJet+, kerning AUTO; median of %d runs\n",
+  printf("install: distinct fonts made from the example fonts, HP LaserJet+, kerning AUTO; medians of %d paired runs\n",
          kRounds);
   bench::print_heading();
-  Figures off100 = measure(d, examples, 100, false), off1000 = measure(d, examples, 1000, false);
-  Figures on100 = measure(d, examples, 100, true), on1000 = measure(d, examples, 1000, true);
-  bool ok = off100.ok && off1000.ok && on100.ok && on1000.ok;
-  if (ok) {
-    bench::print_row("install 1000 fonts vs 100, screen fonts off", off1000.install, off100.install, "s", 11);
-    bench::print_row("install 1000 fonts vs 100, screen fonts on", on1000.install, on100.install, "s", 11);
-    bench::print_row("install 1000 fonts (screen fonts off) vs cp -r of them", off1000.install, off1000.copy, "s", 10);
-    bench::print_row("install 1000 fonts (screen fonts on) vs cp -r of them", on1000.install, on1000.copy, "s", -1);
-    bench::print_row("remove 1000 fonts vs 100 (screen fonts off)", off1000.remove, off100.remove, "s", 11);
-    bench::print_row("remove 1000 fonts vs 100 (screen fonts on)", on1000.remove, on100.remove, "s", 11);
-    bench::print_row("peak memory installing 1000 fonts vs 100, screen off", off1000.peak_kb / 1024.0,
-                     off100.peak_kb / 1024.0, "MB", 1.5);
-    bench::print_row("peak memory installing 1000 fonts vs 100, screen on", on1000.peak_kb / 1024.0,
-                     on100.peak_kb / 1024.0, "MB", 1.5);
-  }
+  bool ok = measure_setting(d, examples, false) && measure_setting(d, examples, true);
   for (bool screen : {false, true}) {
     long calls = one_font_calls(d, examples, screen);
     std::string what = std::string("system calls installing one font, screen fonts ") + (screen ? "on" : "off");
     if (calls < 0) printf("%-54s (strace not available)\n", what.c_str());
-    else bench::print_row(what, static_cast<double>(calls), 0, "calls", 500);
+    else bench::print_row(what, static_cast<double>(calls), 0, -1, "calls", 500);
   }
   bench::run({"rm", "-rf", dir_template}, "");
   return ok ? 0 : 1;

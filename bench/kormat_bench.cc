@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   // Medians of paired runs: the converter, a copy of the file it writes, and xxd -p of
   // the raster bytes alone.
   const int rounds = 5;
-  std::vector<double> kormat_times, copy_times, xxd_times;
+  bench::Paired copy, xxd;
   bool have_xxd = true;
   for (int i = 0; i < rounds; ++i) {
     // Each round converts as the first time, as cp copies to a new file.
@@ -106,29 +106,27 @@ int main(int argc, char** argv) {
       fprintf(stderr, "kormat failed with status %d\n", k.status);
       return 1;
     }
-    kormat_times.push_back(k.seconds);
     bench::Run c = bench::run({"cp", dir + "/BIG.psb", dir + "/copy.psb"}, "");
     if (c.status != 0) {
       fprintf(stderr, "cp failed with status %d\n", c.status);
       return 1;
     }
-    copy_times.push_back(c.seconds);
+    copy.add(k.seconds, c.seconds);
     unlink((dir + "/copy.psb").c_str());
     if (have_xxd) {
       bench::Run x = bench::run({"xxd", "-p", raster}, "", dir + "/raster.hex");
       if (x.status != 0) have_xxd = false;
-      else xxd_times.push_back(x.seconds);
+      else xxd.add(k.seconds, x.seconds);
     }
   }
   double mb = 1024.0 * 1024.0;
   long font_bytes = size_of(font), ps_bytes = size_of(dir + "/BIG.psb");
   printf("kormat: %.1f MB soft font (%.1f MB of bitmaps, 256 characters, 32 with continuation blocks), "
-         "%.1f MB of output; median of %d runs\n",
+         "%.1f MB of output; medians of %d paired runs\n",
          font_bytes / mb, size_of(raster) / mb, ps_bytes / mb, rounds);
   bench::print_heading();
-  const double ours = bench::median(kormat_times);
-  bench::print_row("kormat vs cp of its output file", ours, bench::median(copy_times), "s", 2);
-  if (have_xxd) bench::print_row("kormat vs xxd -p of its raster", ours, bench::median(xxd_times), "s", -1);
+  bench::print_paired("kormat vs cp of its output file", copy, "s", 2);
+  if (have_xxd) bench::print_paired("kormat vs xxd -p of its raster", xxd, "s", -1);
   else printf("%-54s (xxd not available)\n", "kormat vs xxd -p of its raster");
   for (const char* f : {"/BIG.USP", "/BIG.psb", "/BIG.afm", "/raster.bin", "/raster.hex"}) unlink((dir + f).c_str());
   rmdir(dir.c_str());
