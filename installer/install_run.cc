@@ -117,6 +117,7 @@ struct RunState {
     std::string pfm_name;
     std::string font_file;
     std::string name;
+    std::string postscript_name;  // for a PostScript printer, the name its program defines
   };
   std::vector<Claim> claims;
 };
@@ -263,8 +264,22 @@ bool install_landscape(RunState& r, const InstallItem& item, const std::string& 
   return true;
 }
 
+// Keeps the font's PostScript name in the item. True after a message when an earlier
+// font of the run defines that name: the printer would keep only one of the two.
+bool postscript_name_taken(const RunState& r, InstallItem& item, const std::string& name) {
+  item.postscript_name = name;
+  for (const RunState::Claim& c : r.claims) {
+    if (name.empty() || c.postscript_name != name || common::same_name(c.font_file, item.file_name))
+      continue;
+    dos::con_printf("***\a %s would take the PostScript name %s of %s.  Not installing it.\n",
+                    item.name.c_str(), name.c_str(), c.name.c_str());
+    return true;
+  }
+  return false;
+}
+
 // The portrait PFM file. False when the font is to be skipped.
-bool install_portrait(RunState& r, const InstallItem& item, const std::string& font_path,
+bool install_portrait(RunState& r, InstallItem& item, const std::string& font_path,
                       const std::string& pfm_path) {
   Stream font(dos::open_file(font_path, "rb"));
   if (!font) {
@@ -273,6 +288,9 @@ bool install_portrait(RunState& r, const InstallItem& item, const std::string& f
   }
   if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
     stop_with_message(kIllegalFont, 1);
+  if (r.settings.printer_type == kPrinterPostScript &&
+      postscript_name_taken(r, item, postscript_name_of(r.header)))
+    return false;
   measure_cell(r.header, font.get());
   if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, pfm_path, item.name,
                 r.pfm_options) == 0) {
@@ -634,8 +652,9 @@ int install_fonts(FontList& list, Settings& s) {
   const dos::SignalMarkGuard temp_mark{s.screen_fonts ? dos::delete_on_signal(kScreenTempName) : -1};
   for (int i = 0; i < n; ++i) {
     InstallItem& item = items[static_cast<size_t>(i)];
-    const RunState::Claim claim{item.pfm_name, item.file_name, item.name};
+    RunState::Claim claim{item.pfm_name, item.file_name, item.name, ""};
     item.installed = install_one(r, i, item);
+    claim.postscript_name = item.postscript_name;
     flush_log_file();
     if (item.installed) r.claims.push_back(claim);
   }

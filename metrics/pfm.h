@@ -136,3 +136,8 @@ struct PfmOptions {
 int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
               const std::string& pfm_path, const std::string& font_name,
               const PfmOptions& options);
+
+// The PostScript name that write_pfm gives the soft font read into `header` for the
+// PostScript driver (face, weight, posture and size); "" when its typeface is not in
+// the typeface file.
+std::string postscript_name_of(const SoftFontHeader& header);

@@ -189,14 +189,16 @@ std::vector<uint8_t> pcl_layout(const PfmHeader& pfm, const SoftFontHeader& h, c
 
 // Rescales the metrics so that the widest character is 1000 units and lays out the
 // PostScript driver's file. Leaves the PostScript name in current_face_name.
-std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, int point_size) {
+std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, const SoftFontHeader& h,
+                                       int point_size) {
   const size_t n = w.widths.size() - 1;
   const std::string face = current_face_name() + " " + std::to_string(point_size);
-  // Blanks become dashes; what a PostScript name cannot hold is dropped by the rule that
-  // the converter applies to the name it defines, so the driver asks for that very name.
-  std::string dashed = face;
-  std::replace(dashed.begin(), dashed.end(), ' ', '-');
-  const std::string ps_name = common::postscript_name(dashed);
+  // The name carries weight and posture, so that the bold and the italic of a face do
+  // not replace its regular one in the printer; what a PostScript name cannot hold is
+  // dropped by the rule that the converter applies to the name it defines, so the
+  // driver asks for that very name.
+  const std::string ps_name = common::font_postscript_name(current_face_name(), point_size,
+                                                           h.stroke_weight, h.style != 0);
 
   const double scale = pfm.dfMaxWidth != 0 ? 1000.0 / pfm.dfMaxWidth : 1.0;
   auto scaled = [scale](double v) { return clamp16(v * scale + 0.5); };
@@ -408,7 +410,7 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   w.driver.xtbl_sym_set = translation_table_code(h);
 
   const std::vector<uint8_t> bytes = options.printer_type == 2
-                                         ? postscript_layout(pfm, w, point_size)
+                                         ? postscript_layout(pfm, w, h, point_size)
                                          : pcl_layout(pfm, h, w);
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
   written = written && dos::sync_file(out.get()) == 0;
@@ -421,4 +423,11 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
     return 0;
   }
   return 1;
+}
+
+std::string postscript_name_of(const SoftFontHeader& header) {
+  std::string face;
+  if (find_typeface(header.typeface, nullptr, &face, nullptr) != 1) return "";
+  return common::font_postscript_name(face, pfm_point_size(header), header.stroke_weight,
+                                      header.style != 0);
 }
