@@ -12,7 +12,7 @@
 #include "dos/files.h"
 #include "installer/fatal_stop.h"
 #include "metrics/typeface_file.h"
-#include "softfont/soft_font.h"
+#include "softfont/font_check.h"
 
 namespace installer {
 
@@ -158,13 +158,8 @@ FontList scan_pass(const std::string& font_dir, const char* pattern, bool soft_f
     }
     FontEntry entry;
     if (soft_fonts) {
-      if (!is_soft_font(file.get())) continue;
-      // A header the reader refuses would stop the installation run; the reader has
-      // said why.
-      SoftFontHeader header;
-      if (read_soft_font_header(file.get(), header, SoftFontRules::installer) == 0) continue;
-      fseek(file.get(), 0, SEEK_SET);
       fill_hp_entry(entry, name, path, file.get(), 1, false);
+      entry.unusable = soft_font_damage(file.get());
     } else {
       if (!is_translation_font(file.get())) continue;
       fill_translation_entry(entry, name, path, 1);

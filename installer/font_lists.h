@@ -28,6 +28,7 @@ struct FontEntry {
   int16_t has_screen_font = 0;   // 1 when the screen companion exists
   int16_t style_letter = 'R';    // R, B, I, X, L; 'r' for an installed font not read
   int16_t kind = 0;              // kKindSoftFont or kKindTranslation
+  std::string unusable;          // why the file is no usable soft font; "" when it is one
 };
 
 using FontList = std::vector<FontEntry>;
@@ -70,11 +71,12 @@ void use_typeface_file();
 void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir,
                      int printer_type = kPrinterLaserJetPlus);
 
-// Scans font_dir for soft fonts ("*.??P" with a soft-font header) and translation fonts
-// ("*.FON" starting with the translation signature): soft fonts in name order, then
-// translation fonts in name order, all selected. A file that cannot be opened is
-// reported and left out, so is a soft font whose header the reader refuses (with the
-// reader's message); other files are left out silently.
+// Scans font_dir for soft fonts ("*.??P") and translation fonts ("*.FON" starting with
+// the translation signature): soft fonts in name order, then translation fonts in name
+// order, all selected. A "*.??P" file that is no usable soft font (no header, no
+// characters, cut short) is listed with the reason in `unusable`, so that the run can
+// say why it is not installed. A file that cannot be opened is reported and left out;
+// other "*.FON" files are left out silently.
 FontList scan_font_directory(const std::string& font_dir);
 
 // Fills `entry` for the soft font `name` (full path `path`). With a file and

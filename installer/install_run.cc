@@ -375,6 +375,12 @@ bool install_one(RunState& r, int i, InstallItem& item) {
     log_not_installed(log);
     return false;
   }
+  if (!item.unusable.empty()) {
+    dos::con_printf("***\a %s is not a usable soft font: %s.  Not installing it.\n",
+                    item.name.c_str(), item.unusable.c_str());
+    log_not_installed(log);
+    return false;
+  }
   Clash clash;
   if (find_clash(r, item, clash)) {
     report_clash(item, clash);
@@ -591,6 +597,7 @@ int install_fonts(FontList& list, Settings& s) {
     }
     item.kind = entry.kind;
     item.has_screen_font = entry.has_screen_font;
+    item.unusable = entry.unusable;
     std::fseek(font.get(), 0, SEEK_END);
     const long length = std::ftell(font.get());
     font.reset();
@@ -605,7 +612,10 @@ int install_fonts(FontList& list, Settings& s) {
   const int n = static_cast<int>(items.size());
 
   std::vector<TypefaceCheckItem> check;
+  std::vector<size_t> checked;  // the item of each entry of `check`
   for (const InstallItem& item : items) {
+    if (!item.unusable.empty()) continue;  // not installed: its typeface is not asked for
+    checked.push_back(static_cast<size_t>(&item - items.data()));
     TypefaceCheckItem c;
     c.name = item.name;
     c.kind = item.kind;
@@ -615,7 +625,7 @@ int install_fonts(FontList& list, Settings& s) {
   // When the input ends during the questions, the PFM writer names the face later.
   flush_log_file();
   check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
-    list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
+    list[static_cast<size_t>(items[checked[index]].entry_index)].face_name = face_name;
   });
 
   dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n > 1 ? "s" : "",

@@ -27,6 +27,7 @@ struct InstallItem {
   bool installed = false;        // every file the printer needs was made
   bool not_converted = false;    // drumel left no soft font: the font is not installed
   std::string postscript_name;   // PostScript printer: the name its font program defines
+  std::string unusable;          // why the file is no usable soft font; "" when it is one
 };
 
 // Sets fnt_name and pfm_name from the item's current file_name.

@@ -282,7 +282,7 @@ std::string describe(const FontEntry& e) {
   std::snprintf(text, sizeof text, "%s sel=%d face=%s family='%s' pt=%d screen=%d style=%c kind=%d",
                 e.file_name.c_str(), e.selected, e.face_name.c_str(), e.family_name.c_str(),
                 e.point_size, e.has_screen_font, static_cast<char>(e.style_letter), e.kind);
-  return text;
+  return e.unusable.empty() ? std::string(text) : text + (" unusable: " + e.unusable);
 }
 
 std::string describe(const FontList& list) {
@@ -311,12 +311,18 @@ TEST_F(DriveC, ScanOfTheTestFonts) {
   Console console;
   testing::internal::CaptureStderr();
   FontList list = installer::scan_font_directory("C:\\FONTS");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Not a proper Soft font file\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(console.text(), "***\a Not a DOS file name, font left out: longfontname.usp\n");
+  // A "*.??P" file that is no usable soft font is listed with the reason, for the run to
+  // name when it refuses it.
   EXPECT_EQ(describe(list),
             "4X6.SFP sel=1 face=Line Printer family='Swiss' pt=1 screen=0 style=R kind=2\n"
+            "BAD.USP sel=1 face=Unknown family='     ' pt=0 screen=0 style=r kind=2"
+            " unusable: the font header is cut short\n"
             "CO100RPN.USP sel=1 face=Courier family='Modern' pt=10 screen=0 style=R kind=2\n"
             "HV120RPN.USP sel=1 face=Helv family='     ' pt=12 screen=0 style=R kind=2\n"
+            "NOTES.TXP sel=1 face=Unknown family='     ' pt=0 screen=0 style=r kind=2"
+            " unusable: no soft-font header\n"
             "TR100BPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=0 style=B kind=2\n"
             "TR100RPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=1 style=R kind=2\n"
             "AAA10.FON sel=1 face=Unknown family='     ' pt=10 screen=0 style=R kind=1\n"
