@@ -288,6 +288,14 @@ void unmark_on_signal(int mark) {
   if (!any_armed()) remove_ending_handlers();
 }
 
+void delete_marked_files() {
+  for (std::atomic<const char*>& armed : armed_names) {
+    const char* name = armed.exchange(nullptr);
+    if (name) unlink(name);
+  }
+  remove_ending_handlers();
+}
+
 FILE* create_new_marked_file(const std::string& path, const char* mode, int& mark) {
   mark = -1;
   sigset_t ending, before;

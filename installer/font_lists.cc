@@ -11,6 +11,7 @@
 #include "dos/file_handle.h"
 #include "dos/files.h"
 #include "installer/fatal_stop.h"
+#include "installer/working_files.h"
 #include "metrics/typeface_file.h"
 #include "softfont/font_check.h"
 
@@ -147,6 +148,8 @@ FontList scan_pass(const std::string& font_dir, const char* pattern, bool soft_f
 
   for (const std::string& name : common::listed_names(names)) {
     const std::string path = common::join_path(font_dir, name);
+    // The programs' working files are no fonts, whatever they hold.
+    if (is_working_file_name(name)) continue;
     if (!is_dos_file_name(name)) {
       dos::con_printf("***\a Not a DOS file name, font left out: %s\n", name.c_str());
       continue;

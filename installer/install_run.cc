@@ -20,12 +20,14 @@
 #include "installer/fatal_stop.h"
 #include "installer/install_log.h"
 #include "installer/log_file.h"
+#include "installer/working_files.h"
 #include "metrics/face_name.h"
 #include "metrics/pfm.h"
 #include "metrics/typeface_file.h"
 #include "screenfont/fnt_writer.h"
 #include "screenfont/fon_packager.h"
 #include "screenfont/screen_source.h"
+#include "softfont/font_check.h"
 #include "softfont/soft_font.h"
 #include "winconfig/printer_sections.h"
 #include "winconfig/win_ini.h"
@@ -233,20 +235,46 @@ void report_clash(const InstallItem& item, const Clash& c) {
     dos::con_printf("    Remove it from %s first to install it here.\n", c.section.c_str());
 }
 
-// The landscape copy and its PFM file. False when the font is to be skipped.
-bool install_landscape(RunState& r, const InstallItem& item, const std::string& font_path,
+// A file already under the landscape name is the user's (a vendor's landscape font, or
+// a copy of an earlier run): it is never written over. True when it serves as the
+// landscape copy, a readable landscape soft font; otherwise says why not.
+bool landscape_font_usable(const std::string& landscape_font, const InstallItem& item) {
+  Stream font(dos::open_file(landscape_font, "rb"));
+  std::string why = font ? soft_font_damage(font.get()) : "it cannot be read";
+  if (why.empty()) {
+    SoftFontHeader header;
+    if (read_soft_font_header(font.get(), header, SoftFontRules::installer) == 0 ||
+        header.orientation != 1)
+      why = "it is no landscape font";
+  } else if (font) {
+    why = "it is not a usable soft font: " + why;
+  }
+  if (why.empty()) return true;
+  dos::con_printf("***\a %s is in the way of the landscape copy: %s.\n"
+                  "    It is left as it is, and %s gets no landscape PFM.\n",
+                  landscape_font.c_str(), why.c_str(), item.name.c_str());
+  return false;
+}
+
+// The landscape copy and its PFM file. False when the font is to be skipped; sets
+// landscape_left_out when the font goes without them.
+bool install_landscape(RunState& r, InstallItem& item, const std::string& font_path,
                        const std::string& pfm_path) {
   const std::string landscape_pfm = landscape_pfm_path(pfm_path);
   std::string landscape_font = font_path;
   landscape_name(landscape_font);
-  dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
-  // A copy left by an earlier run is not this run's: only a new or changed file counts,
-  // and an old one is as good as missing.
-  const dos::FileStamp before = dos::file_stamp(landscape_font);
-  run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
-  const bool made = !before.present || dos::made_since(landscape_font, before);
+  if (dos::file_exists(landscape_font)) {
+    if (!landscape_font_usable(landscape_font, item)) {
+      item.landscape_left_out = true;
+      return true;
+    }
+    dos::con_printf("...Using landscape font:  %s\n", landscape_font.c_str());
+  } else {
+    dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
+    run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
+  }
 
-  Stream font(made ? dos::open_file(landscape_font, "rb") : nullptr);
+  Stream font(dos::open_file(landscape_font, "rb"));
   if (!font) {
     dos::con_printf("***\a Can't open landscape font: %s\nNot installing it.\n",
                     landscape_font.c_str());
@@ -451,6 +479,7 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
     f.file_name = item.file_name;
     f.pfm_name = item.pfm_name;
     f.make_screen_font = item.make_screen_font != 0;
+    f.landscape = !item.landscape_left_out;
     fonts.push_back(f);
   }
   // Nothing installed: win.ini stays as it is.
@@ -581,6 +610,7 @@ int install_fonts(FontList& list, Settings& s) {
   }
 
   const common::RunDrives drives = common::drives_of_dirs(s.font_dir, s.windows_dir);
+  report_leftover_working_files(find_leftover_working_files(s.font_dir, s.windows_dir, list));
   dos::con_printf("\n\nChecking fonts, please wait . . .\n");
   DiskEstimate estimate;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -659,7 +689,11 @@ int install_fonts(FontList& list, Settings& s) {
 
   // The scaled screen source is the run's own working file, deleted at the end of the
   // run, and so also when a signal ends it.
-  const dos::SignalMarkGuard temp_mark{s.screen_fonts ? dos::delete_on_signal(kScreenTempName) : -1};
+  // One left by a stopped run is not this run's: it is deleted only if this run made it
+  // anew.
+  const dos::FileStamp temp_before = dos::file_stamp(kScreenTempName);
+  const dos::SignalMarkGuard temp_mark{
+      s.screen_fonts && !temp_before.present ? dos::delete_on_signal(kScreenTempName) : -1};
   for (int i = 0; i < n; ++i) {
     InstallItem& item = items[static_cast<size_t>(i)];
     RunState::Claim claim{item.pfm_name, item.file_name, item.name, ""};
@@ -670,7 +704,7 @@ int install_fonts(FontList& list, Settings& s) {
   }
 
   const bool registered = register_installed(s, items);
-  dos::remove_file(kScreenTempName);
+  if (dos::made_since(kScreenTempName, temp_before)) dos::remove_file(kScreenTempName);
 
   log_totals(log, s.action, selected);
   dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", n, n > 1 ? "s" : "");

@@ -449,6 +449,7 @@ int register_fonts(std::string& font_dir, const std::vector<FontToRegister>& fon
   }
   if (landscape && adding) {
     for (const FontToRegister& f : fonts) {
+      if (!f.landscape) continue;
       std::string pfm = f.pfm_name;
       if (pfm.size() >= 5) pfm[pfm.size() - 5] = 'L';
       if (!add_softfont(pfm, landscape_name(f.file_name))) break;

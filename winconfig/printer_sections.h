@@ -23,6 +23,7 @@ struct FontToRegister {
   std::string file_name;          // the font file installed (in the font directory)
   std::string pfm_name;           // its portrait PFM file's name
   bool make_screen_font = false;  // a screen font was made for it
+  bool landscape = true;          // its landscape copy has a PFM file (when copies are made)
 };
 
 // The path of the win.ini being edited (set by win_ini_present).

@@ -1,4 +1,5 @@
 #include "installer/font_lists.h"
+#include "installer/working_files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -521,6 +522,26 @@ TEST(FontLists, ActionList) {
   EXPECT_EQ(&installer::action_font_list(lists, 0), &lists.new_fonts);
   EXPECT_EQ(&installer::action_font_list(lists, 1), &lists.installed_fonts);
   EXPECT_EQ(&installer::action_font_list(lists, 2), &lists.all_fonts);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkingFileName, Table) {
+  struct Case {
+    const char* name;
+    bool working;
+  };
+  const Case cases[] = {
+      {"temp$$$$.anp", true}, {"TEMP$$$$.ANP", true}, {"temp$$$$.x", true},
+      {"TR100RPN.$$p", true}, {"TR100RPP.$$$", true}, {"WIN.$$1", true},
+      {"X.$$", true},         {"WIN.bk$", true},      {"WIN.BK3", true},
+      {"temp$$$.anp", false}, {"TR100RPN.USP", false}, {"WIN.BAK", false},
+      {"WIN.bk", true},       {"BK.USP", false},       {"X.$P", false},
+      {"$$.USP", false},      {"TR100RPN.FNT", false}, {"NODOT", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(installer::is_working_file_name(c.name), c.working) << c.name;
 }
 
 }  // namespace

@@ -94,3 +94,116 @@ TEST_F(WorkingFiles, DamagedFontsAreNotInstalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run killed while its scaled screen source stands in the font directory (it is the
+// current directory): the next run from there takes the leftover for no font, says it
+// is there, and registers only the real font.
+TEST_F(WorkingFiles, RunAfterAKilledRunRegistersNoWorkingFile) {
+  write_file(scratch_ / "c/ZUL.PRO",
+             dos_text(std::string(kProfile).replace(std::string(kProfile).find("Printer: HP+"), 12,
+                                                    "Printer: PostScript")
+                          .replace(std::string(kProfile).find("Screen Fonts: OFF"), 17,
+                                   "Screen Fonts: ON")));
+  write_file(scratch_ / "c/FONTS/ZUL.PRO", read_file(scratch_ / "c/ZUL.PRO"));
+  make_dirs(scratch_ / "bin");
+  // KORMAT comes after the screen font: the stand-in kills the run then.
+  write_script(scratch_ / "bin/kormat", "kill -KILL $PPID\n");
+  RunOptions o;
+  o.cwd = scratch_ / "c/FONTS";
+  o.stdin_closed = true;
+  o.env = {{"DOSDRIVES", "C=" + scratch_ / "c"}, {"PATH", scratch_ / "bin" + ":" + PRODUCT_DIR}};
+  RunResult killed = run_program(product_program("zul"), {"TR100RPN.USP"}, o);
+  ASSERT_EQ(killed.status, 128 + 9) << killed.out;
+  ASSERT_TRUE(file_present(scratch_ / "c/FONTS/temp$$$$.anp")) << "the stopped run left no screen source";
+  ASSERT_EQ(win_ini(), original_);
+
+  RunResult r = run({"/pp"}, scratch_ / "c/FONTS");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "Initializing Font lists...\n"
+                              "Warning: A run that was stopped left a working file behind:\n"
+                              "         C:\\FONTS\\temp$$$$.anp\n"
+                              "         It is no font; delete it when no other run is going.\n"
+                              "\n\nChecking fonts, please wait . . .\n"
+                              ". . . Proceeding with installation of 1 font\n"))
+      << r.out;
+  const std::string ini = win_ini();
+  EXPECT_TRUE(contains(ini, "[PostScript,LPT2]\r\nsoftfonts=1\r\n")) << ini;
+  EXPECT_TRUE(contains(ini, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n")) << ini;
+  EXPECT_FALSE(contains(ini, "temp")) << ini;
+  EXPECT_FALSE(contains(ini, "SoftFont2")) << ini;
+}
+
+// Working files of every kind in the three directories: none is taken for a font, all
+// are named once, in directory and name order, and every one is left as it was.
+TEST_F(WorkingFiles, LeftoversAreNamedAndLeftAlone) {
+  const std::string font = read_file(test_data("TR100BPN.USP"));
+  const std::vector<std::pair<std::string, std::string>> leftovers = {
+      {"FONTS/TR100RPN.$$p", font},        // a font program on its way
+      {"FONTS/TR100RPP.$$$", "PFM"},       // a PFM on its way
+      {"FONTS/temp$$$$.anp", font},        // the scaled screen source
+      {"WINDOWS/TR100RPS.$$1", "FON"},     // a screen font on its way
+      {"WINDOWS/WIN.$$$", "[windows]\r\n"},
+      {"WINDOWS/WIN.bk$", "[windows]\r\n"},
+      {"TR100RPN.FNT", "FNT"},             // an FNT, in the current directory
+      {"ZUL.$$$", "Action: Install\r\n"},  // the profile on its way
+  };
+  for (const auto& f : leftovers) write_file(scratch_ / "c/" + f.first, f.second);
+  write_file(scratch_ / "c/NOTES.FNT", "a file of the user's, named after no font");
+
+  RunResult r = run({"/s-"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "Warning: A run that was stopped left working files behind:\n"
+                              "         C:\\FONTS\\temp$$$$.anp\n"
+                              "         C:\\FONTS\\TR100RPN.$$p\n"
+                              "         C:\\FONTS\\TR100RPP.$$$\n"
+                              "         C:\\WINDOWS\\TR100RPS.$$1\n"
+                              "         C:\\WINDOWS\\WIN.$$$\n"
+                              "         C:\\WINDOWS\\WIN.bk$\n"
+                              "         C:\\ZUL.$$$\n"
+                              "         C:\\TR100RPN.FNT\n"
+                              "         They are no fonts; delete them when no other run is going.\n"
+                              "\n\nChecking fonts, please wait . . .\n"
+                              ". . . Proceeding with installation of 1 font\n"))
+      << r.out;
+  EXPECT_EQ(win_ini(), registered(1, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"));
+  for (const auto& f : leftovers) EXPECT_EQ(read_file(scratch_ / "c/" + f.first), f.second) << f.first;
+}
+
+// A vendor's landscape font beside the portrait one, under the landscape copy's name: it
+// is the landscape copy, its bytes stay, and both fonts are registered.
+TEST_F(WorkingFiles, LandscapeFontOfTheUserIsTheLandscapeCopy) {
+  // A landscape font unlike the copy vexilo would make of TR100RPN.USP: that of the bold.
+  copy_host_file(test_data("TR100BPN.USP"), scratch_ / "c/FONTS/TR100RPN.USP");
+  RunResult made = run_on_drive_c(product_program("vexilo"), scratch_ / "c", {"C:\\FONTS\\TR100RPN.USP", "/q"});
+  ASSERT_TRUE(file_present(scratch_ / "c/FONTS/TR100RPN.USL")) << made.out;
+  const std::string vendor = read_file(scratch_ / "c/FONTS/TR100RPN.USL");
+  copy_host_file(test_data("TR100RPN.USP"), scratch_ / "c/FONTS/TR100RPN.USP");
+
+  RunResult r = run({"TR100RPN.USP", "/l+"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "...Using landscape font:  C:\\FONTS\\TR100RPN.USL\n")) << r.out;
+  EXPECT_FALSE(contains(r.out, "Making landscape font")) << r.out;
+  EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USL"), vendor);
+  EXPECT_TRUE(file_present(scratch_ / "c/FONTS/TR100RPL.PFM"));
+  EXPECT_EQ(win_ini(), registered(2, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
+                                     "SoftFont2=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"));
+}
+
+// A file under the landscape name that is no usable soft font stays as it is; the font
+// is installed without a landscape PFM or line.
+TEST_F(WorkingFiles, FileInTheWayOfTheLandscapeCopyStays) {
+  write_file(scratch_ / "c/FONTS/TR100RPN.USL", "a letter, not a font");
+  RunResult r = run({"TR100RPN.USP", "/l+"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "***\a C:\\FONTS\\TR100RPN.USL is in the way of the landscape copy: it is "
+                              "not a usable soft font: no soft-font header.\n"
+                              "    It is left as it is, and TR100RPN.USP gets no landscape PFM.\n"))
+      << r.out;
+  EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USL"), "a letter, not a font");
+  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/TR100RPL.PFM"));
+  EXPECT_EQ(win_ini(), registered(1, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"));
+}
+
+}  // namespace
