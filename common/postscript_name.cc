@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/stroke_weight.h"
+
 namespace common {
 
 std::string postscript_name(const std::string& name) {
@@ -14,25 +16,11 @@ std::string postscript_name(const std::string& name) {
   return result;
 }
 
-namespace {
-
-// HP's words for the stroke weights -7 to 7, as one PostScript word each; "" for medium.
-const char* weight_word(int stroke_weight) {
-  static const char* const kWords[] = {
-      "UltraThin", "ExtraThin", "Thin",     "ExtraLight", "Light",      "DemiLight",
-      "SemiLight", "",          "SemiBold", "DemiBold",   "Bold",       "ExtraBold",
-      "Black",     "ExtraBlack", "UltraBlack"};
-  return kWords[std::clamp(stroke_weight, -7, 7) + 7];
-}
-
-}  // namespace
-
 std::string font_postscript_name(const std::string& face, int point_size, int stroke_weight,
                                  bool italic) {
   std::string name = face;
   std::replace(name.begin(), name.end(), ' ', '-');
-  const std::string weight = weight_word(stroke_weight);
-  if (!weight.empty()) name += "-" + weight;
+  if (stroke_weight != 0) name += std::string("-") + stroke_weight_name(stroke_weight);  // not for medium
   if (italic) name += "-Italic";
   return postscript_name(name + "-" + std::to_string(point_size));
 }
