@@ -109,8 +109,9 @@ TEST(ParseArguments, Table) {
       // An empty argument is a file name too: the empty input name.
       {{"", "x"}, ArgsResult::no_input, "", "x", "", 0, false, false, false},
       {{"x", "", "y"}, ArgsResult::ok, "x", "", "", 0, false, false, false},
-      {{std::string(80, 'a')}, ArgsResult::too_long, "", "", "", 0, false, false, false},
-      {{std::string(79, 'a')}, ArgsResult::ok, std::string(79, 'a'), "", "", 0, false, false, false},
+      // Paths as long as the installer's: a 75-character directory, '\\' and an 8.3 name.
+      {{std::string(89, 'a')}, ArgsResult::too_long, "", "", "", 0, false, false, false},
+      {{std::string(88, 'a')}, ArgsResult::ok, std::string(88, 'a'), "", "", 0, false, false, false},
   };
   for (const Case& c : cases) {
     ConverterOptions o;

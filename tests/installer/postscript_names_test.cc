@@ -155,3 +155,28 @@ TEST_F(PostScriptNames, SecondFontOfOneNameIsNotInstalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font directory as long as the installer takes: KORMAT takes the font's path too and
+// makes its font program.
+TEST_F(PostScriptNames, LongestFontDirectoryGetsItsFontProgram) {
+  std::string dir = "C:";
+  for (int i = 0; i < 7; ++i) dir += "\\ABCDEFGH";
+  dir += "\\ABCDEF.IJ";
+  ASSERT_EQ(dir.size(), 75u);
+  std::string relative = dir.substr(3);
+  for (char& c : relative)
+    if (c == '\\') c = '/';
+  const std::string host = scratch_ / "c/" + relative;
+  make_dirs(host);
+  copy_host_file(test_data("TR100RPN.USP"), host + "/TR100RPN.USP");
+  RunResult r = run({"TR100RPN.USP", "/f" + dir});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(contains(r.out, "KORMAT made no")) << r.out;
+  EXPECT_TRUE(contains(read_file(host + "/TR100RPN.psb"), "/Times-Roman-10 newfont definefont pop\r\n"));
+  EXPECT_TRUE(contains(read_file(scratch_ / "c/WINDOWS/WIN.INI"),
+                       "SoftFont1=" + dir + "\\TR100RPP.PFM," + dir + "\\TR100RPN.PSB\r\n"));
+}
+
+}  // namespace
