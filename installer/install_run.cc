@@ -292,18 +292,43 @@ bool install_landscape(RunState& r, InstallItem& item, const std::string& font_p
   return true;
 }
 
+// The font registered for the chosen printer whose PFM asks for the PostScript name, ""
+// when none but the font program `program` (this font's own) does.
+std::string registered_postscript_owner(const std::string& name, const std::string& program) {
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
+  if (!doc || winconfig::select_printer_section() != 1) return "";
+  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) {
+    const std::string text = common::get_nth(*doc, p)->text;
+    const std::string value = text.substr(text.find('=') + 1);
+    if (same_path(winconfig::soft_font_path(text), program)) continue;
+    if (read_pfm_postscript_name(value.substr(0, value.find(','))) == name)
+      return winconfig::soft_font_file_name(text);
+  }
+  return "";
+}
+
 // Keeps the font's PostScript name in the item. True after a message when an earlier
-// font of the run defines that name: the printer would keep only one of the two.
+// font of the run, or a font registered for the printer, defines that name: the printer
+// would keep only one of the two.
 bool postscript_name_taken(const RunState& r, InstallItem& item, const std::string& name) {
   item.postscript_name = name;
+  if (name.empty()) return false;
+  std::string owner;
   for (const RunState::Claim& c : r.claims) {
-    if (name.empty() || c.postscript_name != name || common::same_name(c.font_file, item.file_name))
-      continue;
-    dos::con_printf("***\a %s would take the PostScript name %s of %s.  Not installing it.\n",
-                    item.name.c_str(), name.c_str(), c.name.c_str());
-    return true;
+    if (c.postscript_name == name && !common::same_name(c.font_file, item.file_name)) {
+      owner = c.name;
+      break;
+    }
   }
-  return false;
+  if (owner.empty()) {
+    const std::string program =
+        common::join_path(r.settings.font_dir, common::base_name(item.file_name) + ".PSB");
+    owner = registered_postscript_owner(name, program);
+  }
+  if (owner.empty()) return false;
+  dos::con_printf("***\a %s would take the PostScript name %s of %s.  Not installing it.\n",
+                  item.name.c_str(), name.c_str(), owner.c_str());
+  return true;
 }
 
 // The portrait PFM file. False when the font is to be skipped.

@@ -387,3 +387,43 @@ std::string postscript_name_of(const SoftFontHeader& header) {
   return common::font_postscript_name(face, pfm_point_size(header), header.stroke_weight,
                                       header.style != 0);
 }
+
+namespace {
+
+// The text that starts at `offset` of the bytes, up to its terminating zero; false when
+// the bytes end first.
+bool text_at(const std::vector<uint8_t>& bytes, uint32_t offset, std::string& text) {
+  text.clear();
+  for (size_t i = offset; i < bytes.size(); ++i) {
+    if (bytes[i] == 0) return true;
+    text += static_cast<char>(bytes[i]);
+  }
+  return false;
+}
+
+uint32_t le32_at(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+std::string read_pfm_postscript_name(const std::string& pfm_path) {
+  // dfDevice lies at byte 101 of the header, dfDriverInfo at byte 22 of the extension
+  // that follows it.
+  constexpr size_t kDeviceField = 101;
+  constexpr size_t kDriverInfoField = kPfmHeaderSize + 22;
+  FILE* in = dos::open_file(pfm_path, "rb");
+  if (!in) return "";
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() < 65536;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(in);
+  std::string device, name;
+  if (bytes.size() < kDriverInfoField + 4 ||
+      !text_at(bytes, le32_at(bytes, kDeviceField), device) || device != kPostScriptDeviceName ||
+      !text_at(bytes, le32_at(bytes, kDriverInfoField), name))
+    return "";
+  return name;
+}

@@ -180,3 +180,28 @@ TEST_F(PostScriptNames, LongestFontDirectoryGetsItsFontProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same holds against a font an earlier run registered for the printer; that font
+// itself installed again keeps its name.
+TEST_F(PostScriptNames, FontOfTheNameOfARegisteredFontIsNotInstalled) {
+  copy_host_file(test_data("TR100RPN.USP"), scratch_ / "c/FONTS/TIMES10.USP");
+  ASSERT_EQ(run({"TIMES10.USP", "/pp"}).status, 0);
+  const std::string registered = read_file(scratch_ / "c/WINDOWS/WIN.INI");
+  ASSERT_TRUE(contains(registered, "SoftFont1=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES10.PSB\r\n"));
+
+  RunResult r = run({"TR100RPN.USP", "/pp"});
+  EXPECT_TRUE(contains(r.out, "***\a TR100RPN.USP would take the PostScript name Times-Roman-10 of "
+                              "TIMES10.PSB.  Not installing it.\n"))
+      << r.out;
+  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/TR100RPN.psb"));
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/WIN.INI"), registered);
+
+  RunResult again = run({"TIMES10.USP", "/pp", "/aR"});
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_FALSE(contains(again.out, "would take the PostScript name")) << again.out;
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/WIN.INI"), registered);
+}
+
+}  // namespace
