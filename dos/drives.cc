@@ -239,6 +239,16 @@ std::string to_dos(const std::string& host_path) {
   return out;
 }
 
+bool is_host_path(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) != std::string::npos;
+}
+
+std::string argument_path(const std::string& arg) {
+  if (!is_host_path(arg)) return arg;
+  const std::string dos = to_dos(arg);
+  return dos.empty() ? arg : dos;
+}
+
 std::string current_directory() {
   std::string cwd = host::working_directory();
   std::string dos = cwd.empty() ? "" : to_dos(cwd);

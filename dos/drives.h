@@ -39,4 +39,12 @@ std::string to_host(const std::string& dos_path);
 // when DOSDRIVES maps Z: away from the host root).
 std::string to_dos(const std::string& host_path);
 
+// True when a command-line argument names a host file: it begins with `/` and holds
+// another `/` ("/home/me/x.usp"). Options never hold a second `/`.
+bool is_host_path(const std::string& arg);
+// A command-line argument as the DOS path the programs work with: a host path (see
+// is_host_path) through the drive that holds it, any other argument as it is. A host
+// path that no drive holds stays as given.
+std::string argument_path(const std::string& arg);
+
 }  // namespace dos
