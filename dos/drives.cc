@@ -115,6 +115,7 @@ namespace {
 
 struct DriveMap {
   bool loaded = false;
+  bool given = false;                // DOSDRIVES maps at least one drive
   std::array<std::string, 26> root;  // host folder per letter, "" when unmapped
 };
 
@@ -155,6 +156,7 @@ void load(DriveMap& m) {
     m.root[std::toupper(static_cast<unsigned char>(entry[0])) - 'A'] = drive_folder(folder);
     any = true;
   }
+  m.given = any;
   if (!any) m.root['C' - 'A'] = "/";
   if (m.root['Z' - 'A'].empty()) m.root['Z' - 'A'] = "/";
   m.loaded = true;
@@ -221,6 +223,8 @@ std::string real_folder_path(const std::string& path) {
 }  // namespace
 
 void reload_drives() { load(drives()); }
+
+bool drive_map_given() { return drives().given; }
 
 std::string drive_root(char letter) {
   if (!std::isalpha(static_cast<unsigned char>(letter))) return "";

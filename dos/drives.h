@@ -13,6 +13,9 @@ namespace dos {
 // working directory. Set but without a valid entry counts as unset.
 void reload_drives();
 
+// True when DOSDRIVES maps at least one drive (else C: and Z: are the host root).
+bool drive_map_given();
+
 // Host folder of a drive letter (either case), or "" when the drive is not mapped.
 std::string drive_root(char letter);
 bool drive_exists(char letter);

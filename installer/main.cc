@@ -7,6 +7,7 @@
 
 #include "common/program_help.h"
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "installer/fatal_stop.h"
 #include "installer/log_file.h"
 #include "installer/options.h"
@@ -131,6 +132,13 @@ int main(int argc, char** argv) {
 
   if (settings.action == kActionRemove) {
     fatal_stop(steps::remove_fonts(settings) < 0 ? 1 : 0);
+  }
+  // The paths this run writes into win.ini are DOS paths; without a drive map the user
+  // learns what C: stands for before they are written.
+  if (!dos::drive_map_given()) {
+    dos::con_printf("Drive C: is the host folder %s; DOSDRIVES maps drives to host folders "
+                    "(DOSDRIVES='C=/home/me/dosbox/c').\n",
+                    dos::drive_root('C').c_str());
   }
   fatal_stop(steps::run_installation(settings));
 }

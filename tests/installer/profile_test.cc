@@ -231,7 +231,7 @@ TEST_F(ProfileTest, LoadAsksForMissingDirectories) {
   EXPECT_EQ(console(),
             "Enter the drive and directory where the Windows WIN.INI file resides:\n"
             "Press the ENTER key for the default: C:\\WINDOWS >>C:\\WIN3\n\n"
-            "\n\aWarning: Can't find Windows files in C:\\WIN3.\n"
+            "\n\aWarning: Can't find Windows files in C:\\WIN3: no SYSTEM.INI, WIN100.OVL or WIN200.OVL.\n"
             "Enter the drive and directory where you store your printer Soft Fonts.\n"
             "Press the ENTER key for the default: C:\\WORK >>C:\\FONTS\n\n");
 }
@@ -287,7 +287,7 @@ TEST_F(ProfileTest, MissingProfileWithoutWindowsUsesFixedDefaults) {
   installer::load_profile(s);
   EXPECT_EQ(console(),
             "Enter the drive and directory where the Windows WIN.INI file resides:\n>>\n"
-            "\n\aWarning: Can't find Windows files in .\n"
+            "\n\aWarning: Can't find Windows files in the current directory: no SYSTEM.INI, WIN100.OVL or WIN200.OVL.\n"
             "Using defaults...\n");
   EXPECT_EQ(s.h_resolution, 96);
   EXPECT_EQ(s.v_resolution, 72);
