@@ -103,7 +103,7 @@ TEST(AfmWithFontTools, EveryTestFont) {
     write_file(dir / (base + ".KRN"), krn);
     ASSERT_EQ(run_on_drive_c(product_program("kormat"), dir.path(), {"-Z", "-A", "-FTimes", name}).status, 0)
         << name;
-    std::string afm_path = dir / (base + ".afm");
+    std::string afm_path = dir / (base + ".AFM");
     RunResult r = run_program(kPython, {std::string(SOURCE_DIR) + "/tests/converter/read_afm.py", afm_path});
     EXPECT_EQ(r.status, 0) << name << ": " << r.out << r.err;
     int char_lines = 0;

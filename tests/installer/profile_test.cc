@@ -302,7 +302,7 @@ TEST_F(ProfileTest, DriveRootFontDirectoryIsCutBack) {
   s.command_line_mode = 1;
   installer::load_profile(s);
   EXPECT_EQ(s.font_dir, "C:");
-  EXPECT_NE(get("zul.pro").find("Font Directory: C:\r\n"), std::string::npos);
+  EXPECT_NE(get("ZUL.PRO").find("Font Directory: C:\r\n"), std::string::npos);
 }
 
 TEST_F(ProfileTest, ConfigurationModeKeepsGivenDirectoriesAndWritesNothing) {
@@ -335,7 +335,7 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldProfile) {
     dos::inject_create_failure(0);
     dos::inject_write_failure(-1);
     EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(kFull));
-    EXPECT_FALSE(present("WORK/zul.$$$"));
+    EXPECT_FALSE(present("WORK/ZUL.$$$"));
   }
   ASSERT_EQ(installer::write_profile(s), 1);
   EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(with(kFull, "Max point size: 48", "Max point size: 60")));
@@ -351,7 +351,7 @@ TEST_F(ProfileTest, FileOfTheUserUnderTheWorkingNameIsKept) {
   ASSERT_EQ(installer::write_profile(s), 1);
   EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(with(kFull, "Max point size: 48", "Max point size: 60")));
   EXPECT_EQ(get("WORK/ZUL.$$$"), "the user's own\r\n");
-  EXPECT_FALSE(present("WORK/zul.$$1"));
+  EXPECT_FALSE(present("WORK/ZUL.$$1"));
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The console lines of runs that would otherwise pass in silence: without DOSDRIVES an
 // installation first says what drive C: stands for; a printer kind that win.ini lacks is
 // replaced by the other kind, with a line that says so; a font directory without soft
-// fonts is named with the patterns looked for.
+// fonts is named with the patterns looked for. And the files a run makes get upper-case
+// names.
+#include <dirent.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -154,6 +159,34 @@ TEST_F(RunNotices, FontDirectoryWithoutSoftFontsIsNamed) {
   const RunResult r = run({"/aI", "/k0"}, "C=" + scratch_ / "c");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kStart + "No fonts selected!\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The files an installation makes get DOS's upper-case names, whatever the case of the
+// font's name; the user's font keeps its own spelling, and a file that is there already
+// is written under its spelling.
+TEST_F(RunNotices, NewFilesGetUpperCaseNames) {
+  std::rename((scratch_ / "c/FONTS/TR100RPN.USP").c_str(), (scratch_ / "c/FONTS/tr100rpn.usp").c_str());
+  write_file(scratch_ / "c/FONTS/tr100rpL.pfm", "an earlier landscape metrics file");
+  profile("C:\\", "FONTS");
+  const RunResult r = run({"/l+", "/s+", "/zm6", "tr100rpn.usp"}, "C=" + scratch_ / "c");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::set<std::string> fonts, windows;
+  for (const auto& [folder, names] : {std::pair<const char*, std::set<std::string>*>{"c/FONTS", &fonts},
+                                      {"c/WINDOWS", &windows}}) {
+    if (DIR* d = opendir((scratch_ / folder).c_str())) {
+      while (struct dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names->insert(e->d_name);
+      closedir(d);
+    }
+  }
+  EXPECT_EQ(fonts, (std::set<std::string>{"TR100RPN.USL", "TR100RPP.PFM", "tr100rpL.pfm", "tr100rpn.usp"}));
+  EXPECT_EQ(windows, (std::set<std::string>{"SYSTEM", "SYSTEM.INI", "TR100RPS.FON", "WIN.BAK", "WIN.INI"}));
+  EXPECT_NE(read_file(scratch_ / "c/FONTS/tr100rpL.pfm"), "an earlier landscape metrics file");
+  EXPECT_TRUE(testing_support::file_present(scratch_ / "c/ZUL.LOG"));
 }
 
 }  // namespace

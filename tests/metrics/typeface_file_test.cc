@@ -148,7 +148,7 @@ TEST_F(TypefaceFileTest, ReopenedByItsFullPathAfterTheDirectoryChanged) {
   EXPECT_EQ(find_typeface(77, nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(dos::change_directory(start), 0);
   EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), original + "77 1 \"Moved\" R\r\n");
-  EXPECT_FALSE(testing_support::file_present(elsewhere / "zul.dat"));
+  EXPECT_FALSE(testing_support::file_present(elsewhere / "ZUL.DAT"));
 }
 
 TEST_F(TypefaceFileTest, LinesNoLookupCouldReadAreRefused) {

@@ -115,7 +115,7 @@ TEST(HostPaths, KormatConvertsAnAbsoluteHostPathAsARelativeOne) {
   options.env["DOSDRIVES"] = "C=" + scratch / "c";
   auto r = run_program(product_program("kormat"), {"/z", "/fTimes", "TR100RPN.USP"}, options);
   ASSERT_EQ(r.status, 0) << r.out;
-  const std::string relative = read_file(scratch / "c/FONTS/TR100RPN.psb");
+  const std::string relative = read_file(scratch / "c/FONTS/TR100RPN.PSB");
   ASSERT_NE(relative.find("/Times newfont definefont pop"), std::string::npos);
 
   const struct {
@@ -126,13 +126,13 @@ TEST(HostPaths, KormatConvertsAnAbsoluteHostPathAsARelativeOne) {
   } cases[] = {
       {"absolute input on the mapped C:", "C=" + scratch / "c",
        {"/z", "/fTimes", scratch / "c/FONTS/TR100RPN.USP", scratch / "outside/ABS.PS"},
-       scratch / "outside/ABS.psb"},
+       scratch / "outside/ABS.PSB"},
       {"absolute input, drive map unset", "",
        {"-Z", scratch / "c/FONTS/TR100RPN.USP", "-FTimes", scratch / "outside/UNSET.PS"},
-       scratch / "outside/UNSET.psb"},
+       scratch / "outside/UNSET.PSB"},
       {"input through a path with ..", "C=" + scratch / "outside",
        {"/z", "/fTimes", scratch / "outside/../c/FONTS/TR100RPN.USP", scratch / "outside/DOTS"},
-       scratch / "outside/DOTS.psb"},
+       scratch / "outside/DOTS.PSB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
