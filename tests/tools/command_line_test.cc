@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "tests/tools/translation_fixture.h"
 #include "tests/support/zul_usage.h"
 
 namespace {
@@ -147,7 +148,8 @@ TEST(HostPaths, KormatConvertsAnAbsoluteHostPathAsARelativeOne) {
 }
 
 // The helpers take host paths too: vexilo writes the landscape copy beside the font it
-// was given by its host path, pelvue shows the same characters as from a DOS path.
+// was given by its host path, pelvue shows the same characters as from a DOS path, drumel
+// converts from one host path to another.
 TEST(HostPaths, HelpersTakeHostPaths) {
   ScratchDir scratch;
   testing_support::make_dirs(scratch / "c/FONTS");
@@ -167,6 +169,17 @@ TEST(HostPaths, HelpersTakeHostPaths) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(file_present(scratch / "c/FONTS/TR100RPN.USL"));
+  EXPECT_EQ(names_in(scratch.path()), std::set<std::string>{"c"});
+
+  // drumel: source and target both given by host paths.
+  const std::vector<translation_fixture::Glyph> glyphs = {
+      {'A', 12, 1, 7, {"...##...", "..#..#..", ".#....#.", ".######.", "#......#", "#......#", "#......#"}}};
+  testing_support::write_file(scratch / "c/FONTS/HEB12.FON", translation_fixture::translation_font(4, "Hebrew", glyphs));
+  r = run_program(product_program("drumel"), {scratch / "c/FONTS/HEB12.FON", scratch / "c/FONTS/HW120RPP.USP", "/q"},
+                  options);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_file(scratch / "c/FONTS/HW120RPP.USP").substr(0, 3), "\x1b)s");
   EXPECT_EQ(names_in(scratch.path()), std::set<std::string>{"c"});
 }
 
