@@ -21,4 +21,18 @@ void show_version(const char* program) {
   dos::con_printf("%s (ZUL) %s\n", program, kProductVersion);
 }
 
+bool answer_help_form(int argc, char** argv, const char* program, void (*show_usage)()) {
+  switch (help_form(argc, argv)) {
+    case HelpForm::usage:
+      show_usage();
+      return true;
+    case HelpForm::version:
+      show_version(program);
+      return true;
+    case HelpForm::none:
+      break;
+  }
+  return false;
+}
+
 }  // namespace common

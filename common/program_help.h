@@ -22,4 +22,8 @@ HelpForm help_form(int argc, char** argv);
 // Prints "<program> (ZUL) <version>\n" on the console: the version line of a helper.
 void show_version(const char* program);
 
+// Answers a help form of a helper program: its usage text (`show_usage`) or its version
+// line. True when the arguments held one; the program then ends with status 0.
+bool answer_help_form(int argc, char** argv, const char* program, void (*show_usage)());
+
 }  // namespace common

@@ -31,16 +31,7 @@ int main(int argc, char** argv) {
   std::string source, target;
   bool quiet = false;
   drumel::Printer printer = drumel::Printer::laserjet_plus;
-  switch (common::help_form(argc, argv)) {
-    case common::HelpForm::usage:
-      show_usage();
-      return 0;
-    case common::HelpForm::version:
-      common::show_version("drumel");
-      return 0;
-    case common::HelpForm::none:
-      break;
-  }
+  if (common::answer_help_form(argc, argv, "drumel", show_usage)) return 0;
   for (int i = 1; i < argc; ++i) {
     // An option is a slash and one letter; a host path is taken through its drive.
     const std::string arg = dos::argument_path(argv[i]);

@@ -68,16 +68,7 @@ void show_pages(const pelvue::FontView& view) {
 int main(int argc, char** argv) {
   pelvue::ViewOptions options;
   std::string font;
-  switch (common::help_form(argc, argv)) {
-    case common::HelpForm::usage:
-      show_usage();
-      return 0;
-    case common::HelpForm::version:
-      common::show_version("pelvue");
-      return 0;
-    case common::HelpForm::none:
-      break;
-  }
+  if (common::answer_help_form(argc, argv, "pelvue", show_usage)) return 0;
   for (int i = 1; i < argc; ++i) {
     // A host path is taken through the drive that holds it.
     const std::string arg = dos::argument_path(argv[i]);
