@@ -161,6 +161,7 @@ FontList scan_pass(const std::string& font_dir, const char* pattern, bool soft_f
     }
     FontEntry entry;
     if (soft_fonts) {
+      if (!is_soft_font(file.get())) continue;
       fill_hp_entry(entry, name, path, file.get(), 1, false);
       entry.unusable = soft_font_damage(file.get());
     } else {
@@ -212,6 +213,19 @@ void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir,
         [&key](const FontEntry& other) { return common::same_name(other.file_name, key); });
     if (!installed) lists.new_fonts.push_back(entry);
   }
+}
+
+bool add_unusable_font(FontList& list, const std::string& name, const std::string& font_dir) {
+  if (is_working_file_name(name) || !is_dos_file_name(name)) return false;
+  const std::string path = common::join_path(font_dir, name);
+  File file(dos::file_exists(path) ? dos::open_file(path, "rb") : nullptr);
+  if (!file) return false;
+  FontEntry entry;
+  fill_hp_entry(entry, name, path, file.get(), 1, false);
+  entry.unusable = soft_font_damage(file.get());
+  if (entry.unusable.empty()) return false;
+  list.push_back(std::move(entry));
+  return true;
 }
 
 FontList scan_font_directory(const std::string& font_dir) {

@@ -314,16 +314,14 @@ TEST_F(DriveC, ScanOfTheTestFonts) {
   FontList list = installer::scan_font_directory("C:\\FONTS");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(console.text(), "***\a Not a DOS file name, font left out: longfontname.usp\n");
-  // A "*.??P" file that is no usable soft font is listed with the reason, for the run to
-  // name when it refuses it.
+  // A damaged soft font is listed with the reason, for the run to name when it refuses
+  // it; a file that is no soft font at all is left out.
   EXPECT_EQ(describe(list),
             "4X6.SFP sel=1 face=Line Printer family='Swiss' pt=1 screen=0 style=R kind=2\n"
             "BAD.USP sel=1 face=Unknown family='     ' pt=0 screen=0 style=r kind=2"
             " unusable: the font header is cut short\n"
             "CO100RPN.USP sel=1 face=Courier family='Modern' pt=10 screen=0 style=R kind=2\n"
             "HV120RPN.USP sel=1 face=Helv family='     ' pt=12 screen=0 style=R kind=2\n"
-            "NOTES.TXP sel=1 face=Unknown family='     ' pt=0 screen=0 style=r kind=2"
-            " unusable: no soft-font header\n"
             "TR100BPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=0 style=B kind=2\n"
             "TR100RPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=1 style=R kind=2\n"
             "AAA10.FON sel=1 face=Unknown family='     ' pt=10 screen=0 style=R kind=1\n"

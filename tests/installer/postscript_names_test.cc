@@ -72,9 +72,9 @@ TEST_F(PostScriptNames, EachStyleDefinesItsOwnFont) {
     const char* name;
   };
   const Font fonts[] = {
-      {"TR100RPN.USP", "TR100RPP.PFM", "TR100RPN.psb", "Times-Roman-10"},
-      {"TR100BPN.USP", "TR100BPP.PFM", "TR100BPN.psb", "Times-Roman-Bold-10"},
-      {"TR100IPN.USP", "TR100IPP.PFM", "TR100IPN.psb", "Times-Roman-Italic-10"},
+      {"TR100RPN.USP", "TR100RPP.PFM", "TR100RPN.PSB", "Times-Roman-10"},
+      {"TR100BPN.USP", "TR100BPP.PFM", "TR100BPN.PSB", "Times-Roman-Bold-10"},
+      {"TR100IPN.USP", "TR100IPP.PFM", "TR100IPN.PSB", "Times-Roman-Italic-10"},
   };
   for (const Font& f : fonts) {
     EXPECT_EQ(pfm_postscript_name(read_file(scratch_ / "c/FONTS/" + f.pfm)), f.name) << f.pfm;
@@ -114,8 +114,8 @@ TEST_F(PostScriptNames, EachStyleDefinesItsOwnFont) {
   RunResult gs = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r300",
                                    "-g" + std::to_string(w) + "x" + std::to_string(h),
                                    "-sOutputFile=" + (scratch_ / "out.pbm"),
-                                   scratch_ / "c/FONTS/TR100RPN.psb", scratch_ / "c/FONTS/TR100BPN.psb",
-                                   scratch_ / "c/FONTS/TR100IPN.psb", scratch_ / "driver.ps"},
+                                   scratch_ / "c/FONTS/TR100RPN.PSB", scratch_ / "c/FONTS/TR100BPN.PSB",
+                                   scratch_ / "c/FONTS/TR100IPN.PSB", scratch_ / "driver.ps"},
                              go);
   ASSERT_EQ(gs.status, 0) << gs.out << gs.err;
   EXPECT_EQ(gs.out + gs.err, "");
@@ -147,7 +147,7 @@ TEST_F(PostScriptNames, SecondFontOfOneNameIsNotInstalled) {
       << r.out;
   EXPECT_EQ(pfm_postscript_name(read_file(scratch_ / "c/FONTS/TIMES1P.PFM")), "Times-Roman-10");
   EXPECT_FALSE(file_present(scratch_ / "c/FONTS/TR100RPP.PFM"));
-  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/TR100RPN.psb"));
+  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/TR100RPN.PSB"));
   const std::string ini = read_file(scratch_ / "c/WINDOWS/WIN.INI");
   EXPECT_TRUE(contains(ini, "[PostScript,LPT2]\r\nsoftfonts=1\r\n")) << ini;
   EXPECT_TRUE(contains(ini, "SoftFont1=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES10.PSB\r\n")) << ini;
@@ -174,7 +174,7 @@ TEST_F(PostScriptNames, LongestFontDirectoryGetsItsFontProgram) {
   RunResult r = run({"TR100RPN.USP", "/f" + dir});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(contains(r.out, "KORMAT made no")) << r.out;
-  EXPECT_TRUE(contains(read_file(host + "/TR100RPN.psb"), "/Times-Roman-10 newfont definefont pop\r\n"));
+  EXPECT_TRUE(contains(read_file(host + "/TR100RPN.PSB"), "/Times-Roman-10 newfont definefont pop\r\n"));
   EXPECT_TRUE(contains(read_file(scratch_ / "c/WINDOWS/WIN.INI"),
                        "SoftFont1=" + dir + "\\TR100RPP.PFM," + dir + "\\TR100RPN.PSB\r\n"));
 }
@@ -195,7 +195,7 @@ TEST_F(PostScriptNames, FontOfTheNameOfARegisteredFontIsNotInstalled) {
   EXPECT_TRUE(contains(r.out, "***\a TR100RPN.USP would take the PostScript name Times-Roman-10 of "
                               "TIMES10.PSB.  Not installing it.\n"))
       << r.out;
-  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/TR100RPN.psb"));
+  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/TR100RPN.PSB"));
   EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/WIN.INI"), registered);
 
   RunResult again = run({"TIMES10.USP", "/pp", "/aR"});

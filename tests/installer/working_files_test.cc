@@ -46,7 +46,7 @@ class WorkingFiles : public ::testing::Test {
     return run_program(product_program("zul"), args, o);
   }
 
-  std::string log() { return lf_text(log_with_stamp_hidden(scratch_ / "c/zul.log")); }
+  std::string log() { return lf_text(log_with_stamp_hidden(scratch_ / "c/ZUL.LOG")); }
   std::string win_ini() { return read_file(scratch_ / "c/WINDOWS/WIN.INI"); }
   // The example win.ini with these lines registered for the HP PCL printer.
   std::string registered(int count, const std::string& lines) {
@@ -64,8 +64,9 @@ class WorkingFiles : public ::testing::Test {
 const std::string kTimesRow =
     "TR100RPN.USP  Times Roman   10R  off      none          none       TR100RPN.USP\n";
 
-// Files that are no usable soft fonts are listed and selected like fonts, and each is
-// refused by name with the reason; a name that matches no file is still not found.
+// Damaged soft fonts are listed like fonts, a file named on the command line that is no
+// soft font at all joins the run too, and each is refused by name with the reason and
+// logged as not installed; a name that matches no file is still not found.
 TEST_F(WorkingFiles, DamagedFontsAreNotInstalled) {
   const std::string times = read_file(test_data("TR100RPN.USP"));
   write_file(scratch_ / "c/FONTS/CUT.USP", times.substr(0, 3000));
@@ -84,13 +85,20 @@ TEST_F(WorkingFiles, DamagedFontsAreNotInstalled) {
   const std::string text = log();
   EXPECT_TRUE(contains(text, std::string(77, '=') + "\n"
                                  "CUT.USP       not installed\n"
-                                 "HEADER.USP    not installed\n"
-                                 "NOTES.USP     not installed\n" +
-                                 kTimesRow))
+                                 "HEADER.USP    not installed\n" +
+                                 kTimesRow + "NOTES.USP     not installed\n"))
       << text;
   EXPECT_EQ(win_ini(), registered(1, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"));
   for (const char* pfm : {"CUTP.PFM", "HEADEP.PFM", "NOTEP.PFM", "CUP.PFM", "HEADERP.PFM", "NOTESP.PFM"})
     EXPECT_FALSE(file_present(scratch_ / "c/FONTS/" + pfm)) << pfm;
+
+  // Without names the run takes the new fonts: the damaged ones are named again, the file
+  // that is no soft font is no font of the list.
+  RunResult all = run({"/k0"});
+  EXPECT_TRUE(contains(all.out, ". . . Proceeding with installation of 2 fonts\n")) << all.out;
+  EXPECT_TRUE(contains(all.out, "***\a CUT.USP is not a usable soft font")) << all.out;
+  EXPECT_TRUE(contains(all.out, "***\a HEADER.USP is not a usable soft font")) << all.out;
+  EXPECT_FALSE(contains(all.out, "NOTES.USP")) << all.out;
 }
 
 }  // namespace
@@ -116,14 +124,14 @@ TEST_F(WorkingFiles, RunAfterAKilledRunRegistersNoWorkingFile) {
   o.env = {{"DOSDRIVES", "C=" + scratch_ / "c"}, {"PATH", scratch_ / "bin" + ":" + PRODUCT_DIR}};
   RunResult killed = run_program(product_program("zul"), {"TR100RPN.USP"}, o);
   ASSERT_EQ(killed.status, 128 + 9) << killed.out;
-  ASSERT_TRUE(file_present(scratch_ / "c/FONTS/temp$$$$.anp")) << "the stopped run left no screen source";
+  ASSERT_TRUE(file_present(scratch_ / "c/FONTS/TEMP$$$$.ANP")) << "the stopped run left no screen source";
   ASSERT_EQ(win_ini(), original_);
 
   RunResult r = run({"/pp"}, scratch_ / "c/FONTS");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "Initializing Font lists...\n"
                               "Warning: A run that was stopped left a working file behind:\n"
-                              "         C:\\FONTS\\temp$$$$.anp\n"
+                              "         C:\\FONTS\\TEMP$$$$.ANP\n"
                               "         It is no font; delete it when no other run is going.\n"
                               "\n\nChecking fonts, please wait . . .\n"
                               ". . . Proceeding with installation of 1 font\n"))
