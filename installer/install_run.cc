@@ -713,9 +713,8 @@ int install_fonts(FontList& list, Settings& s) {
     r.fon_template.clear();
 
   // The scaled screen source is the run's own working file, deleted at the end of the
-  // run, and so also when a signal ends it.
-  // One left by a stopped run is not this run's: it is deleted only if this run made it
-  // anew.
+  // run, and so also when a signal ends it; one that a stopped run left is not this
+  // run's and goes only if this run made it anew.
   const dos::FileStamp temp_before = dos::file_stamp(kScreenTempName);
   const dos::SignalMarkGuard temp_mark{
       s.screen_fonts && !temp_before.present ? dos::delete_on_signal(kScreenTempName) : -1};
