@@ -281,7 +281,8 @@ void remove_ending_handlers() {
 }  // namespace
 
 int delete_on_signal(const std::string& path) {
-  std::string host = to_host(path);
+  // A file not made yet is marked under the name it will be made with.
+  std::string host = to_host_for_create(path);
   if (host.empty()) return -1;
   for (int i = 0; i < kMarks; ++i) {
     if (armed_names[i].load() != nullptr) continue;

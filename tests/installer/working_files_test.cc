@@ -215,3 +215,23 @@ TEST_F(WorkingFiles, FileInTheWayOfTheLandscapeCopyStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that stops itself half-way (here at a screen companion that is no soft font)
+// takes its working files with it.
+TEST_F(WorkingFiles, RunThatStopsLeavesNoWorkingFile) {
+  write_file(scratch_ / "c/ZUL.PRO",
+             dos_text(std::string(kProfile).replace(std::string(kProfile).find("Screen Fonts: OFF"),
+                                                    17, "Screen Fonts: ON")));
+  write_file(scratch_ / "c/FONTS/TR100RPN.USS", "a screen companion that is no soft font");
+  RunResult r = run({"TR100RPN.USP"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string stop = "***\a Illegal HP Soft Font. Exiting program.\n";
+  EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), stop.size())), stop) << r.out;
+  EXPECT_FALSE(file_present(scratch_ / "c/TEMP$$$$.ANP"));
+  EXPECT_FALSE(file_present(scratch_ / "c/temp$$$$.anp"));
+  EXPECT_EQ(win_ini(), original_);
+}
+
+}  // namespace
