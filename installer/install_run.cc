@@ -20,7 +20,6 @@
 #include "installer/fatal_stop.h"
 #include "installer/install_log.h"
 #include "installer/log_file.h"
-#include "installer/working_files.h"
 #include "metrics/face_name.h"
 #include "metrics/pfm.h"
 #include "metrics/typeface_file.h"
@@ -635,7 +634,6 @@ int install_fonts(FontList& list, Settings& s) {
   }
 
   const common::RunDrives drives = common::drives_of_dirs(s.font_dir, s.windows_dir);
-  report_leftover_working_files(find_leftover_working_files(s.font_dir, s.windows_dir, list));
   dos::con_printf("\n\nChecking fonts, please wait . . .\n");
   DiskEstimate estimate;
   for (size_t i = 0; i < list.size(); ++i) {

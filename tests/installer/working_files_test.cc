@@ -235,3 +235,22 @@ TEST_F(WorkingFiles, RunThatStopsLeavesNoWorkingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A removal, which rewrites win.ini too, names the leftovers of a stopped run as well.
+TEST_F(WorkingFiles, RemovalNamesTheLeftoversToo) {
+  ASSERT_EQ(run({"TR100RPN.USP"}).status, 0);
+  write_file(scratch_ / "c/WINDOWS/WIN.bk$", "[windows]\r\n");
+  RunResult r = run({"TR100RPN.USP", "/aX"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "Initializing Font lists...\n"
+                              "Warning: A run that was stopped left a working file behind:\n"
+                              "         C:\\WINDOWS\\WIN.bk$\n"
+                              "         It is no font; delete it when no other run is going.\n"
+                              "\n\n\xE2\x94\x8C"))
+      << r.out;
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/WIN.bk$"), "[windows]\r\n");
+}
+
+}  // namespace
