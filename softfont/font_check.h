@@ -1,7 +1,6 @@
-// Whether a file can be installed as a soft font: the header is there and whole, there
-// is at least one character, and no character is cut short by the end of the file (the
-// printer driver downloads the file whole, so a cut character would take the print data
-// that follows it for its bitmap).
+// Whether a file can be installed as a soft font: a whole header, at least one character,
+// and none cut short by the end of the file (the printer driver downloads the file whole,
+// so a cut character would take the print data that follows for its bitmap).
 #pragma once
 
 #include <cstdio>
