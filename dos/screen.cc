@@ -441,6 +441,7 @@ bool screen_open() {
     reset_prog_mode();
   }
   active = true;
+  con_screen_shown(true);
   cursor_sent = -1;
   if (mouse_wanted && terminal_reports_mouse) set_mouse_reporting(true);
   catch_ending_signals();
@@ -459,6 +460,9 @@ void screen_close() {
   endwin();
   fflush(stdout);
   keys.clear();
+  // What was held back from the console while the screen was shown comes out now.
+  con_screen_shown(false);
+  con_release_held();
 }
 
 bool screen_on_terminal() { return active; }
