@@ -905,6 +905,8 @@ int run_setup_menu(installer::Settings& settings, const StartDirectories& start)
   m.event = InputEvent{};
   show_pointer(true);
   put_pointer(m, 0, 0);
+  // The help lines say how to reach an item until one is under the pointer.
+  show_help(1);
 
   main_loop(m);
 
