@@ -430,14 +430,15 @@ void act_font_directory(Menu& m) {
     mark_changed(m, kItemFontDir);
     return;
   }
-  m.v.font_dir = name;
+  // A drive's root is tested as X:\ and kept, as every directory value, without the
+  // backslash: the field shows what is kept.
+  m.v.font_dir = cut_drive_root(name);
   mark_changed(m, kItemFontDir);
   if (!dos::directory_exists(name)) {
     show_help(501, {name, 0, 0});
     return;
   }
-  name = cut_drive_root(name);
-  m.v.font_dir = name;
+  name = m.v.font_dir;
   if (same_dos_name(name, m.settings->font_dir)) return;
   installer::store_directory(m.settings->font_dir, name);
   if (m.configure) return;
