@@ -662,7 +662,11 @@ TEST_F(MenuScreen, FontDirectoryAtADriveRootIsShownAsItIsKept) {
   EXPECT_EQ(missing.help(), "Error:|Cannot find the Font directory <Q:\\>.|"
                             "This must be corrected before fonts can be processed.");
   EXPECT_EQ(missing.text(5, 61, 77), "Q:               ");
-  EXPECT_NE(get("zul.pro").find("\r\nFont Directory: Q:\r\n"), std::string::npos) << get("zul.pro");
+  EXPECT_EQ(get("ZUL.PRO"),
+            dos_text("Action: Install\nFont Directory: Q:\nWindows Directory: C:\\WINDOWS\n"
+                     "Kern Tables: AUTO\nLandscape: OFF\nScreen Fonts: ON\nMin point size: 10\n"
+                     "Max point size: 36\nHorizontal Resolution: 96\nVertical Resolution: 72\n"
+                     "Printer: HP+\nWindows Version: 2\nPrinter Index: 0\n"));
   EXPECT_EQ(root.text(5, 61, 77), "c:               ");
   EXPECT_EQ(settings_.font_dir, "c:");
 }
