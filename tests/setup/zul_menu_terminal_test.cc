@@ -84,6 +84,13 @@ class MenuTerminal : public testing_support::TmuxTest {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
   }
+  // Ends the session of one case so the next can start under the same name. Another
+  // session keeps the server: one whose last session ends exits, and a server started at
+  // once after it may find the socket still taken.
+  void end_session() {
+    tmux({"new-session", "-d", "-s", "keep", "sleep 600"});  // fails harmlessly when there
+    tmux({"kill-session", "-t", "menu"});
+  }
   // Leaves the menu from its main loop (Esc, then y) and waits for the exit status.
   void quit() {
     keys({"Escape"});
@@ -291,7 +298,7 @@ TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
     EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
     EXPECT_EQ(read_file(c("WINDOWS/WIN.INI")), win_ini);
     EXPECT_EQ(read_file(c("ZUL.PRO")), profile);
-    tmux({"kill-session", "-t", "menu"});
+    end_session();
   }
 }
 
@@ -332,7 +339,7 @@ TEST_F(MenuTerminal, HelpLinesFromTheStart) {
     EXPECT_EQ(shown[21], "") << joined(shown);
     EXPECT_EQ(std::vector<std::string>(shown.begin() + 22, shown.end()), k.help) << joined(shown);
     quit();
-    tmux({"kill-session", "-t", "menu"});
+    end_session();
   }
 }
 
@@ -361,7 +368,7 @@ TEST_F(MenuTerminal, MouseReportingOnlyWhileTheMouseIsUsed) {
     keys({"Escape"});  // out of the font list
     quit();
     EXPECT_EQ(mouse_reporting(), "0 0") << "after the menu";
-    tmux({"kill-session", "-t", "menu"});
+    end_session();
   }
 }
 
