@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -90,6 +91,15 @@ class MenuTerminal : public testing_support::TmuxTest {
   void end_session() {
     tmux({"new-session", "-d", "-s", "keep", "sleep 600"});  // fails harmlessly when there
     tmux({"kill-session", "-t", "menu"});
+  }
+  // F9 in the font list: the font view has the terminal (`while_shown` looks then), Esc
+  // ends it and the menu is drawn again.
+  void view_font(const std::function<void()>& while_shown = nullptr) {
+    keys({"F9"});
+    ASSERT_TRUE(wait_for("Strike a key for the next page")) << joined(capture());
+    if (while_shown) while_shown();
+    keys({"Escape"});
+    ASSERT_TRUE(wait_for("─────Fonts─────")) << joined(capture());
   }
   // Leaves the menu from its main loop (Esc, then y) and waits for the exit status.
   void quit() {
@@ -359,11 +369,7 @@ TEST_F(MenuTerminal, MouseReportingOnlyWhileTheMouseIsUsed) {
     EXPECT_EQ(mouse_reporting(), k.reporting) << "in the menu";
     keys({"f"});
     ASSERT_TRUE(wait_for("Fonts tagged with")) << joined(capture());
-    keys({"F9"});
-    ASSERT_TRUE(wait_for("Strike a key for the next page")) << joined(capture());
-    EXPECT_EQ(mouse_reporting(), "0 0") << "while the font view has the terminal";
-    keys({"Escape"});
-    ASSERT_TRUE(wait_for("─────Fonts─────")) << joined(capture());
+    view_font([&] { EXPECT_EQ(mouse_reporting(), "0 0") << "while the font view has the terminal"; });
     EXPECT_EQ(mouse_reporting(), k.reporting) << "back in the menu";
     keys({"Escape"});  // out of the font list
     quit();
@@ -393,10 +399,7 @@ TEST_F(MenuTerminal, PointerKeepsItsItemShapeAfterAPopUpAndTheFontView) {
   keys({"f"});
   ASSERT_TRUE(wait_for("Fonts tagged with")) << joined(capture());
   EXPECT_TRUE(item_shape(testing_support::style_at(capture_styles(), 7, 62))) << "in the font list";
-  keys({"F9"});
-  ASSERT_TRUE(wait_for("Strike a key for the next page")) << joined(capture());
-  keys({"Escape"});
-  ASSERT_TRUE(wait_for("─────Fonts─────")) << joined(capture());
+  view_font();
   EXPECT_TRUE(item_shape(testing_support::style_at(capture_styles(), 7, 62)))
       << "in the font list after the font view";
   keys({"Escape"});
