@@ -892,13 +892,18 @@ TEST_F(MenuScreen, ClickActivatesTheItemUnderThePointer) {
 TEST_F(MenuScreen, ConfigurationModeTabSkipsTheEmptyListAndCancelSavesNothing) {
   setenv("PATH", "", 1);
   settings_.configure_only = 1;
-  Shot font_dir, screen_fonts, cancel_help, question;
+  Shot start, font_dir, screen_fonts, cancel_help, question;
   // Each shot shows the screen after the keys before it.
-  EXPECT_EQ(run({key_step(kKeyTab), key_step(kKeyTab), key_step(kKeyTab),
+  EXPECT_EQ(run({shot_then(kKeyTab, start), key_step(kKeyTab), key_step(kKeyTab),
                  shot_then(kKeyTab, font_dir), shot_then(kKeyShiftTab, screen_fonts),
                  key_step(kKeyShiftTab), key_step(kKeyShiftTab), key_step(kKeyShiftTab),
                  shot_then(kKeyEsc, cancel_help), shot_then('y', question)}),
             0);
+  EXPECT_EQ(start.help(),
+            "Use the cursor keys OR type the highlighted letter OR use TAB OR|"
+            "SHIFT-TAB to highlight the menu item to be modified.|"
+            "Press \"g\" to save the configuration.")
+      << "the help lines at the start";
   EXPECT_EQ(font_dir.help(), "Press \x11─┘ to enter a different font directory.||");
   EXPECT_EQ(screen_fonts.help(), "Press \x11─┘ to turn screen fonts OFF.||")
       << "Tab from Font Directory skips the empty font list";
