@@ -1,6 +1,8 @@
 // Files of the DOS file system: existence, length, delete, rename, create, the DOS C
 // run-time's fopen with text and binary streams as ordinary FILE*, directory search
-// with DOS wildcards, and free disk space. Paths are DOS paths (see drives.h).
+// with DOS wildcards, and free disk space. Paths are DOS paths (see drives.h). A file,
+// folder or new name made here is spelt in upper case, as DOS makes names; an existing
+// one keeps its spelling.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +63,9 @@ int delete_on_signal(const std::string& path);
 // The marked file is no longer deleted on a signal (it was put in place, or removed).
 // Once no file is marked, the signals get back what they did before the first mark.
 void unmark_on_signal(int mark);
+// Deletes every marked file now and clears the marks: a program that ends itself in the
+// middle of its work leaves no working file behind either.
+void delete_marked_files();
 
 // create_new_file and delete_on_signal in one step: the ending signals wait while the
 // file is made and marked, so no signal can come between and leave it behind. `mark` is

@@ -11,6 +11,7 @@
 #include "installer/log_file.h"
 #include "installer/profile.h"
 #include "installer/removal.h"
+#include "installer/working_files.h"
 #include "metrics/typeface_file.h"
 #include "setup/screen.h"
 #include "setup/setup_menu.h"
@@ -48,7 +49,21 @@ void load_profile(Settings& s) { installer::load_profile(s); }
 
 int load_win_ini(const Settings& s) { return winconfig::load_win_ini(s.windows_dir); }
 
-int choose_printer_list(Settings& s) { return winconfig::choose_printer_list(s); }
+int choose_printer_list(Settings& s) {
+  const int16_t asked = s.printer_type;
+  const int count = winconfig::choose_printer_list(s);
+  // On the command line the kind of printer asked for is missing: the run goes to the
+  // other kind, and says so (the menu shows the printer it takes).
+  if (s.command_line_mode && count > 0 && (asked == kPrinterPostScript) != (s.printer_type == kPrinterPostScript)) {
+    Settings first = s;
+    first.printer_index = 0;
+    dos::con_printf("No %s printer is installed in win.ini: the fonts are installed for the %s printer %s.\n",
+                    asked == kPrinterPostScript ? "PostScript" : "HP PCL",
+                    s.printer_type == kPrinterPostScript ? "PostScript" : "HP PCL",
+                    chosen_printer_name(first).c_str());
+  }
+  return count;
+}
 
 void build_font_lists(const Settings& s) {
   use_typeface_file();
@@ -62,7 +77,8 @@ int setup_menu(Settings& s, const StartDirs& start_dirs) {
 }
 
 void select_named_fonts(const Settings& s, std::vector<std::string>& args) {
-  installer::select_named_fonts(args, action_font_list(font_lists(), s.action), s.font_dir);
+  installer::select_named_fonts(args, action_font_list(font_lists(), s.action), s.font_dir,
+                                s.action != kActionRemove);
 }
 
 void write_log_header(const Settings& s) {
@@ -70,6 +86,8 @@ void write_log_header(const Settings& s) {
 }
 
 int remove_fonts(const Settings& s) {
+  report_leftover_working_files(
+      find_leftover_working_files(s.font_dir, s.windows_dir, font_lists().installed_fonts));
   if (installer::remove_fonts(s, font_lists().installed_fonts) != 1) {
     dos::con_printf("***\a Can't find %s.  No fonts removed.\n", winconfig::win_ini_path().c_str());
     return -1;
@@ -79,6 +97,13 @@ int remove_fonts(const Settings& s) {
 
 int run_installation(Settings& s) {
   FontLists& lists = font_lists();
+  report_leftover_working_files(
+      find_leftover_working_files(s.font_dir, s.windows_dir, lists.all_fonts));
+  if (lists.all_fonts.empty()) {
+    dos::con_printf("No soft fonts in %s: no file matches *.??P (HP soft fonts) or *.FON "
+                    "(translation-format fonts).\n",
+                    s.font_dir.empty() ? "the current directory" : s.font_dir.c_str());
+  }
   if (s.action == kActionInstall) {
     lists.all_fonts.clear();
     return install_fonts(lists.new_fonts, s);

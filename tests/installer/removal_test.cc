@@ -143,7 +143,7 @@ TEST_F(RemovalTest, CountAndLinesAfterRemoval) {
   const std::string tail = "FontSummary=C:\\WINDOWS\\FSLPT1.PCL\n[fonts]\nx=y\n";
   struct Case {
     std::vector<std::string> selected;
-    std::string count_line;    // "" when the count line goes
+    std::string count_line;    // the count line afterwards
     std::vector<int> kept;     // lines that stay, 0-based
   };
   const Case cases[] = {
@@ -153,7 +153,7 @@ TEST_F(RemovalTest, CountAndLinesAfterRemoval) {
       // highest line that remains, so the driver still finds it.
       {{"AA.USP", "BB.USP"}, "softfonts=4\n", {2, 3}},
       {{"BB.USP", "DD.USP"}, "softfonts=3\n", {0, 2}},
-      {{"AA.USP", "BB.USP", "CC.USP", "DD.USP"}, "", {}},
+      {{"AA.USP", "BB.USP", "CC.USP", "DD.USP"}, "softfonts=0\n", {}},
       {{"dd.usp"}, "softfonts=3\n", {0, 1, 2}},  // names compare without case
       {{}, "softfonts=4\n", {0, 1, 2, 3}},
   };
@@ -218,7 +218,7 @@ TEST_F(RemovalTest, TwoSoftFontsWithScreenFontsAndLandscapeCopies) {
   EXPECT_EQ(installer::remove_fonts(s, select(s, {"TR100RPN.USP", "CO100RPN.USP"})), 1);
   installer::close_log_file();
 
-  EXPECT_EQ(get("zul.log"), "TR100RPN.USP\r\nCO100RPN.USP\r\n");
+  EXPECT_EQ(get("ZUL.LOG"), "TR100RPN.USP\r\nCO100RPN.USP\r\n");
   EXPECT_EQ(console(),
             "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n"
             "  Removing TR100RPN.USP\n"
@@ -247,7 +247,7 @@ TEST_F(RemovalTest, TwoSoftFontsWithScreenFontsAndLandscapeCopies) {
             "CO100RPN.USL\nCO100RPN.USP\nHEB12.FON\nHW120RPL.HS!\nHW120RPL.PFM\n"
             "HW120RPP.HS!\nHW120RPP.PFM\nTR100RPN.USL\nTR100RPN.USP\nTR100RPP.PFM\n"
             "USER.PFM\n");
-  EXPECT_EQ(files_in("WINDOWS"), "HW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "HW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.BAK\nWIN.INI\n");
 }
 
 TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
@@ -258,7 +258,7 @@ TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
   EXPECT_EQ(installer::remove_fonts(s, select(s, {"HW120RPP.HS!"})), 1);
   installer::close_log_file();
 
-  EXPECT_EQ(get("zul.log"), "HW120RPP.HS!\r\n");
+  EXPECT_EQ(get("ZUL.LOG"), "HW120RPP.HS!\r\n");
   EXPECT_EQ(saved(),
             "[windows]\n"
             "load=\n"
@@ -285,7 +285,7 @@ TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
             "CO100RPL.PFM\nCO100RPN.USL\nCO100RPN.USP\nCO100RPP.PFM\nHEB12.FON\n"
             "TR100RPL.PFM\nTR100RPN.USL\nTR100RPN.USP\nTR100RPP.PFM\nUSER.PFM\n");
   EXPECT_EQ(files_in("WINDOWS"),
-            "CO100RPS.fon\nHW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
+            "CO100RPS.fon\nHW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.BAK\nWIN.INI\n");
 }
 
 TEST_F(RemovalTest, FilesOfAnotherPrinterStay) {
@@ -299,7 +299,7 @@ TEST_F(RemovalTest, FilesOfAnotherPrinterStay) {
   std::string want = kIni;
   const std::string second =
       "[HPPCL,LPT2]\nsoftfonts=1\nSoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n";
-  want.replace(want.find(second), second.size(), "[HPPCL,LPT2]\n");
+  want.replace(want.find(second), second.size(), "[HPPCL,LPT2]\nsoftfonts=0\n");
   EXPECT_EQ(console(),
             "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n"
             "  Removing TR100RPN.USP\n");
@@ -338,16 +338,16 @@ TEST_F(RemovalTest, FilesSharedWithAFontThatStaysAreKept) {
             "[PageMaker]\n");
   EXPECT_EQ(files_in("FONTS"),
             "TIMES10.USL\nTIMES10.USP\nTIMES12.USL\nTIMES12.USP\nTIMES1L.PFM\nTIMES1P.PFM\n");
-  EXPECT_EQ(files_in("WINDOWS"), "TIMES1S.fon\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "TIMES1S.fon\nWIN.BAK\nWIN.INI\n");
 
   // The last font that uses them takes the files with it.
   s = load(saved());
   s.screen_fonts = 1;
   EXPECT_EQ(installer::remove_fonts(s, select(s, {"TIMES12.USP"})), 1);
-  // The running count is lowered by the lines removed in this call.
-  EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=2\n[PageMaker]\n");
+  // No soft-font line is left: the count is 0, however high the earlier removal left it.
+  EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=0\n[PageMaker]\n");
   EXPECT_EQ(files_in("FONTS"), "TIMES10.USL\nTIMES10.USP\nTIMES12.USL\nTIMES12.USP\n");
-  EXPECT_EQ(files_in("WINDOWS"), "WIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "WIN.BAK\nWIN.INI\n");
   console();
 }
 
@@ -372,11 +372,11 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
   };
   const Case cases[] = {
       {0, "TR100RPN.USP",
-       "[fonts]\nTamrix TR100RPN=TR100RPS\n[HPPCL,LPT1]\n[PostScript,LPT2]\nsoftfonts=1\n"
+       "[fonts]\nTamrix TR100RPN=TR100RPS\n[HPPCL,LPT1]\nsoftfonts=0\n[PostScript,LPT2]\nsoftfonts=1\n"
        "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\n"},
       {2, "TR100RPN.PSB",
        "[fonts]\nTamrix TR100RPN=TR100RPS\n[HPPCL,LPT1]\nsoftfonts=1\n"
-       "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n[PostScript,LPT2]\n"},
+       "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n[PostScript,LPT2]\nsoftfonts=0\n"},
   };
   for (const Case& c : cases) {
     Settings s = load(ini, c.printer_type);
@@ -384,7 +384,7 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
     EXPECT_EQ(installer::remove_fonts(s, select(s, {c.name})), 1);
     EXPECT_EQ(saved(), c.left) << c.name;
     EXPECT_EQ(files_in("FONTS"), "TR100RPN.PSB\nTR100RPN.USP\nTR100RPP.PFM\n") << c.name;
-    EXPECT_EQ(files_in("WINDOWS"), "TR100RPS.fon\nWIN.INI\nwin.bak\n") << c.name;
+    EXPECT_EQ(files_in("WINDOWS"), "TR100RPS.fon\nWIN.BAK\nWIN.INI\n") << c.name;
 
     // Removed from the other printer too, the font leaves nothing behind.
     s = load(saved(), 2 - c.printer_type);
@@ -392,9 +392,9 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
     EXPECT_EQ(installer::remove_fonts(s, select(s, {c.printer_type == 0 ? "TR100RPN.PSB"
                                                                          : "TR100RPN.USP"})),
               1);
-    EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\n[PostScript,LPT2]\n") << c.name;
+    EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=0\n[PostScript,LPT2]\nsoftfonts=0\n") << c.name;
     EXPECT_EQ(files_in("FONTS"), "TR100RPN.PSB\nTR100RPN.USP\n") << c.name;
-    EXPECT_EQ(files_in("WINDOWS"), "WIN.INI\nwin.bak\n") << c.name;
+    EXPECT_EQ(files_in("WINDOWS"), "WIN.BAK\nWIN.INI\n") << c.name;
     put_files({"FONTS/TR100RPP.PFM", "WINDOWS/TR100RPS.fon"});
     console();
   }
@@ -446,7 +446,7 @@ class RemovalRun : public ::testing::Test {
   }
   // The log with its time stamp as STAMP.
   std::string log() {
-    return testing_support::log_with_stamp_hidden(dir_ / "c/zul.log");
+    return testing_support::log_with_stamp_hidden(dir_ / "c/ZUL.LOG");
   }
   // `text` without the first occurrence of `part`.
   static std::string without(std::string text, const std::string& part) {
@@ -500,10 +500,10 @@ TEST_F(RemovalRun, OneOfTwoInstalledFontsWithLandscapeAndScreenFonts) {
   want = without(want, "SoftFont4=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\r\n");
   want = replaced(want, "softfonts=4\r\n", "softfonts=3\r\n");
   EXPECT_EQ(win_ini(), want);
-  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/win.bak"), installed);
+  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/WIN.BAK"), installed);
   EXPECT_EQ(files_in("FONTS"),
             "CO100RPL.PFM\nCO100RPN.USL\nCO100RPN.USP\nCO100RPP.PFM\nTR100RPN.USL\nTR100RPN.USP\n");
-  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.FON\nSYSTEM.INI\nWIN.BAK\nWIN.INI\n");
   EXPECT_EQ(testing_support::read_file(dir_ / "c/FONTS/TR100RPN.USP"),
             testing_support::read_file(test_data("TR100RPN.USP")));
 }
@@ -518,10 +518,12 @@ TEST_F(RemovalRun, BothFontsThenTheWinIniOfBefore) {
                        "  Removing TR100RPN.USP\n"
                        "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
   EXPECT_EQ(log(), kRemovalLog + "CO100RPN.USP\r\nTR100RPN.USP\r\n");
-  // Everything the installation added goes again but PageMaker's raised setting.
-  EXPECT_EQ(win_ini(), replaced(original, "vector above=24", "vector above=36"));
+  // Everything the installation added goes again but PageMaker's raised setting and the
+  // count, which says 0.
+  EXPECT_EQ(win_ini(), replaced(replaced(original, "vector above=24", "vector above=36"),
+                                "[HPPCL,LPT1]\r\n", "[HPPCL,LPT1]\r\nsoftfonts=0\r\n"));
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nTR100RPN.USP\n");
-  EXPECT_EQ(files_in("WINDOWS"), "SYSTEM.INI\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "SYSTEM.INI\nWIN.BAK\nWIN.INI\n");
 }
 
 TEST_F(RemovalRun, ScreenFontsOffKeepsTheirEntriesAndFiles) {
@@ -532,7 +534,7 @@ TEST_F(RemovalRun, ScreenFontsOffKeepsTheirEntriesAndFiles) {
       without(installed, "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n");
   want = replaced(want, "softfonts=2\r\n", "softfonts=1\r\n");
   EXPECT_EQ(win_ini(), want);
-  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.FON\nSYSTEM.INI\nTR100RPS.FON\nWIN.BAK\nWIN.INI\n");
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.USP\n");
 }
 
@@ -558,7 +560,8 @@ TEST_F(RemovalRun, ConvertedFontLosesItsFilesTheOriginalStays) {
                        "  Removing HW120RPP.HS!\n"
                        "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
   EXPECT_EQ(log(), kRemovalLog + "HW120RPP.HS!\r\n");
-  EXPECT_EQ(win_ini(), replaced(original, "vector above=24", "vector above=36"));
+  EXPECT_EQ(win_ini(), replaced(replaced(original, "vector above=24", "vector above=36"),
+                                "[HPPCL,LPT1]\r\n", "[HPPCL,LPT1]\r\nsoftfonts=0\r\n"));
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nHEB12.FON\nTR100RPN.USP\n");
   EXPECT_EQ(testing_support::read_file(dir_ / "c/FONTS/HEB12.FON"), font);
 }
@@ -572,7 +575,7 @@ TEST_F(RemovalRun, FontOfTwoPrintersKeepsItsScreenFontUntilRemovedFromBoth) {
                "[PostScript,LPT2]\r\nsoftfonts=1\r\n"
                "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n");
   testing_support::write_file(dir_ / "c/WINDOWS/WIN.INI", both);
-  const std::string fon = testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.fon");
+  const std::string fon = testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.FON");
   ASSERT_FALSE(fon.empty());
 
   const testing_support::RunResult hp = zul({"TR100RPN.USP", "/aX"});
@@ -584,7 +587,7 @@ TEST_F(RemovalRun, FontOfTwoPrintersKeepsItsScreenFontUntilRemovedFromBoth) {
       without(both, "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n"),
       "softfonts=2\r\n", "softfonts=1\r\n");
   EXPECT_EQ(win_ini(), after_hp);
-  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.fon"), fon);
+  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.FON"), fon);
   EXPECT_EQ(files_in("FONTS"),
             "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.PSB\nTR100RPN.USP\nTR100RPP.PFM\n");
 
@@ -592,10 +595,11 @@ TEST_F(RemovalRun, FontOfTwoPrintersKeepsItsScreenFontUntilRemovedFromBoth) {
   EXPECT_EQ(ps.status, 0);
   EXPECT_TRUE(testing_support::contains(ps.out, "  Removing TR100RPN.PSB\n")) << ps.out;
   std::string after_ps = without(after_hp, "Tamrix TR100RPN=TR100RPS\r\n");
-  after_ps = without(after_ps, "softfonts=1\r\n"
-                               "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n");
+  after_ps = replaced(after_ps, "softfonts=1\r\n"
+                                "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n",
+                      "softfonts=0\r\n");
   EXPECT_EQ(win_ini(), after_ps);
-  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.FON\nSYSTEM.INI\nWIN.BAK\nWIN.INI\n");
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.PSB\nTR100RPN.USP\n");
 }
 

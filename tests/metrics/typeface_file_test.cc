@@ -2,7 +2,10 @@
 // console dialogue for missing typefaces.
 #include "metrics/typeface_file.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstring>
 
@@ -148,7 +151,7 @@ TEST_F(TypefaceFileTest, ReopenedByItsFullPathAfterTheDirectoryChanged) {
   EXPECT_EQ(find_typeface(77, nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(dos::change_directory(start), 0);
   EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), original + "77 1 \"Moved\" R\r\n");
-  EXPECT_FALSE(testing_support::file_present(elsewhere / "zul.dat"));
+  EXPECT_FALSE(testing_support::file_present(elsewhere / "ZUL.DAT"));
 }
 
 TEST_F(TypefaceFileTest, LinesNoLookupCouldReadAreRefused) {
@@ -264,6 +267,7 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
   const std::string base = "5 1 \"Times Roman\" R\r\n";
   const std::string illegal = "Illegal font family type!  Try again.\n";
   const std::string quote = "A face name can't hold a double quote.  Try again.\n";
+  const std::string unprintable = "A face name can hold only printable characters.  Try again.\n";
 
   const DialogueCase cases[] = {
       {"known typeface asks nothing", {{"TR100RPN.USP", 2, ""}}, "", 1, "", "", ""},
@@ -324,6 +328,31 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
        "Windows/PageMaker font selection menu.\n" +
            face_question("OD100RPN.USP", "\"\n") + quote +
            face_question("OD100RPN.USP", "\"\"\n") + quote + face_question("OD100RPN.USP", ""),
+       "",
+       ""},
+      {"control characters, escape sequences and code page letters refused",
+       {{"OD100RPN.USP", 2, ""}},
+       "\x1b[2JGone\nTab\there\nDel\x7f\nCaf\x82\nPlain Face\ny\nr\n",
+       1,
+       questions("OD100RPN.USP",
+                 face_question("OD100RPN.USP", "\x1b[2JGone\n") + unprintable +
+                     face_question("OD100RPN.USP", "Tab\there\n") + unprintable +
+                     face_question("OD100RPN.USP", "Del\x7f\n") + unprintable +
+                     face_question("OD100RPN.USP", "Caf\xC3\xA9\n") + unprintable +
+                     face_question("OD100RPN.USP", "Plain Face\n"),
+                 "y\n", family_question("r\n")) +
+           "adding 200 1 Plain Face R to the .dat file\n",
+       "200 1 \"Plain Face\" R\r\n",
+       "Plain Face"},
+      {"input ends after a refused name",
+       {{"OD100RPN.USP", 2, ""}},
+       "Bell\x07",
+       -1,
+       "OD100RPN.USP is not in the ZUL.DAT typeface file.\n"
+       "The facename of the font is the name that shows up in the\n"
+       "Windows/PageMaker font selection menu.\n" +
+           face_question("OD100RPN.USP", "Bell\x07\n") + unprintable +
+           face_question("OD100RPN.USP", ""),
        "",
        ""},
       {"input ends at the family after an illegal one",
@@ -468,6 +497,93 @@ TEST_F(TypefaceFileTest, UnreadableFontMessage) {
   set_typeface_fatal_stop(nullptr);
   EXPECT_EQ(console.text(), "***\a Can't open font " + dir + "\\GONE.USP to check typeface. Exiting.\n");
   EXPECT_EQ(seen, "stop 1");
+}
+
+}  // namespace
+
+namespace {
+
+// The user's own typeface file: where the shipped file may not be written, a typeface the
+// user names goes to $XDG_DATA_HOME/zul/ZUL.DAT (made with its folders), which is read
+// after the shipped file, in this run and the next; the shipped file keeps its bytes.
+class UserTypefaceFileTest : public TypefaceFileTest {
+ protected:
+  void SetUp() override {
+    const char* before = getenv("XDG_DATA_HOME");
+    had_before_ = before != nullptr;
+    if (before) before_ = before;
+    setenv("XDG_DATA_HOME", (data_ / "share").c_str(), 1);
+  }
+  void TearDown() override {
+    TypefaceFileTest::TearDown();
+    if (had_before_) setenv("XDG_DATA_HOME", before_.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+  }
+  // The shipped file, read-only as an installed copy's.
+  void use_shipped(const std::string& bytes) {
+    write_file(dir_ / "ZUL.DAT", bytes);
+    ASSERT_EQ(chmod((dir_ / "ZUL.DAT").c_str(), 0444), 0);
+    ASSERT_TRUE(open_typeface_file(dos_name(dir_ / "ZUL.DAT")));
+  }
+  std::string user_file() { return read_file(data_ / "share/zul/ZUL.DAT"); }
+  ScratchDir data_;
+  bool had_before_ = false;
+  std::string before_;
+};
+
+TEST_F(UserTypefaceFileTest, NamedTypefacesGoToTheUsersFileReadAfterTheShippedOne) {
+  const std::string shipped = "5 1 \"Times Roman\" R\r\n12 0 \"Courier\" X\r\n";
+  use_shipped(shipped);
+  EXPECT_EQ(user_typeface_file_path(), "");
+  EXPECT_EQ(add_typeface(250, 0, "Quux", 'w'), 1);
+  EXPECT_EQ(add_typeface(5, 0, "Other Times", 'D'), 1);
+  EXPECT_EQ(add_typeface(12, 1, "Courier", 'M'), 1);
+  EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), shipped);
+  EXPECT_EQ(user_file(), "250 0 \"Quux\" W\r\n5 0 \"Other Times\" D\r\n12 1 \"Courier\" M\r\n");
+  EXPECT_EQ(user_typeface_file_path(), dos_name(data_ / "share/zul/ZUL.DAT"));
+
+  // In this run and in the next one (the files opened anew).
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    if (run == 1) {
+      close_typeface_file();
+      ASSERT_TRUE(open_typeface_file(dos_name(dir_ / "ZUL.DAT")));
+    }
+    int kernable = -1, family = -1;
+    std::string face;
+    EXPECT_EQ(find_typeface(250, &kernable, &face, &family), 1);
+    EXPECT_EQ(face, "Quux");
+    EXPECT_EQ(kernable, 0);
+    EXPECT_EQ(family, kFamilySwiss);
+    // The shipped line comes first.
+    EXPECT_EQ(find_typeface(5, nullptr, &face, nullptr), 1);
+    EXPECT_EQ(face, "Times Roman");
+    // A malformed shipped line for the code still hides every later line for it.
+    EXPECT_EQ(find_typeface(12, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(find_typeface(77, nullptr, nullptr, nullptr), -1);
+  }
+}
+
+TEST_F(UserTypefaceFileTest, WritableShippedFileIsAppendedAsBefore) {
+  write_file(dir_ / "ZUL.DAT", "5 1 \"Times Roman\" R\r\n");
+  ASSERT_TRUE(open_typeface_file(dos_name(dir_ / "ZUL.DAT")));
+  EXPECT_EQ(add_typeface(250, 1, "Quux", 'R'), 1);
+  EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), "5 1 \"Times Roman\" R\r\n250 1 \"Quux\" R\r\n");
+  EXPECT_FALSE(testing_support::file_present(data_ / "share/zul"));
+}
+
+TEST_F(UserTypefaceFileTest, NoUserFolderKeepsTheAnswerForTheRunWithAWarning) {
+  write_file(data_ / "share", "a file where the folder would be");
+  use_shipped("5 1 \"Times Roman\" R\r\n");
+  ScriptedConsole console;
+  EXPECT_EQ(add_typeface(250, 1, "Quux", 'S'), 1);
+  EXPECT_EQ(console.text(),
+            "Warning: Can't write the typeface file ZUL.DAT; Quux is known to this run only.\n");
+  std::string face;
+  int family = 0;
+  EXPECT_EQ(find_typeface(250, nullptr, &face, &family), 1);
+  EXPECT_EQ(face, "Quux");
+  EXPECT_EQ(family, kFamilyScript);
 }
 
 }  // namespace
