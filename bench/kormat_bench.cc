@@ -23,6 +23,13 @@ long size_of(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
+// The font program the converter wrote into `dir` (its name in either case).
+std::string output_of(const std::string& dir) {
+  for (const char* name : {"/BIG.PSB", "/BIG.psb"})
+    if (size_of(dir + name) >= 0) return dir + name;
+  return dir + "/BIG.PSB";
+}
+
 // Writes the font with the converter's writer and the raster bytes alone beside it.
 bool make_font(const std::string& font_path, const std::string& raster_path) {
   FILE* font = fopen(font_path.c_str(), "wb");
@@ -87,6 +94,11 @@ int main(int argc, char** argv) {
   char dir_template[] = "/tmp/kormat_bench.XXXXXX";
   if (!mkdtemp(dir_template)) return 1;
   std::string dir = dir_template;
+  // The scratch folder goes however the benchmark ends.
+  struct RemoveDir {
+    std::string dir;
+    ~RemoveDir() { bench::run({"rm", "-rf", dir}, ""); }
+  } remove_dir{dir};
   std::string font = dir + "/BIG.USP", raster = dir + "/raster.bin";
   if (!make_font(font, raster)) {
     fprintf(stderr, "cannot write the benchmark font\n");
@@ -100,13 +112,14 @@ int main(int argc, char** argv) {
   bool have_xxd = true;
   for (int i = 0; i < rounds; ++i) {
     // Each round converts as the first time, as cp copies to a new file.
-    unlink((dir + "/BIG.psb").c_str());
+    for (const char* f : {"/BIG.psb", "/BIG.PSB"}) unlink((dir + f).c_str());
     bench::Run k = bench::run({kormat, "-Z", "-FBench", "BIG.USP"}, dir);
     if (k.status != 0) {
       fprintf(stderr, "kormat failed with status %d\n", k.status);
       return 1;
     }
-    bench::Run c = bench::run({"cp", dir + "/BIG.psb", dir + "/copy.psb"}, "");
+    const std::string output = output_of(dir);
+    bench::Run c = bench::run({"cp", output, dir + "/copy.psb"}, "");
     if (c.status != 0) {
       fprintf(stderr, "cp failed with status %d\n", c.status);
       return 1;
@@ -120,7 +133,7 @@ int main(int argc, char** argv) {
     }
   }
   double mb = 1024.0 * 1024.0;
-  long font_bytes = size_of(font), ps_bytes = size_of(dir + "/BIG.psb");
+  long font_bytes = size_of(font), ps_bytes = size_of(output_of(dir));
   printf("kormat: %.1f MB soft font (%.1f MB of bitmaps, 256 characters, 32 with continuation blocks), "
          "%.1f MB of output; medians of %d paired runs\n",
          font_bytes / mb, size_of(raster) / mb, ps_bytes / mb, rounds);
@@ -128,7 +141,5 @@ int main(int argc, char** argv) {
   bench::print_paired("kormat vs cp of its output file", copy, "s", 2);
   if (have_xxd) bench::print_paired("kormat vs xxd -p of its raster", xxd, "s", -1);
   else printf("%-54s (xxd not available)\n", "kormat vs xxd -p of its raster");
-  for (const char* f : {"/BIG.USP", "/BIG.psb", "/BIG.afm", "/raster.bin", "/raster.hex"}) unlink((dir + f).c_str());
-  rmdir(dir.c_str());
   return 0;
 }
