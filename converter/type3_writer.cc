@@ -202,11 +202,11 @@ void hex_lines(HexOut& out, const uint8_t* bytes, size_t n, bool split_rows, uin
       take = std::min<size_t>(n, row_left);
       row_left -= static_cast<uint32_t>(take);
     } else {
-      // Bytes before the next break; at 0 the next byte comes after a break.
+      // Bytes before the next break; at 0 a break comes first, then up to a line's 32.
       const size_t before = static_cast<size_t>(31 - count % 32);
       if (before == 0) {
         out.text("\n    ", 5);
-        take = 1;
+        take = std::min<size_t>(n, 32);
       } else {
         take = std::min(n, before);
       }

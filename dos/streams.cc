@@ -37,7 +37,9 @@ struct Stream {
   bool at_ctrl_z = false;   // reading stopped at a Ctrl-Z
   enum class Op { kNone, kRead, kWrite } last = Op::kNone;
   std::map<off64_t, off64_t> known;  // program position -> host position (text)
-  std::string out;                    // host bytes of the write under way
+  std::unique_ptr<char[]> out;        // host bytes of the write under way
+  size_t out_capacity = 0;
+  size_t out_len = 0;
   std::vector<char> host_buffer;      // the host stream's buffer, when it writes
   Stream* next_open = nullptr;        // the list of open streams
 };
@@ -99,22 +101,30 @@ ssize_t stream_read(void* cookie, char* buf, size_t size) {
 // text stream goes out as CR LF), as many as the stream's limit lets through. Returns
 // the program bytes they stand for.
 size_t translate(Stream& s, const char* buf, size_t size) {
+  // At most two host bytes a program byte: room for all of them, kept from write to write.
+  if (s.out_capacity < 2 * size) {
+    s.out_capacity = std::max(2 * size, s.out_capacity * 2);
+    s.out = std::make_unique<char[]>(s.out_capacity);
+  }
   const bool limited = s.limit >= 0;
-  const size_t budget = limited ? static_cast<size_t>(std::max(0L, s.limit - s.written)) : 0;
-  s.out.clear();
-  size_t used = 0;
+  const size_t budget = limited ? static_cast<size_t>(std::max(0L, s.limit - s.written)) : 2 * size;
+  char* out = s.out.get();
+  size_t len = 0, used = 0;
   while (used < size) {
     const char* from = buf + used;
     const void* nl = s.text ? std::memchr(from, '\n', size - used) : nullptr;
     size_t run = nl ? static_cast<size_t>(static_cast<const char*>(nl) - from) : size - used;
-    if (limited) run = std::min(run, budget - s.out.size());
-    s.out.append(from, run);
+    run = std::min(run, budget - len);
+    std::memcpy(out + len, from, run);
+    len += run;
     used += run;
     if (used == size || buf[used] != '\n') break;  // all taken, or the limit reached
-    if (limited && s.out.size() + 2 > budget) break;
-    s.out.append("\r\n", 2);
+    if (len + 2 > budget) break;
+    out[len++] = '\r';
+    out[len++] = '\n';
     ++used;
   }
+  s.out_len = len;
   return used;
 }
 
@@ -128,10 +138,9 @@ ssize_t stream_write(void* cookie, const char* buf, size_t size) {
     remember(s);
   }
   size_t used = translate(s, buf, size);
-  const std::string& bytes = s.out;
-  size_t put = fwrite(bytes.data(), 1, bytes.size(), s.raw);
+  size_t put = fwrite(s.out.get(), 1, s.out_len, s.raw);
   s.written += static_cast<long>(put);
-  if (put < bytes.size()) {
+  if (put < s.out_len) {
     // Count only the program bytes whose host bytes all went out.
     size_t raw = 0, done = 0;
     while (done < used) {
