@@ -243,6 +243,12 @@ int read_soft_font_header(FILE* file, SoftFontHeader& header, SoftFontRules rule
   }
   header.file_length = file_len;
   Source in(file);
+  // However the reading ends, the stream is left where the reading got to.
+  struct LeaveAtReadPosition {
+    FILE* file;
+    const Source& in;
+    ~LeaveAtReadPosition() { fseek(file, in.tell(), SEEK_SET); }
+  } leave{file, in};
   int header_count = 0;
   if (!skip_past(in, 's') || !read_decimal(in, header_count) || in.get() != 'W' ||
       header_count < 0) {
