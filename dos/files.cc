@@ -158,7 +158,9 @@ std::vector<std::string> unsynced_folders;
 // Forces onto the disk the file `host` and every file put in place under a new name
 // before it. 0, or -1.
 int make_durable(const std::string& host) {
+  // Any descriptor of the file will do (it may already have a write-only target's bits).
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   bool ok = true;
   if (unsynced_folders.empty()) {
