@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/file_helpers.h"
@@ -59,6 +60,14 @@ bool is_landscape_name(const std::string& name) {
   return common::same_name(turned, name);
 }
 
+// The name with ASCII letters in lower case: equal for names equal without case.
+std::string folded(const std::string& name) {
+  std::string f = name;
+  for (char& c : f)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return f;
+}
+
 // Deletes a file the installer made; one that is not there is passed over.
 void delete_if_present(const std::string& path) {
   if (!path.empty() && dos::file_exists(path)) dos::remove_file(path);
@@ -104,15 +113,6 @@ std::string screen_font_key(const std::string& text) {
   return key;
 }
 
-// True when a "Tamrix" line of the document has this value (names this FON file).
-bool screen_font_named(winconfig::WinIniDoc& doc, const std::string& value) {
-  for (int p = winconfig::find_line(kScreenFontWord, doc, 0); p > 0;
-       p = winconfig::find_line(kScreenFontWord, doc, p))
-    if (common::same_name(winconfig::soft_font_value(common::get_nth(doc, p)->text), value))
-      return true;
-  return false;
-}
-
 // Deletes the files a removed font leaves behind that no remaining line still names.
 void delete_unused(winconfig::WinIniDoc& doc, const std::vector<std::string>& paths) {
   for (const std::string& path : paths)
@@ -139,28 +139,41 @@ const FontEntry* find_entry(const FontList& list, const std::string& file_name) 
 // names the font, and its FON file stays while another entry still names it.
 void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
                          const std::string& windows_dir) {
+  // The selected fonts by base name (in list order), and how many entries name each FON
+  // file: looked up per entry instead of searched for.
+  std::unordered_map<std::string, std::vector<const FontEntry*>> selected;
+  for (const FontEntry& e : installed) {
+    const std::string base = common::base_name(e.file_name);
+    if (e.selected && !base.empty()) selected[folded(base)].push_back(&e);
+  }
+  std::unordered_map<std::string, int> entries_naming;
+  for (int p = winconfig::find_line(kScreenFontWord, doc, 0); p > 0;
+       p = winconfig::find_line(kScreenFontWord, doc, p))
+    ++entries_naming[folded(winconfig::soft_font_value(common::get_nth(doc, p)->text))];
+
   for (int p = winconfig::find_line(kScreenFontWord, doc, 0); p > 0;
        p = winconfig::find_line(kScreenFontWord, doc, p)) {
     const std::string text = common::get_nth(doc, p)->text;
     const std::string value = winconfig::soft_font_value(text);
     const std::string key = screen_font_key(text);
     const FontEntry* match = nullptr;
-    for (const FontEntry& e : installed) {
-      if (!e.selected) continue;
-      const std::string base = common::base_name(e.file_name);
-      if (base.empty() || !common::same_name(base, key)) continue;
-      std::string screen = base;
-      screen.back() = 'S';
-      if (common::same_name(screen, value)) {
-        match = &e;
-        break;
+    const auto same_base = selected.find(folded(key));
+    if (same_base != selected.end()) {
+      for (const FontEntry* e : same_base->second) {
+        std::string screen = common::base_name(e->file_name);
+        screen.back() = 'S';
+        if (common::same_name(screen, value)) {
+          match = e;
+          break;
+        }
       }
     }
     if (!match || font_still_registered(doc, key)) continue;
     common::del_nth(doc, p);
     --p;
+    const bool still_named = --entries_naming[folded(value)] > 0;
     // The value names a file in the Windows directory, never a path elsewhere.
-    if (value.find_first_of("\\/:") == std::string::npos && !screen_font_named(doc, value))
+    if (value.find_first_of("\\/:") == std::string::npos && !still_named)
       delete_if_present(common::join_path(windows_dir, value + ".fon"));
   }
 }
