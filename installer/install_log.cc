@@ -90,11 +90,16 @@ void log_installed_file(FILE* log, const std::string& file_name) {
   if (log) fprintf(log, "  %-12.12s\n", file_name.c_str());
 }
 
-void log_totals(FILE* log, int16_t action, int selected) {
-  if (log) {
-    fprintf(log, "\n           Total number of fonts %s (%d)\n",
-            action == kActionInstall ? "Installed" : "ReInstalled", selected);
-  }
+void log_not_installed(FILE* log) {
+  if (log) fputs("  not installed\n", log);
+}
+
+void log_totals(FILE* log, int16_t action, int installed, int not_installed) {
+  if (!log) return;
+  const char* done = action == kActionInstall ? "Installed" : "ReInstalled";
+  fprintf(log, "\n           Total number of fonts %s (%d)\n", done, installed);
+  if (not_installed > 0)
+    fprintf(log, "           Total number of fonts Not %s (%d)\n", done, not_installed);
 }
 
 void log_no_fonts_selected(FILE* log) {

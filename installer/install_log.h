@@ -30,9 +30,13 @@ void log_no_screen_font(FILE* log);
 void log_screen_font_not_made(FILE* log);
 // The last column of a font row, the installed file's name, and the row's line end.
 void log_installed_file(FILE* log, const std::string& file_name);
+// The end of the row of a font that was not installed, so the next row starts on its own
+// line.
+void log_not_installed(FILE* log);
 // The totals after the rows: "Installed" for action 0, "ReInstalled" otherwise, with the
-// number of fonts that were selected.
-void log_totals(FILE* log, int16_t action, int selected);
+// number of fonts installed; when some selected fonts were not, one more line with their
+// number ("Not Installed", "Not ReInstalled").
+void log_totals(FILE* log, int16_t action, int installed, int not_installed);
 // The only line after the header when no font was selected.
 void log_no_fonts_selected(FILE* log);
 // One line of a removal: the removed font's file name.

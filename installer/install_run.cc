@@ -81,12 +81,6 @@ void delete_if_present(const std::string& path) {
   if (dos::file_exists(path)) dos::remove_file(path);
 }
 
-// Ends the log row of a font that was not installed, so the next row starts on its own
-// line.
-void log_not_installed(FILE* log) {
-  if (log) std::fputs("  not installed\n", log);
-}
-
 // The kerning tables of the run: the font's own table beside it, auto.krn along PATH.
 KernSources kern_sources(const Settings& s) {
   KernSources k;
@@ -440,6 +434,115 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
   return winconfig::save_win_ini() == 1;
 }
 
+// The selected fonts that can be opened, as the run's records, once the disk space for
+// them is known to suffice (a user who declines to go on ends the run). A font that
+// cannot be opened is reported and logged as not installed.
+std::vector<InstallItem> check_selected_fonts(const FontList& list, const Settings& s,
+                                              int selected) {
+  std::vector<InstallItem> items;
+  try {
+    items.reserve(static_cast<size_t>(selected));
+  } catch (const std::bad_alloc&) {
+    const char* message = "Out of Memory: Can't allocate memory to hold the font names\n";
+    stop_with_message(message, message_status(message));
+  }
+  const common::RunDrives drives = common::drives_of_dirs(s.font_dir, s.windows_dir);
+  dos::con_printf("\n\nChecking fonts, please wait . . .\n");
+  DiskEstimate estimate;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const FontEntry& entry = list[i];
+    if (!entry.selected) continue;
+    InstallItem item;
+    item.entry_index = static_cast<int>(i);
+    item.name = item.file_name = entry.file_name;
+    const std::string path = common::join_path(s.font_dir, entry.file_name);
+    Stream font(dos::open_file(path, "rb"));
+    if (!font) {
+      dos::con_printf("***\a Can't open %s to add to list, not installing it.\n", path.c_str());
+      log_font_name(log_file(), entry.file_name);
+      log_not_installed(log_file());
+      continue;
+    }
+    item.kind = entry.kind;
+    item.has_screen_font = entry.has_screen_font;
+    std::fseek(font.get(), 0, SEEK_END);
+    const long length = std::ftell(font.get());
+    font.reset();
+    add_to_estimate(estimate, static_cast<int32_t>(length < 0 ? 0 : length), item, s);
+    items.push_back(item);
+  }
+  if (common::check_disk_space(drives.font_drive, drives.windows_drive, estimate.font_bytes,
+                               estimate.windows_bytes) == -1)
+    fatal_stop(0);
+  return items;
+}
+
+// Makes sure the typeface of every record is known, asking for those the typeface file
+// lacks; the face given is also shown in the font's entry.
+void check_item_typefaces(FontList& list, const Settings& s, const std::vector<InstallItem>& items) {
+  std::vector<TypefaceCheckItem> check;
+  for (const InstallItem& item : items) {
+    TypefaceCheckItem c;
+    c.name = item.name;
+    c.kind = item.kind;
+    if (item.kind == kKindTranslation) c.abbreviation = typeface_code_of(item.name);
+    check.push_back(c);
+  }
+  // When the input ends during the questions, the PFM writer names the face later.
+  flush_log_file();
+  check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
+    list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
+  });
+}
+
+// The per-font steps of every record; each record's `installed` tells its outcome.
+void install_each(FontList& list, Settings& s, std::vector<InstallItem>& items) {
+  std::unique_ptr<SoftFontHeader> header;
+  std::unique_ptr<CharDescriptor> descriptor;
+  try {
+    header = std::make_unique<SoftFontHeader>();
+  } catch (const std::bad_alloc&) {
+    const char* message = "Out of Memory: Can't allocate memory for HP information.\n";
+    stop_with_message(message, message_status(message));
+  }
+  try {
+    descriptor = std::make_unique<CharDescriptor>();
+  } catch (const std::bad_alloc&) {
+    const char* message = "Out of Memory: Can't allocate memory for HP character.\n";
+    stop_with_message(message, message_status(message));
+  }
+
+  RunState r{s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string(), {}};
+  r.pfm_options.printer_type = s.printer_type;
+  r.pfm_options.kern_mode = s.kern_mode;
+  r.pfm_options.kern = kern_sources(s);
+  r.pfm_options.log = log_file();
+  if (s.screen_fonts && common::find_on_path("zulfon.hdr", r.fon_template) != 1)
+    r.fon_template.clear();
+
+  // The scaled screen source is the run's own working file, deleted at the end of the
+  // run, and so also when a signal ends it.
+  const dos::SignalMarkGuard temp_mark{s.screen_fonts ? dos::delete_on_signal(kScreenTempName) : -1};
+  for (size_t i = 0; i < items.size(); ++i) {
+    InstallItem& item = items[i];
+    const RunState::Claim claim{item.pfm_name, item.file_name, item.name};
+    item.installed = install_one(r, static_cast<int>(i), item);
+    flush_log_file();
+    if (item.installed) r.claims.push_back(claim);
+  }
+}
+
+// The closing lines of the run, in the log and on the console: the fonts installed and,
+// when some were left out, how many (the log's rows name them).
+void report_totals(int16_t action, int installed, int left_out) {
+  log_totals(log_file(), action, installed, left_out);
+  dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", installed,
+                  installed != 1 ? "s" : "");
+  if (left_out > 0)
+    dos::con_printf("\t%d font%s not installed: ZUL.LOG names %s.\n\n", left_out,
+                    left_out != 1 ? "s" : "", left_out != 1 ? "them" : "it");
+}
+
 }  // namespace
 
 void set_item_names(InstallItem& item) {
@@ -538,115 +641,33 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
 
 int install_fonts(FontList& list, Settings& s) {
   FILE* log = log_file();
-
-  int selected = 0;
-  for (const FontEntry& entry : list)
-    if (entry.selected) ++selected;
+  const int selected = static_cast<int>(
+      std::count_if(list.begin(), list.end(), [](const FontEntry& e) { return e.selected != 0; }));
   if (selected == 0) {
     dos::con_printf("No fonts selected!\n");
     log_no_fonts_selected(log);
     fatal_stop(1);
   }
 
-  std::vector<InstallItem> items;
-  try {
-    items.reserve(static_cast<size_t>(selected));
-  } catch (const std::bad_alloc&) {
-    const char* message = "Out of Memory: Can't allocate memory to hold the font names\n";
-    stop_with_message(message, message_status(message));
-  }
-
-  const common::RunDrives drives = common::drives_of_dirs(s.font_dir, s.windows_dir);
-  dos::con_printf("\n\nChecking fonts, please wait . . .\n");
-  DiskEstimate estimate;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const FontEntry& entry = list[i];
-    if (!entry.selected) continue;
-    InstallItem item;
-    item.entry_index = static_cast<int>(i);
-    item.name = item.file_name = entry.file_name;
-    const std::string path = common::join_path(s.font_dir, entry.file_name);
-    Stream font(dos::open_file(path, "rb"));
-    if (!font) {
-      dos::con_printf("***\a Can't open %s to add to list, not installing it.\n", path.c_str());
-      continue;
-    }
-    item.kind = entry.kind;
-    item.has_screen_font = entry.has_screen_font;
-    std::fseek(font.get(), 0, SEEK_END);
-    const long length = std::ftell(font.get());
-    font.reset();
-    add_to_estimate(estimate, static_cast<int32_t>(length < 0 ? 0 : length), item, s);
-    items.push_back(item);
-  }
-
-  if (common::check_disk_space(drives.font_drive, drives.windows_drive, estimate.font_bytes,
-                               estimate.windows_bytes) == -1)
-    fatal_stop(0);
-
+  std::vector<InstallItem> items = check_selected_fonts(list, s, selected);
   const int n = static_cast<int>(items.size());
-
-  std::vector<TypefaceCheckItem> check;
-  for (const InstallItem& item : items) {
-    TypefaceCheckItem c;
-    c.name = item.name;
-    c.kind = item.kind;
-    if (item.kind == kKindTranslation) c.abbreviation = typeface_code_of(item.name);
-    check.push_back(c);
-  }
-  // When the input ends during the questions, the PFM writer names the face later.
-  flush_log_file();
-  check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
-    list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
-  });
-
-  dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n > 1 ? "s" : "",
+  check_item_typefaces(list, s, items);
+  dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n != 1 ? "s" : "",
                   n > 3 ? " (may take a long time)" : "");
 
   convert_to_hp(s, items);
   for (InstallItem& item : items) set_item_names(item);
-
-  std::unique_ptr<SoftFontHeader> header;
-  std::unique_ptr<CharDescriptor> descriptor;
-  try {
-    header = std::make_unique<SoftFontHeader>();
-  } catch (const std::bad_alloc&) {
-    const char* message = "Out of Memory: Can't allocate memory for HP information.\n";
-    stop_with_message(message, message_status(message));
-  }
-  try {
-    descriptor = std::make_unique<CharDescriptor>();
-  } catch (const std::bad_alloc&) {
-    const char* message = "Out of Memory: Can't allocate memory for HP character.\n";
-    stop_with_message(message, message_status(message));
-  }
-
-  RunState r{s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string(), {}};
-  r.pfm_options.printer_type = s.printer_type;
-  r.pfm_options.kern_mode = s.kern_mode;
-  r.pfm_options.kern = kern_sources(s);
-  r.pfm_options.log = log;
-  if (s.screen_fonts && common::find_on_path("zulfon.hdr", r.fon_template) != 1)
-    r.fon_template.clear();
-
-  // The scaled screen source is the run's own working file, deleted at the end of the
-  // run, and so also when a signal ends it.
-  const dos::SignalMarkGuard temp_mark{s.screen_fonts ? dos::delete_on_signal(kScreenTempName) : -1};
-  for (int i = 0; i < n; ++i) {
-    InstallItem& item = items[static_cast<size_t>(i)];
-    const RunState::Claim claim{item.pfm_name, item.file_name, item.name};
-    item.installed = install_one(r, i, item);
-    flush_log_file();
-    if (item.installed) r.claims.push_back(claim);
-  }
+  install_each(list, s, items);
 
   const bool registered = register_installed(s, items);
   dos::remove_file(kScreenTempName);
-
-  log_totals(log, s.action, selected);
-  dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", n, n > 1 ? "s" : "");
+  const int installed = registered ? static_cast<int>(std::count_if(
+                                         items.begin(), items.end(),
+                                         [](const InstallItem& item) { return item.installed; }))
+                                   : 0;
+  report_totals(s.action, installed, selected - installed);
   close_log_file();
-  return registered ? 0 : 1;
+  return installed == selected ? 0 : 1;
 }
 
 }  // namespace installer

@@ -56,6 +56,10 @@ void build_font_lists(const Settings& s) {
   init_font_lists(font_lists(), true, s.font_dir, s.printer_type);
 }
 
+bool win_ini_read() { return winconfig::win_ini_doc() != nullptr; }
+
+std::string win_ini_file() { return winconfig::win_ini_path(); }
+
 int setup_menu(Settings& s, const StartDirs& start_dirs) {
   clear_screen();
   return setup::run_setup_menu(s, {start_dirs.font_dir, start_dirs.windows_dir});

@@ -43,8 +43,13 @@ int choose_printer_list(Settings& settings);
 // settings.font_dir and NewFonts from the difference.
 void build_font_lists(const Settings& settings);
 
+// Whether win.ini was read (the printer lists stand on it), and its path.
+bool win_ini_read();
+std::string win_ini_file();
+
 // Clears the screen and runs the setup menu, which edits the settings and the font
-// selection in place. 1 when the user starts a run, 0 when the user quits.
+// selection in place. 1 when the user starts a run, 0 when the user quits, -1 when the
+// menu's input ended before the user did either.
 int setup_menu(Settings& settings, const StartDirs& start_dirs);
 
 // Marks the fonts named on the command line (args[1] on) in the action's list.

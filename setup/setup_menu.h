@@ -81,7 +81,8 @@ struct StartDirectories {
 // confirmed OK: the working values are written back into the settings, the working
 // directories replace font_dir and windows_dir, and every entry of the action's list gets
 // selected = 1 when tagged, else 0. 0 when the user quit, or saved in configuration mode;
-// then nothing is written back (a profile saved with Config stays saved). The font lists
+// then nothing is written back (a profile saved with Config stays saved). -1 when the
+// input ended before the user did either (nothing written back either). The font lists
 // and the win.ini document may be rebuilt on the way (directory and printer changes).
 int run_setup_menu(installer::Settings& settings, const StartDirectories& start);
 

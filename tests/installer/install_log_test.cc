@@ -181,7 +181,7 @@ TEST_F(LogFile, RowPiecesAndTotalsOfAnInstallation) {
   log_installed_file(log, "VERYLONGNAME.PSB");
   log_font_name(log, "A.USP");
   log_installed_file(log, "A.PSB");
-  log_totals(log, kActionInstall, 3);
+  log_totals(log, kActionInstall, 3, 0);
   std::string log_bytes = closed_log();
   std::string rows =
       "TR100RPN.USP  Tamrix Roman   10R  off      none          none       TR100RPN.USP\n"
@@ -197,17 +197,25 @@ TEST_F(LogFile, RowPiecesAndTotalsOfAnInstallation) {
 TEST_F(LogFile, ClosingLinesOfEachAction) {
   struct Case {
     int16_t action;
-    int selected;
+    int installed;
+    int left_out;
     const char* text;
   };
   const Case cases[] = {
-      {kActionInstall, 1, "\n           Total number of fonts Installed (1)\n"},
-      {kActionReinstall, 12, "\n           Total number of fonts ReInstalled (12)\n"},
-      {kActionRemove, 2, "\n           Total number of fonts ReInstalled (2)\n"},
+      {kActionInstall, 1, 0, "\n           Total number of fonts Installed (1)\n"},
+      {kActionReinstall, 12, 0, "\n           Total number of fonts ReInstalled (12)\n"},
+      {kActionRemove, 2, 0, "\n           Total number of fonts ReInstalled (2)\n"},
+      // Fonts left out get a line of their own; none installed still says 0.
+      {kActionInstall, 0, 3,
+       "\n           Total number of fonts Installed (0)\n"
+       "           Total number of fonts Not Installed (3)\n"},
+      {kActionReinstall, 2, 1,
+       "\n           Total number of fonts ReInstalled (2)\n"
+       "           Total number of fonts Not ReInstalled (1)\n"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(open_log_file());
-    log_totals(log_file(), c.action, c.selected);
+    log_totals(log_file(), c.action, c.installed, c.left_out);
     EXPECT_EQ(closed_log(), dos_text(c.text));
   }
   ASSERT_TRUE(open_log_file());

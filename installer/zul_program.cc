@@ -1,0 +1,139 @@
+// ZUL, the font installer: start-up, mode selection, the choice of fonts and the action.
+#include "installer/zul_program.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "dos/console.h"
+#include "installer/fatal_stop.h"
+#include "installer/log_file.h"
+#include "installer/options.h"
+#include "installer/run_steps.h"
+#include "installer/settings.h"
+#include "winconfig/win_ini.h"
+
+namespace {
+
+constexpr const char* kVersion = "3.00";
+constexpr const char* kMissingFiles = "***\a Can't run program without the proper files.\n";
+constexpr const char* kNoMemory = "Out of Memory: Not enough memory for this program!";
+
+int message_status(const char* message) { return static_cast<int>(std::strlen(message)); }
+
+// Takes a block of 16384 bytes from the heap and gives it back at once.
+bool memory_probe() {
+  try {
+    std::vector<char> block(16384);
+    return block.data() != nullptr;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+namespace installer {
+
+void run_zul(std::vector<std::string> args) {
+  if (args.empty()) args.emplace_back("ZUL");
+
+  Settings settings;
+  settings.command_line_mode = 0;
+  settings.configure_only = 0;
+  steps::reset_printer_counts();
+
+  dos::con_printf("Tamrix Font Installation Program For Windows.  Version %s\n\n", kVersion);
+
+  if (steps::find_support_files() < 0) {
+    dos::con_printf("%s", kMissingFiles);
+    fatal_stop(message_status(kMissingFiles));
+  }
+
+  if (args.size() == 2 && !args[1].empty() && args[1][0] == '+') {
+    dos::con_printf("Not implemented yet...\n");
+    args.resize(1);
+  }
+  if (args.size() == 2 && !args[1].empty() && args[1][0] == '?') {
+    show_usage();
+    fatal_stop(0);
+  }
+
+  settings.mouse_enabled = 1;
+  settings.keep_intermediate = 0;
+  settings.font_dir.clear();
+  settings.windows_dir.clear();
+
+  int count = preparse_options(args, settings);
+  if (count >= 2 && settings.configure_only == 0) settings.command_line_mode = 1;
+
+  // Also in command-line mode: the options override the profile, the profile fills in
+  // the rest.
+  steps::load_profile(settings);
+
+  if (count > 1 && parse_options(args, settings) < 0) {
+    show_usage();
+    fatal_stop(1);
+  }
+
+  const steps::StartDirs start_dirs{settings.font_dir, settings.windows_dir};
+
+  if (!memory_probe()) {
+    dos::con_printf("%s", kNoMemory);
+    fatal_stop(message_status(kNoMemory));
+  }
+
+  if (!settings.configure_only) {
+    if (steps::load_win_ini(settings) == -1) {
+      dos::con_printf(
+          "You must install an HPPCL or PostScript printer with the Windows Control\n"
+          "program before running Tamrix!\n");
+      fatal_stop(1);
+    }
+    const int printers = steps::choose_printer_list(settings);
+    if (settings.printer_index > printers - 1) settings.printer_index = 0;
+    dos::con_printf("Initializing Font lists...\n");
+    steps::build_font_lists(settings);
+  }
+
+  if (!settings.command_line_mode) {
+    const int menu = steps::setup_menu(settings, start_dirs);
+    if (menu < 0) {
+      dos::con_printf("***\a Input ended in the setup menu: nothing was done.\n");
+      fatal_stop(1);
+    }
+    if (menu == 0 || settings.configure_only) fatal_stop(0);
+  } else {
+    // Fonts the command line names but the list lacks were reported; the run goes on.
+    steps::select_named_fonts(settings, args);
+  }
+
+  // The font directory goes into win.ini's SoftFont lines, where a blank, ',' or '='
+  // would make it read back as another path; however it was given, it is refused here,
+  // before the log or any other file is written.
+  if (!winconfig::is_dos_directory_name(settings.font_dir)) {
+    dos::con_printf("***\a Fonts directory is not a DOS directory name: %s\n",
+                    settings.font_dir.c_str());
+    fatal_stop(1);
+  }
+
+  // Without win.ini (or without its folder) fonts could be made but never registered.
+  if (settings.action != kActionRemove && !steps::win_ini_read()) {
+    dos::con_printf("***\a Can't find %s.  No fonts installed.\n", steps::win_ini_file().c_str());
+    fatal_stop(1);
+  }
+
+  if (!open_log_file()) {
+    dos::con_printf("***\a Can't open ZUL.LOG\n");
+    fatal_stop(1);
+  }
+  steps::write_log_header(settings);
+
+  if (settings.action == kActionRemove) {
+    fatal_stop(steps::remove_fonts(settings) < 0 ? 1 : 0);
+  }
+  fatal_stop(steps::run_installation(settings));
+}
+
+}  // namespace installer
