@@ -74,24 +74,24 @@ void write_log_header(FILE* log, const Settings& settings, const std::string& pr
   }
 }
 
-void log_font_name(FILE* log, const std::string& name) {
-  if (log) fprintf(log, "%-12.12s", name.c_str());
-}
-
-void log_no_screen_font(FILE* log) {
-  if (log) fputs("     none          none     ", log);
-}
-
-void log_screen_font_not_made(FILE* log) {
-  if (log) fprintf(log, "  %12s", "none");
-}
-
-void log_installed_file(FILE* log, const std::string& file_name) {
-  if (log) fprintf(log, "  %-12.12s\n", file_name.c_str());
-}
-
-void log_not_installed(FILE* log) {
-  if (log) fputs("  not installed\n", log);
+void log_font_row(FILE* log, const FontRow& row) {
+  if (!log) return;
+  fprintf(log, "%-12.12s", row.name.c_str());
+  if (row.pfm) {
+    fprintf(log, "  %-13.13s% 3d%c%s", row.face.c_str(), row.point_size, row.style,
+            row.kern.c_str());
+  }
+  if (!row.screen_font && row.pfm) {
+    fputs("     none          none     ", log);
+  } else {
+    if (!row.screen_source.empty()) fprintf(log, "  %-12.12s", row.screen_source.c_str());
+    if (!row.screen_made.empty()) fprintf(log, "  %12s", row.screen_made.c_str());
+  }
+  if (row.installed.empty()) {
+    fputs("  not installed\n", log);
+  } else {
+    fprintf(log, "  %-12.12s\n", row.installed.c_str());
+  }
 }
 
 void log_totals(FILE* log, int16_t action, int installed, int not_installed) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@
 #include "installer/fatal_stop.h"
 #include "installer/install_log.h"
 #include "installer/log_file.h"
-#include "metrics/face_name.h"
+#include "installer/pfm_file.h"
 #include "metrics/pfm.h"
 #include "metrics/typeface_file.h"
 #include "screenfont/fnt_writer.h"
@@ -97,16 +96,14 @@ KernSources kern_sources(const Settings& s) {
   return k;
 }
 
-// What the per-font steps share.
-struct RunState {
-  Settings& settings;
-  FontList& list;
-  SoftFontHeader& header;
-  CharDescriptor& descriptor;
-  PfmHeader pfm;
+// What every font's steps work with: the run's settings and font list, how PFM files
+// are made, the screen-font template, and the fonts installed so far (their PFM file
+// names and font files), which a later font must not write over.
+struct Run {
+  const Settings& settings;
+  const FontList& list;
   PfmOptions pfm_options;
   std::string fon_template;  // ZULFON.HDR along PATH, "" when missing
-  // The fonts installed so far in this run: their PFM file names and font files.
   struct Claim {
     std::string pfm_name;
     std::string font_file;
@@ -141,9 +138,9 @@ std::string section_of(winconfig::WinIniDoc& doc, int p) {
 // A PFM or screen font that the item would write over while a font of an earlier record
 // of the run, or a font registered in win.ini (for any printer), still needs it. The
 // same font installed again over its own files is no clash.
-bool find_clash(const RunState& r, const InstallItem& item, Clash& clash) {
+bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
   const Settings& s = r.settings;
-  for (const RunState::Claim& c : r.claims) {
+  for (const Run::Claim& c : r.claims) {
     if (common::same_name(c.pfm_name, item.pfm_name) &&
         !common::same_name(c.font_file, item.file_name)) {
       clash.file = item.pfm_name;
@@ -226,10 +223,26 @@ void report_clash(const InstallItem& item, const Clash& c) {
     dos::con_printf("    Remove it from %s first to install it here.\n", c.section.c_str());
 }
 
+// Ends the run inside a font's steps: its row, as not installed, then the message.
+[[noreturn]] void stop_in_font(const FontRow& row, const char* message) {
+  FontRow ended = row;
+  ended.installed.clear();
+  log_font_row(log_file(), ended);
+  stop_with_message(message, 1);
+}
+
+// Opens a soft font made or named by the run and reads its header; a file that is no
+// soft font ends the run.
+Stream open_soft_font(const std::string& path, SoftFontHeader& header, const FontRow& row) {
+  Stream font(dos::open_file(path, "rb"));
+  if (font && read_soft_font_header(font.get(), header, SoftFontRules::installer) == 0)
+    stop_in_font(row, kIllegalFont);
+  return font;
+}
+
 // The landscape copy and its PFM file. False when the font is to be skipped.
-bool install_landscape(RunState& r, const InstallItem& item, const std::string& font_path,
-                       const std::string& pfm_path) {
-  const std::string landscape_pfm = landscape_pfm_path(pfm_path);
+bool install_landscape(const Run& run, const InstallItem& item, const std::string& font_path,
+                       const std::string& pfm_path, const FontRow& row) {
   std::string landscape_font = font_path;
   landscape_name(landscape_font);
   dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
@@ -239,17 +252,17 @@ bool install_landscape(RunState& r, const InstallItem& item, const std::string& 
   run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
   const bool made = !before.present || dos::made_since(landscape_font, before);
 
-  Stream font(made ? dos::open_file(landscape_font, "rb") : nullptr);
+  SoftFontHeader header;
+  Stream font(made ? open_soft_font(landscape_font, header, row) : nullptr);
   if (!font) {
     dos::con_printf("***\a Can't open landscape font: %s\nNot installing it.\n",
                     landscape_font.c_str());
     return false;
   }
-  if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
-    stop_with_message(kIllegalFont, 1);
-  measure_cell_landscape(r.header, font.get());
-  if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, landscape_pfm, item.name,
-                r.pfm_options) == 0) {
+  measure_cell_landscape(header, font.get());
+  PfmMade landscape;
+  if (!make_pfm_file(font.get(), header, landscape_pfm_path(pfm_path), item.name,
+                     run.pfm_options, landscape)) {
     dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
                     landscape_font.c_str());
     return false;
@@ -257,32 +270,55 @@ bool install_landscape(RunState& r, const InstallItem& item, const std::string& 
   return true;
 }
 
-// The portrait PFM file. False when the font is to be skipped.
-bool install_portrait(RunState& r, const InstallItem& item, const std::string& font_path,
-                      const std::string& pfm_path) {
-  Stream font(dos::open_file(font_path, "rb"));
+// The portrait PFM file, its columns put in the row. False when the font is to be
+// skipped.
+bool install_portrait(const Run& run, const InstallItem& item, const std::string& font_path,
+                      const std::string& pfm_path, PfmMade& made, FontRow& row) {
+  SoftFontHeader header;
+  Stream font(open_soft_font(font_path, header, row));
   if (!font) {
     dos::con_printf("***\a Can't open %s, Not installing it.\n", font_path.c_str());
     return false;
   }
-  if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
-    stop_with_message(kIllegalFont, 1);
-  measure_cell(r.header, font.get());
-  if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, pfm_path, item.name,
-                r.pfm_options) == 0) {
+  measure_cell(header, font.get());
+  if (!make_pfm_file(font.get(), header, pfm_path, item.name, run.pfm_options, made)) {
     dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
                     font_path.c_str());
+    return false;
+  }
+  row.pfm = true;
+  row.face = made.pfm.face;
+  row.point_size = made.pfm.point_size;
+  row.style = made.pfm.style;
+  row.kern = made.kern_column;
+  return true;
+}
+
+// Whether the font gets a screen font: asked for, its size within the range, and no
+// file of the user's under its FNT name.
+bool wants_screen_font(const Settings& s, const InstallItem& item, const std::string& font_path,
+                       int points) {
+  if (!s.screen_fonts) return false;
+  if (points < s.min_point_size || points > s.max_point_size) {
+    dos::con_printf("Warning: Font %s is out of the specified point range.\n", font_path.c_str());
+    dos::con_printf("         Corresponding screen font will not be made.\n");
+    return false;
+  }
+  if (dos::file_exists(item.fnt_name)) {
+    // The FNT file is made and deleted again under this name: a file of the user's that
+    // has it stays untouched, and the font goes without a screen font.
+    dos::con_printf("***\a %s is in the way.  Screen font not made.\n", item.fnt_name.c_str());
     return false;
   }
   return true;
 }
 
 // The screen font: screen-resolution soft font, FNT file, FON file in the Windows
-// directory. Clears make_screen_font when no FON file was made. False when the font is
-// to be skipped.
-bool install_screen_font(RunState& r, InstallItem& item, const std::string& font_path) {
-  const Settings& s = r.settings;
-  FILE* log = log_file();
+// directory, under the face `face` with the type attributes of the portrait PFM `pfm`.
+// Sets make_screen_font when the FON file was made. False when the font is to be skipped.
+bool install_screen_font(const Run& run, InstallItem& item, const std::string& font_path,
+                         const PfmHeader& pfm, const std::string& face, FontRow& row) {
+  const Settings& s = run.settings;
   ScreenSourceRequest request;
   request.font_path = font_path;
   request.h_resolution = s.h_resolution;
@@ -294,13 +330,13 @@ bool install_screen_font(RunState& r, InstallItem& item, const std::string& font
   request.printer_type = s.printer_type;
   request.font_dir = s.font_dir;
   request.companion_path = item.has_screen_font ? find_screen_companion(font_path) : "";
-  request.log = log;
+  row.screen_source = screen_source_name(request);
   FileHandle temp = make_screen_source(request);
-  if (!temp) stop_with_message("***\a Can't open temporary file.  Exiting program.\n", 1);
-
-  if (read_soft_font_header(temp.get(), r.header, SoftFontRules::installer) == 0)
-    stop_with_message(kIllegalFont, 1);
-  measure_cell(r.header, temp.get());
+  if (!temp) stop_in_font(row, "***\a Can't open temporary file.  Exiting program.\n");
+  SoftFontHeader header;
+  if (read_soft_font_header(temp.get(), header, SoftFontRules::installer) == 0)
+    stop_in_font(row, kIllegalFont);
+  measure_cell(header, temp.get());
 
   // The FNT is this run's working file: made only where no file is (a user's file of its
   // name was refused as in the way before the screen font was begun), and deleted should
@@ -310,36 +346,40 @@ bool install_screen_font(RunState& r, InstallItem& item, const std::string& font
   const dos::SignalMarkGuard fnt_mark{fnt_mark_id};
   if (!fnt) {
     dos::con_printf("***\a Can't open %s.\n", item.fnt_name.c_str());
-    item.make_screen_font = 0;
     return false;
   }
   // Both writers close the FNT stream; one that could not be written has said so.
+  CharDescriptor descriptor;
   const int fnt_written =
       s.windows_version == 0
-          ? write_strike_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
-                             s.v_resolution, current_face_name())
-          : write_table_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
-                            s.v_resolution, current_face_name());
+          ? write_strike_fnt(header, pfm, descriptor, fnt, temp.get(), s.h_resolution,
+                             s.v_resolution, face)
+          : write_table_fnt(header, pfm, descriptor, fnt, temp.get(), s.h_resolution,
+                            s.v_resolution, face);
   temp.reset();
-  if (fnt_written == 0) {
-    log_screen_font_not_made(log);
-    item.make_screen_font = 0;
-  } else if (make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution,
-                      s.v_resolution, current_face_name(), r.fon_template, log) == 0) {
-    // No screen font: the font is installed for the printer, but [fonts] gets no entry.
-    item.make_screen_font = 0;
-  }
+  // Without a FON file the font is installed for the printer, but [fonts] gets no entry.
+  item.make_screen_font =
+      fnt_written != 0 && make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution,
+                                   s.v_resolution, face, run.fon_template) != 0;
+  row.screen_made = item.make_screen_font ? fon_name(item.file_name) : "none";
   dos::remove_file(item.fnt_name);
   return true;
 }
 
-// The per-font steps of record i. True when the font was installed.
-bool install_one(RunState& r, int i, InstallItem& item) {
-  const Settings& s = r.settings;
-  FILE* log = log_file();
-  const FontEntry& entry = r.list[static_cast<size_t>(item.entry_index)];
+// The font program for a PostScript printer; file_name becomes its name. False when
+// KORMAT made none.
+bool install_font_program(const Settings& s, InstallItem& item, const std::string& ps_name) {
+  if (convert_to_postscript(item.file_name, s.font_dir, ps_name)) return true;
+  const std::string program = common::join_path(s.font_dir, item.file_name);
+  dos::con_printf("***\a KORMAT made no %s.  Not installing it.\n", program.c_str());
+  return false;
+}
 
-  log_font_name(log, item.name);
+// The per-font steps of record i, its row filled on the way. True when the font was
+// installed.
+bool install_one(const Run& run, int i, InstallItem& item, FontRow& row) {
+  const Settings& s = run.settings;
+  const FontEntry& entry = run.list[static_cast<size_t>(item.entry_index)];
   const std::string font_path = common::join_path(s.font_dir, item.file_name);
   const std::string pfm_path = common::join_path(s.font_dir, item.pfm_name);
   dos::con_printf(
@@ -347,59 +387,28 @@ bool install_one(RunState& r, int i, InstallItem& item) {
       "<\xC4\xC4\xC4\xC4\xBF\n\n",
       i + 1, item.name.c_str(), entry.face_name.c_str(), entry.point_size);
 
-  if (item.not_converted) {
-    log_not_installed(log);
-    return false;
-  }
+  if (item.not_converted) return false;
   Clash clash;
-  if (find_clash(r, item, clash)) {
+  if (find_clash(run, item, clash)) {
     report_clash(item, clash);
-    log_not_installed(log);
     return false;
   }
-  if (s.landscape && !install_landscape(r, item, font_path, pfm_path)) {
-    log_not_installed(log);
-    return false;
-  }
-  if (!install_portrait(r, item, font_path, pfm_path)) {
-    log_not_installed(log);
-    return false;
-  }
+  if (s.landscape && !install_landscape(run, item, font_path, pfm_path, row)) return false;
+  PfmMade portrait;
+  if (!install_portrait(run, item, font_path, pfm_path, portrait, row)) return false;
 
+  // The screen font and the font program take the face the printer knows the font by.
+  const PfmBuild& pfm = portrait.pfm;
+  const std::string& face = pfm.postscript_name.empty() ? pfm.face : pfm.postscript_name;
   item.make_screen_font = 0;
-  if (s.screen_fonts) {
-    const int points = r.pfm.dfPoints;
-    if (s.min_point_size <= points && points <= s.max_point_size) {
-      item.make_screen_font = 1;
-    } else {
-      dos::con_printf("Warning: Font %s is out of the specified point range.\n",
-                      font_path.c_str());
-      dos::con_printf("         Corresponding screen font will not be made.\n");
-    }
-  }
-  if (item.make_screen_font && dos::file_exists(item.fnt_name)) {
-    // The FNT file is made and deleted again under this name: a file of the user's that
-    // has it stays untouched, and the font goes without a screen font.
-    dos::con_printf("***\a %s is in the way.  Screen font not made.\n", item.fnt_name.c_str());
-    item.make_screen_font = 0;
-  }
-  if (item.make_screen_font) {
-    if (!install_screen_font(r, item, font_path)) {
-      log_not_installed(log);
-      return false;
-    }
-  } else {
-    log_no_screen_font(log);
-  }
-
-  if (s.printer_type == kPrinterPostScript &&
-      !convert_to_postscript(item.file_name, s.font_dir, current_face_name())) {
-    const std::string program = common::join_path(s.font_dir, item.file_name);
-    dos::con_printf("***\a KORMAT made no %s.  Not installing it.\n", program.c_str());
-    log_installed_file(log, "none");
+  row.screen_font = wants_screen_font(s, item, font_path, pfm.point_size);
+  if (row.screen_font && !install_screen_font(run, item, font_path, pfm.header, face, row))
+    return false;
+  if (s.printer_type == kPrinterPostScript && !install_font_program(s, item, face)) {
+    row.installed = "none";
     return false;
   }
-  log_installed_file(log, item.file_name);
+  row.installed = item.file_name;
   return true;
 }
 
@@ -459,8 +468,9 @@ std::vector<InstallItem> check_selected_fonts(const FontList& list, const Settin
     Stream font(dos::open_file(path, "rb"));
     if (!font) {
       dos::con_printf("***\a Can't open %s to add to list, not installing it.\n", path.c_str());
-      log_font_name(log_file(), entry.file_name);
-      log_not_installed(log_file());
+      FontRow row;
+      row.name = entry.file_name;
+      log_font_row(log_file(), row);
       continue;
     }
     item.kind = entry.kind;
@@ -495,40 +505,28 @@ void check_item_typefaces(FontList& list, const Settings& s, const std::vector<I
   });
 }
 
-// The per-font steps of every record; each record's `installed` tells its outcome.
-void install_each(FontList& list, Settings& s, std::vector<InstallItem>& items) {
-  std::unique_ptr<SoftFontHeader> header;
-  std::unique_ptr<CharDescriptor> descriptor;
-  try {
-    header = std::make_unique<SoftFontHeader>();
-  } catch (const std::bad_alloc&) {
-    const char* message = "Out of Memory: Can't allocate memory for HP information.\n";
-    stop_with_message(message, message_status(message));
-  }
-  try {
-    descriptor = std::make_unique<CharDescriptor>();
-  } catch (const std::bad_alloc&) {
-    const char* message = "Out of Memory: Can't allocate memory for HP character.\n";
-    stop_with_message(message, message_status(message));
-  }
-
-  RunState r{s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string(), {}};
-  r.pfm_options.printer_type = s.printer_type;
-  r.pfm_options.kern_mode = s.kern_mode;
-  r.pfm_options.kern = kern_sources(s);
-  r.pfm_options.log = log_file();
-  if (s.screen_fonts && common::find_on_path("zulfon.hdr", r.fon_template) != 1)
-    r.fon_template.clear();
+// The per-font steps of every record, each ending with its log row; each record's
+// `installed` tells its outcome.
+void install_each(const FontList& list, const Settings& s, std::vector<InstallItem>& items) {
+  Run run{s, list, PfmOptions{}, std::string(), {}};
+  run.pfm_options.printer_type = s.printer_type;
+  run.pfm_options.kern_mode = s.kern_mode;
+  run.pfm_options.kern = kern_sources(s);
+  if (s.screen_fonts && common::find_on_path("zulfon.hdr", run.fon_template) != 1)
+    run.fon_template.clear();
 
   // The scaled screen source is the run's own working file, deleted at the end of the
   // run, and so also when a signal ends it.
   const dos::SignalMarkGuard temp_mark{s.screen_fonts ? dos::delete_on_signal(kScreenTempName) : -1};
   for (size_t i = 0; i < items.size(); ++i) {
     InstallItem& item = items[i];
-    const RunState::Claim claim{item.pfm_name, item.file_name, item.name};
-    item.installed = install_one(r, static_cast<int>(i), item);
+    const Run::Claim claim{item.pfm_name, item.file_name, item.name};
+    FontRow row;
+    row.name = item.name;
+    item.installed = install_one(run, static_cast<int>(i), item, row);
+    log_font_row(log_file(), row);
     flush_log_file();
-    if (item.installed) r.claims.push_back(claim);
+    if (item.installed) run.claims.push_back(claim);
   }
 }
 

@@ -29,10 +29,6 @@ void pad_to(std::vector<uint8_t>& out, uint32_t offset) {
 
 constexpr uint32_t kNeOffset = 0x400;
 
-void log_column(FILE* log, const std::string& name) {
-  if (log) fprintf(log, "  %12s", name.c_str());
-}
-
 // The template is copied as it is; it must be the 1024-byte DOS part that points to
 // the NE header at 0x400, or the library would be unreadable.
 bool template_usable(const std::vector<uint8_t>& t) {
@@ -75,11 +71,10 @@ FonUnits fon_units(size_t description_length, size_t face_length, uint32_t fnt_s
 
 int make_fon(const std::string& file_name, const std::string& fnt_name,
              const std::string& windows_dir, int h_resolution, int v_resolution,
-             const std::string& face_name, const std::string& template_path, FILE* log) {
+             const std::string& face_name, const std::string& template_path) {
   if (template_path.empty()) {
     dos::con_printf("***\a Can't find ZULFON.HDR in the current PATH\n");
     dos::con_printf("Can't make the screen font.\n");
-    log_column(log, "none");
     return 0;
   }
   std::vector<uint8_t> stub;
@@ -87,8 +82,7 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
     FileHandle t(dos::open_file(template_path, "rb"));
     if (!t) {
       dos::con_printf("***\a zulfon.hdr file is missing!!\nCan't make screen font.\n");
-      log_column(log, "none");
-      return 0;
+        return 0;
     }
     uint8_t buffer[kFonTemplateSize + 1];
     size_t got = fread(buffer, 1, sizeof buffer, t.get());
@@ -96,7 +90,6 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
   }
   if (!template_usable(stub)) {
     dos::con_printf("***\a zulfon.hdr is damaged!!\nCan't make screen font.\n");
-    log_column(log, "none");
     return 0;
   }
   const std::string name = fon_name(file_name);
@@ -106,8 +99,7 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
     if (!in) {
       dos::con_printf("***\a Can't open .fnt file: %s\nCan't make screen font!\n",
                       fnt_name.c_str());
-      log_column(log, "none");
-      return 0;
+        return 0;
     }
     uint8_t buffer[4096];
     size_t got;
@@ -121,7 +113,6 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
       fnt_declared_size(fnt) != fnt.size()) {
     dos::con_printf("***\a %s is not a usable screen font.\nCan't make screen font!\n",
                     fnt_name.c_str());
-    log_column(log, "none");
     return 0;
   }
   // The library is written beside its place under a working name (the first that nothing
@@ -134,7 +125,6 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
   if (!out) {
     dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
     if (out.made() == common::WorkingFile::Made::names_taken) out.say_names_taken();
-    log_column(log, "none");
     return 0;
   }
 
@@ -210,9 +200,7 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
                  fwrite(ne.data(), 1, ne.size(), out.get()) == ne.size();
   if (!written || !out.commit()) {
     dos::con_printf("***\a Can't write screen font file: %s\n", path.c_str());
-    log_column(log, "none");
     return 0;
   }
-  log_column(log, name);
   return 1;
 }

@@ -278,7 +278,7 @@ TEST_F(InstallScenario, LandscapeCopyThatIsNoSoftFontStopsTheRun) {
   EXPECT_TRUE(ends_with(r.out, "***\a Illegal HP Soft Font. Exiting program.\n")) << r.out;
   EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USL"), "no soft font");
   EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
-                              "[HPPCL,LPT1]") + "TR100RPN.USP");
+                              "[HPPCL,LPT1]") + "TR100RPN.USP  not installed\n");
   EXPECT_EQ(win_ini(), original_);
   EXPECT_FALSE(present("WINDOWS/win.bak"));
 }

@@ -156,7 +156,8 @@ TEST_F(TranslationInstall, CompanionGoneDuringTheConversionStopsIt) {
     EXPECT_FALSE(file_present(at(f))) << f;
   EXPECT_TRUE(file_present(at("FONTS/HEB12.FON")));
   EXPECT_TRUE(file_present(at("FONTS/HEB14.FON")));
-  EXPECT_EQ(log_rows(), "HEB12.FON   ");
+  // The font the run stopped at has its row, as not installed.
+  EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"));
   EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
 }
 

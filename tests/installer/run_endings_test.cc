@@ -225,8 +225,8 @@ TEST(RunEndings, EveryWayARunEnds) {
       // Every PFM file fails on the full font drive: nothing is installed, win.ini stays.
       {"the font drive full", nothing, {"TR100RPN.USP", "CO100RPN.USP", "/fD:\\FONTS", "/s-"}, 'D', "c/WINDOWS", 1,
        none_of_two,
-       "CO100RPN.USP  Courier       10R  off   not installed\n"
-       "TR100RPN.USP  Times Roman   10R  AUTO  not installed\n"
+       "CO100RPN.USP  not installed\n"
+       "TR100RPN.USP  not installed\n"
        "\n           Total number of fonts Installed (0)\n"
        "           Total number of fonts Not Installed (2)\n",
        unchanged, {"d/FONTS"}},

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "dos/files.h"
-#include "metrics/face_name.h"
+#include "installer/pfm_file.h"
 #include "metrics/typeface_file.h"
 #include "metrics_fixtures.h"
 #include "pfm_reader.h"
@@ -144,7 +144,7 @@ class PfmRun {
   // Writes the PFM; the console answers are `input`, or come from `source` when given.
   int write(int printer_type, int kern_mode, const std::string& input = "",
             FILE* source = nullptr) {
-    PfmOptions options;
+    installer::PfmOptions options;
     options.printer_type = printer_type;
     options.kern_mode = kern_mode;
     const std::string dir = dos_name(dir_.path());
@@ -153,22 +153,24 @@ class PfmRun {
       return dos::file_exists(dir + "\\FONT.KRN") ? dir + "\\FONT.KRN" : std::string();
     };
     options.kern.find_auto_table = [dir]() { return dir + "\\AUTO.KRN"; };
-    FILE* log = std::tmpfile();
-    options.log = log;
-    int result;
+    made = installer::PfmMade{};
+    bool result;
     {
       ScriptedConsole console(input);
       if (source) dos::set_console_source(source);
-      CharDescriptor cd;
-      result = write_pfm(font_, header, cd, pfm, pfm_path(), "FONT.USP", options);
+      result = installer::make_pfm_file(font_, header, pfm_path(), "FONT.USP", options, made);
       console_text = console.text();
     }
-    std::rewind(log);
+    // The log row's face, size and style and kern columns of a portrait font.
     log_text.clear();
-    for (int c; (c = std::getc(log)) != EOF;) log_text.push_back(static_cast<char>(c));
-    std::fclose(log);
+    if (result && header.orientation != 1) {
+      char columns[64];
+      std::snprintf(columns, sizeof columns, "  %-13.13s% 3d%c", made.pfm.face.c_str(),
+                    made.pfm.point_size, made.pfm.style);
+      log_text = columns + made.kern_column;
+    }
     bytes = read_file(dir_ / "FONT.PFM");
-    return result;
+    return result ? 1 : 0;
   }
 
   std::string pfm_path() const { return dos_name(dir_ / "FONT.PFM"); }
@@ -177,7 +179,7 @@ class PfmRun {
   ScratchDir dir_;
   FILE* font_ = nullptr;
   SoftFontHeader header;
-  PfmHeader pfm;
+  installer::PfmMade made;
   std::string console_text, log_text, bytes;
 };
 
@@ -293,7 +295,6 @@ void check_postscript_values(const ReadPfm& p, const SoftFontHeader& h, const Fo
   EXPECT_EQ(p.device, "Postscript");
   EXPECT_EQ(p.face, sized);
   EXPECT_EQ(p.postscript_name, ps_name);
-  EXPECT_EQ(current_face_name(), ps_name);
   ASSERT_EQ(p.widths.size(), f.widths.size() - 1);
   int widest = 0;
   for (size_t i = 0; i < p.widths.size(); ++i) {
@@ -409,12 +410,16 @@ TEST(PfmWriter, EveryTestFontInBothLayouts) {
         if (printer_type == 2) {
           check_postscript_values(etm::read_postscript_pfm(run.bytes), run.header, facts,
                                   font.face, font.family, pairs);
+          EXPECT_EQ(run.made.pfm.postscript_name,
+                    etm::read_postscript_pfm(run.bytes).postscript_name);
         } else {
           check_pcl_values(etm::read_pcl_pfm(run.bytes), run.header, facts, font.face,
                            font.family, pairs);
-          EXPECT_EQ(current_face_name(), font.face);
+          EXPECT_EQ(run.made.pfm.postscript_name, "");
         }
-        EXPECT_EQ(run.pfm.dfPoints, facts.point_size);  // the record the FNT writer reads
+        EXPECT_EQ(run.made.pfm.face, font.face);
+        EXPECT_EQ(run.made.pfm.header.dfPoints, facts.point_size);  // the FNT writer reads it
+        EXPECT_EQ(run.made.pfm.bytes, std::vector<uint8_t>(run.bytes.begin(), run.bytes.end()));
       }
     }
   }
@@ -664,7 +669,7 @@ TEST(PfmWriter, MissingTypefaceAskedOnTheConsole) {
     const ReadPfm p = etm::read_pcl_pfm(run.bytes);
     EXPECT_EQ(p.face, c.face);
     EXPECT_EQ(p.dfPitchAndFamily, c.family);
-    EXPECT_EQ(current_face_name(), c.face);
+    EXPECT_EQ(run.made.pfm.face, c.face);
   }
 }
 

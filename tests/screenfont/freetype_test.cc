@@ -73,7 +73,7 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
         SCOPED_TRACE(templ);
         {
           sf_test::ConsoleCapture console;
-          ASSERT_EQ(make_fon(name, "SCREEN.FNT", "C:\\WIN", r.h, r.v, face, templ, nullptr), 1)
+          ASSERT_EQ(make_fon(name, "SCREEN.FNT", "C:\\WIN", r.h, r.v, face, templ), 1)
               << console.text();
         }
         const std::string fon = dos::to_host("C:\\WIN\\" + fon_name(name));
