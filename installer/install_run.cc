@@ -348,15 +348,13 @@ bool install_screen_font(const Run& run, InstallItem& item, const std::string& f
     dos::con_printf("***\a Can't open %s.\n", item.fnt_name.c_str());
     return false;
   }
-  // Both writers close the FNT stream; one that could not be written has said so.
-  CharDescriptor descriptor;
-  const int fnt_written =
+  // Windows 1 takes the strike layout, later versions the character table.
+  const FntBuild built =
       s.windows_version == 0
-          ? write_strike_fnt(header, pfm, descriptor, fnt, temp.get(), s.h_resolution,
-                             s.v_resolution, face)
-          : write_table_fnt(header, pfm, descriptor, fnt, temp.get(), s.h_resolution,
-                            s.v_resolution, face);
+          ? build_strike_fnt(header, pfm, temp.get(), s.h_resolution, s.v_resolution, face)
+          : build_table_fnt(header, pfm, temp.get(), s.h_resolution, s.v_resolution, face);
   temp.reset();
+  const int fnt_written = write_fnt(fnt, built);
   // Without a FON file the font is installed for the printer, but [fonts] gets no entry.
   item.make_screen_font =
       fnt_written != 0 && make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution,

@@ -65,9 +65,8 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
       SoftFontHeader header;
       ASSERT_GT(read_soft_font_header(temp, header, SoftFontRules::installer), 0);
       measure_cell(header, temp);
-      CharDescriptor cd;
       FILE* fnt = fopen(at("SCREEN.FNT").c_str(), "wb");
-      ASSERT_EQ(write_table_fnt(header, pfm, cd, fnt, temp, r.h, r.v, face), 1);
+      ASSERT_EQ(write_fnt(fnt, build_table_fnt(header, pfm, temp, r.h, r.v, face)), 1);
       fclose(temp);
       for (const char* templ : templates) {
         SCOPED_TRACE(templ);
