@@ -192,69 +192,59 @@ void derive_names(ConverterOptions& options) {
   options.metrics_path = replace_extension(options.output_path, ".afm");
 }
 
-int run_kormat(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    dos::con_printf("Kormat: HP Softfont to PostScript.  Version %s\n", kVersion);
-    dos::con_printf("%s", kCopyright);
-    dos::con_printf("\n");
-  }
-  Conversion run;
-  for (int code = 0; code < 256; ++code)
-    run.code_marks[code] = is_placeholder(code) ? kMarkPlaceholder : 0;
-  ConverterOptions& opt = run.options;
+namespace {
 
+// The banner; `spelling` of PostScript differs between the usage and the run.
+void print_banner(const char* spelling) {
+  dos::con_printf("Kormat: HP Softfont to %s.  Version %s\n", spelling, kVersion);
+  dos::con_printf("%s", kCopyright);
+  dos::con_printf("\n");
+}
+
+// Reads the command line into the options and names the files. False after the usage
+// or the message of a name too long.
+bool read_command_line(const std::vector<std::string>& args, ConverterOptions& opt) {
   std::string offending;
   switch (parse_arguments(args, opt, offending)) {
     case ArgsResult::no_input:
       print_usage();
-      return 1;
+      return false;
     case ArgsResult::too_long:
       dos::con_printf("\nFile name too long: %s.\n", offending.c_str());
-      return 1;
+      return false;
     case ArgsResult::ok:
       break;
   }
   derive_names(opt);
+  return true;
+}
 
-  if (!opt.quiet) {
-    dos::con_printf("Kormat: HP Softfont to Postscript.  Version %s\n", kVersion);
-    dos::con_printf("%s", kCopyright);
-    dos::con_printf("\n");
-    dos::con_printf("Creating file: '%s'.\n", opt.output_path.c_str());
-  }
-  if (opt.sample_point_size < 0) opt.sample_point_size = ask_point_size();
-
-  Stream input(dos::open_file(opt.input_path, "rb"));
-  if (!input.get()) {
-    dos::con_printf("\nUnable to read input file.\n");
-    return 1;
-  }
-  run.in = input.get();
+// The outputs' working files, made before any work: an output that would replace the
+// input, or a folder or a read-only file in the way of one, is reported. False then.
+bool make_outputs(Conversion& run, std::unique_ptr<common::WorkingFile>& ps,
+                  std::unique_ptr<common::WorkingFile>& afm) {
+  const ConverterOptions& opt = run.options;
   // Writing over the soft font itself would destroy it before it is read.
   for (const std::string* out : {&opt.output_path, &opt.metrics_path}) {
     if ((out == &opt.output_path || opt.write_metrics) && dos::same_file(*out, opt.input_path)) {
       dos::con_printf("\nOutput file would replace the input file: %s.\n", out->c_str());
-      return 1;
+      return false;
     }
   }
-
-  // A folder or a read-only file in the way of an output is reported before any work.
-  std::unique_ptr<common::WorkingFile> ps, afm;
   if (!create_output(ps, opt.output_path, kProgramWorkingExtensions, "\nUnable to open output file: %s.\n"))
-    return 1;
+    return false;
   run.ps = ps->get();
-  if (opt.write_metrics) {
-    if (!create_output(afm, opt.metrics_path, kMetricsWorkingExtensions,
-                       "\nUnable to open Font Metric file: %s.\n"))
-      return 1;
-    run.afm = afm->get();
-  }
+  if (!opt.write_metrics) return true;
+  if (!create_output(afm, opt.metrics_path, kMetricsWorkingExtensions,
+                     "\nUnable to open Font Metric file: %s.\n"))
+    return false;
+  run.afm = afm->get();
+  return true;
+}
 
-  if (read_soft_font_header(run.in, run.header, SoftFontRules::converter) == 0) {
-    dos::con_printf("\nBad Soft font format.\n");
-    return 1;
-  }
-
+// The PostScript name the font is defined under: the one given, made a PostScript name
+// (with a warning when that changed it), or the default when none is left.
+void choose_font_name(ConverterOptions& opt) {
   std::string name = common::postscript_name(opt.ps_font_name);
   if (opt.ps_font_name.size() > kMaxFontName && name == opt.ps_font_name.substr(0, kMaxFontName)) {
     dos::con_printf("Warning: font name cut to %zu characters.\n", kMaxFontName);
@@ -268,49 +258,90 @@ int run_kormat(const std::vector<std::string>& args) {
     dos::con_printf("WARNING: No font name specifed, using '%s'.\n", kDefaultFontName);
     opt.ps_font_name = kDefaultFontName;
   }
+}
 
-  if (opt.write_metrics) write_afm_head(run);
+// Says that character `code` is cut short and the font is refused.
+void report_cut_short(int code) {
+  dos::con_printf("Character %d is cut short.\n", code);
+  dos::con_printf("\nBad Soft font format.\n");
+}
+
+// Both passes over the codes, writing the font program (and the metrics file). False
+// after the message of a character cut short.
+bool convert_font(Conversion& run) {
+  const bool metrics = run.options.write_metrics;
+  if (metrics) write_afm_head(run);
   write_ps_head(run);
   int damaged = scan_font(run);
   if (damaged >= 0) {
-    dos::con_printf("Character %d is cut short.\n", damaged);
-    dos::con_printf("\nBad Soft font format.\n");
-    return 1;
+    report_cut_short(damaged);
+    return false;
   }
   run.extent.glyph_count += 2;
   compute_scales(run);
   write_ps_bbox(run);
-  if (opt.write_metrics) write_afm_measures(run);
+  if (metrics) write_afm_measures(run);
   write_build_char(run);
-  if (opt.write_metrics) write_afm_char_metrics_start(run);
+  if (metrics) write_afm_char_metrics_start(run);
   damaged = convert_glyphs(run);
   dos::con_printf("    \r");
   if (damaged >= 0) {
-    dos::con_printf("Character %d is cut short.\n", damaged);
+    report_cut_short(damaged);
+    return false;
+  }
+  if (metrics) write_afm_char_metrics_end(run);
+  write_ps_tail(run);
+  if (metrics) write_afm_tail(run);
+  return true;
+}
+
+// Finishes both outputs, then puts them in place; either only when both are whole.
+// False after the message of the output that failed.
+bool put_outputs_in_place(const ConverterOptions& opt, common::WorkingFile& ps,
+                          common::WorkingFile* afm) {
+  const auto failed = [](const char* message, const std::string& path) {
+    dos::con_printf(message, path.c_str());
+    return false;
+  };
+  const char* ps_failed = "\nUnable to write output file: %s.\n";
+  const char* afm_failed = "\nUnable to write Font Metric file: %s.\n";
+  if (!ps.finish()) return failed(ps_failed, opt.output_path);
+  if (afm && !afm->finish()) return failed(afm_failed, opt.metrics_path);
+  if (!ps.commit()) return failed(ps_failed, opt.output_path);
+  if (afm && !afm->commit()) return failed(afm_failed, opt.metrics_path);
+  return true;
+}
+
+}  // namespace
+
+int run_kormat(const std::vector<std::string>& args) {
+  if (args.empty()) print_banner("PostScript");
+  Conversion run;
+  for (int code = 0; code < 256; ++code)
+    run.code_marks[code] = is_placeholder(code) ? kMarkPlaceholder : 0;
+  ConverterOptions& opt = run.options;
+  if (!read_command_line(args, opt)) return 1;
+  if (!opt.quiet) {
+    print_banner("Postscript");
+    dos::con_printf("Creating file: '%s'.\n", opt.output_path.c_str());
+  }
+  if (opt.sample_point_size < 0) opt.sample_point_size = ask_point_size();
+
+  Stream input(dos::open_file(opt.input_path, "rb"));
+  if (!input.get()) {
+    dos::con_printf("\nUnable to read input file.\n");
+    return 1;
+  }
+  run.in = input.get();
+  std::unique_ptr<common::WorkingFile> ps, afm;
+  if (!make_outputs(run, ps, afm)) return 1;
+  if (read_soft_font_header(run.in, run.header, SoftFontRules::converter) == 0) {
     dos::con_printf("\nBad Soft font format.\n");
     return 1;
   }
-  if (opt.write_metrics) write_afm_char_metrics_end(run);
-  write_ps_tail(run);
-  if (opt.write_metrics) write_afm_tail(run);
-
-  if (!ps->finish()) {
-    dos::con_printf("\nUnable to write output file: %s.\n", opt.output_path.c_str());
-    return 1;
-  }
-  if (opt.write_metrics && !afm->finish()) {
-    dos::con_printf("\nUnable to write Font Metric file: %s.\n", opt.metrics_path.c_str());
-    return 1;
-  }
-  if (!ps->commit()) {
-    dos::con_printf("\nUnable to write output file: %s.\n", opt.output_path.c_str());
-    return 1;
-  }
-  if (opt.write_metrics && !afm->commit()) {
-    dos::con_printf("\nUnable to write Font Metric file: %s.\n", opt.metrics_path.c_str());
-    return 1;
-  }
-  return 0;
+  choose_font_name(opt);
+  if (!convert_font(run)) return 1;
+  return put_outputs_in_place(opt, *ps, opt.write_metrics ? afm.get() : nullptr) ? 0 : 1;
 }
 
 }  // namespace kormat
