@@ -135,11 +135,8 @@ std::string section_of(winconfig::WinIniDoc& doc, int p) {
   return header > 0 ? common::get_nth(doc, header)->text : std::string();
 }
 
-// A PFM or screen font that the item would write over while a font of an earlier record
-// of the run, or a font registered in win.ini (for any printer), still needs it. The
-// same font installed again over its own files is no clash.
-bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
-  const Settings& s = r.settings;
+// A PFM file of an earlier font of this run that the item would write over.
+bool claimed_in_run(const Run& r, const InstallItem& item, Clash& clash) {
   for (const Run::Claim& c : r.claims) {
     if (common::same_name(c.pfm_name, item.pfm_name) &&
         !common::same_name(c.font_file, item.file_name)) {
@@ -148,21 +145,24 @@ bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
       return true;
     }
   }
-  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
-  if (!doc) return false;
+  return false;
+}
 
+// A PFM file that a SoftFont line of win.ini (for any printer) registers with another
+// font, and that the item would write over: its portrait PFM, or its landscape one.
+bool registered_pfm_clash(const Settings& s, winconfig::WinIniDoc& doc, const InstallItem& item,
+                          Clash& clash) {
   // The PFM files the run writes and the font file each is registered with.
   const std::string base = common::base_name(item.file_name);
   const std::string font_path = common::join_path(s.font_dir, item.file_name);
   const std::string pfm_path = common::join_path(s.font_dir, item.pfm_name);
-  const std::string registered = s.printer_type == kPrinterPostScript
-                                     ? common::join_path(s.font_dir, base + ".PSB")
-                                     : font_path;
   struct Written {
     std::string pfm;
     std::string font;
   };
-  std::vector<Written> written = {{pfm_path, registered}};
+  std::vector<Written> written = {
+      {pfm_path, s.printer_type == kPrinterPostScript ? common::join_path(s.font_dir, base + ".PSB")
+                                                      : font_path}};
   if (s.landscape) {
     std::string landscape_font = font_path;
     landscape_name(landscape_font);
@@ -170,9 +170,9 @@ bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
   }
   const int start = winconfig::select_printer_section() == 1 ? winconfig::section_start() : -1;
   const int end = winconfig::section_end();
-  for (int p = winconfig::find_line("SoftFont", *doc, 0); p > 0;
-       p = winconfig::find_line("SoftFont", *doc, p)) {
-    const std::string text = common::get_nth(*doc, p)->text;
+  for (int p = winconfig::find_line("SoftFont", doc, 0); p > 0;
+       p = winconfig::find_line("SoftFont", doc, p)) {
+    const std::string text = common::get_nth(doc, p)->text;
     if (!winconfig::is_soft_font_line(text)) continue;
     const std::string value = text.substr(text.find('=') + 1);
     const std::string pfm = value.substr(0, value.find(','));
@@ -181,19 +181,23 @@ bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
       if (!same_path(pfm, w.pfm) || same_path(font, w.font)) continue;
       clash.file = common::file_part(w.pfm);
       clash.owner = winconfig::soft_font_file_name(text);
-      if (start <= 0 || p < start || p > end) clash.section = section_of(*doc, p);
+      if (start <= 0 || p < start || p > end) clash.section = section_of(doc, p);
       clash.same_font = common::same_name(common::base_name(clash.owner), base);
       return true;
     }
   }
+  return false;
+}
 
-  if (!s.screen_fonts) return false;
-  // The [fonts] entries: "Tamrix <base of the font>=<base of its FON file>".
+// A screen font that a [fonts] entry ("Tamrix <base of the font>=<base of its FON
+// file>") gives another font, and that the item's screen font would write over.
+bool registered_screen_clash(winconfig::WinIniDoc& doc, const InstallItem& item, Clash& clash) {
+  const std::string base = common::base_name(item.file_name);
   std::string screen = base;
   if (!screen.empty()) screen.back() = 'S';
-  for (int p = winconfig::find_line("Tamrix", *doc, 0); p > 0;
-       p = winconfig::find_line("Tamrix", *doc, p)) {
-    const std::string text = common::get_nth(*doc, p)->text;
+  for (int p = winconfig::find_line("Tamrix", doc, 0); p > 0;
+       p = winconfig::find_line("Tamrix", doc, p)) {
+    const std::string text = common::get_nth(doc, p)->text;
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) continue;
     std::string key = text.substr(6, equals - 6);
@@ -207,6 +211,17 @@ bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
     return true;
   }
   return false;
+}
+
+// A PFM or screen font that the item would write over while a font of an earlier record
+// of the run, or a font registered in win.ini (for any printer), still needs it. The
+// same font installed again over its own files is no clash.
+bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
+  if (claimed_in_run(r, item, clash)) return true;
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
+  if (!doc) return false;
+  return registered_pfm_clash(r.settings, *doc, item, clash) ||
+         (r.settings.screen_fonts && registered_screen_clash(*doc, item, clash));
 }
 
 // Says why a font that would write over another font's file is not installed.
