@@ -676,6 +676,38 @@ TEST(PfmWriter, MissingTypefaceAskedOnTheConsole) {
   }
 }
 
+// The PFM is a function of its inputs: built twice from the same font, answer and pairs
+// it gives the same bytes and values, asks nothing, says nothing and writes no file;
+// the pairs and the answer given are the ones it uses.
+TEST(PfmBuilder, BuildsFromItsInputsAlone) {
+  PfmRun run;
+  run.load(metrics_test::build_soft_font(edge_font()));
+  TypefaceAnswer answer;
+  answer.face = "Given Face";
+  answer.family = kFamilySwiss;
+  KernPairs pairs{};
+  pairs[0] = {'A', 'V', -40};
+  for (int printer_type : {1, 2}) {
+    SCOPED_TRACE(printer_type);
+    ScriptedConsole console("input that must not be read\n");
+    const PfmBuild first = build_pfm(run.font_, run.header, answer, pairs, 4, printer_type);
+    const PfmBuild again = build_pfm(run.font_, run.header, answer, pairs, 4, printer_type);
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(first.bytes, again.bytes);
+    EXPECT_FALSE(testing_support::file_present(run.dir_ / "FONT.PFM"));
+    EXPECT_EQ(first.face, "Given Face");
+    const std::string bytes(first.bytes.begin(), first.bytes.end());
+    const ReadPfm p = printer_type == 2 ? etm::read_postscript_pfm(bytes) : etm::read_pcl_pfm(bytes);
+    EXPECT_EQ(p.dfPitchAndFamily, kFamilySwiss | 1);
+    EXPECT_EQ(p.dfPoints, first.header.dfPoints);
+    EXPECT_EQ(p.etm[etm::etmKernPairs], 1);
+    EXPECT_EQ(first.postscript_name, printer_type == 2 ? p.postscript_name : "");
+    if (printer_type == 2) {
+      EXPECT_EQ(p.postscript_name.rfind("Given-Face-", 0), 0u);
+    }
+  }
+}
+
 TEST(PfmWriter, FileThatCannotBeCreated) {
   PfmRun run;
   run.load(metrics_test::build_soft_font(edge_font()));
