@@ -511,7 +511,7 @@ void check_item_typefaces(FontList& list, const Settings& s, const std::vector<I
     if (item.kind == kKindTranslation) c.abbreviation = typeface_code_of(item.name);
     check.push_back(c);
   }
-  // When the input ends during the questions, the PFM writer names the face later.
+  // When the input ends during the questions, the PFM step takes the answer given then.
   flush_log_file();
   check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
     list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;

@@ -121,7 +121,7 @@ std::vector<ReadPair> em_pairs_of(const std::string& table, int point_size) {
   return pairs;
 }
 
-// Everything a run of write_pfm needs: a scratch drive with the shipped typeface file and
+// Everything the run's PFM step needs: a scratch drive with the shipped typeface file and
 // general kerning table, the font, and captured console and log.
 class PfmRun {
  public:
