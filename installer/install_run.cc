@@ -445,19 +445,7 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
 void set_item_names(InstallItem& item) {
   const std::string base = common::base_name(item.file_name);
   item.fnt_name = base + ".FNT";
-  std::string pfm = base;
-  if (pfm.empty()) {
-    pfm = "P";
-  } else {
-    pfm.back() = 'P';
-  }
-  item.pfm_name = pfm + ".PFM";
-}
-
-std::string landscape_pfm_path(const std::string& pfm_path) {
-  std::string path = pfm_path;
-  if (path.size() >= 5) path[path.size() - 5] = 'L';
-  return path;
+  item.pfm_name = softfont::pfm_name(item.file_name);
 }
 
 void add_to_estimate(DiskEstimate& e, int32_t length, const InstallItem& item,

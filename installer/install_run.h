@@ -32,7 +32,7 @@ struct InstallItem {
 void set_item_names(InstallItem& item);
 
 // The portrait PFM path with the character before ".PFM" replaced by 'L'.
-std::string landscape_pfm_path(const std::string& pfm_path);
+using softfont::landscape_pfm_path;
 
 // Bytes a run needs on the font directory's drive and on the Windows directory's drive.
 struct DiskEstimate {

@@ -167,16 +167,6 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
 
 }  // namespace
 
-std::string pfm_path_of(const std::string& font_path, char letter) {
-  const std::size_t start = name_start(font_path);
-  const std::size_t dot = font_path.find('.', start);
-  const std::size_t end = dot == std::string::npos ? font_path.size() : dot;
-  if (end == start) return "";
-  std::string pfm = font_path.substr(0, end);
-  pfm.back() = letter;
-  return pfm + ".PFM";
-}
-
 FontList read_installed_fonts(const Settings& settings) {
   FontList installed;
   if (!winconfig::win_ini_doc() || winconfig::select_printer_section() != 1) return installed;

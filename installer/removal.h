@@ -34,6 +34,6 @@ int remove_fonts(const Settings& settings, const FontList& installed);
 // The PFM file that belongs to a font path: the path's file name up to its first '.',
 // its last character replaced by `letter` ('P' portrait, 'L' landscape), and ".PFM", in
 // the font's directory. "" when the file name has nothing before its dot.
-std::string pfm_path_of(const std::string& font_path, char letter);
+using softfont::pfm_path_of;
 
 }  // namespace installer

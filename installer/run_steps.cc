@@ -58,7 +58,19 @@ void build_font_lists(const Settings& s) {
 
 int setup_menu(Settings& s, const StartDirs& start_dirs) {
   clear_screen();
-  return setup::run_setup_menu(s, {start_dirs.font_dir, start_dirs.windows_dir});
+  setup::MenuHooks hooks;
+  hooks.lists = &font_lists();
+  hooks.build_lists = [](FontLists& lists, bool rescan, const std::string& font_dir,
+                         int printer_type) {
+    init_font_lists(lists, rescan, font_dir, printer_type);
+  };
+  hooks.read_installed = [](const Settings& settings) { return read_installed_fonts(settings); };
+  hooks.save_profile = [](const Settings& settings) { return write_profile(settings); };
+  const int result =
+      setup::run_setup_menu(s, {start_dirs.font_dir, start_dirs.windows_dir}, hooks);
+  // A terminal that cannot show the menu ends the program before anything is done.
+  if (result < 0) fatal_stop(1);
+  return result;
 }
 
 void select_named_fonts(const Settings& s, std::vector<std::string>& args) {

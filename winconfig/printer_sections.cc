@@ -239,22 +239,22 @@ const MenuTable& hp_printers() { return state().hp; }
 const MenuTable& ps_printers() { return state().ps; }
 
 int count_printers(int printer_type) {
-  return menu_table_length(printer_type == installer::kPrinterPostScript ? state().ps : state().hp);
+  return menu_table_length(printer_type == common::kPrinterPostScript ? state().ps : state().hp);
 }
 
-int choose_printer_list(installer::Settings& settings) {
+int choose_printer_list(common::Settings& settings) {
   PrinterState& s = state();
-  if (settings.printer_type == installer::kPrinterPostScript) {
+  if (settings.printer_type == common::kPrinterPostScript) {
     // Switch kinds only when the other kind has a printer to offer.
     s.chose_ps = menu_table_length(s.ps) >= 1 || menu_table_length(s.hp) == 0;
     if (!s.chose_ps) {
-      settings.printer_type = installer::kPrinterLaserJetPlus;
+      settings.printer_type = common::kPrinterLaserJetPlus;
       settings.printer_index = 0;
     }
   } else {
     s.chose_ps = menu_table_length(s.hp) == 0 && menu_table_length(s.ps) >= 1;
     if (s.chose_ps) {
-      settings.printer_type = installer::kPrinterPostScript;
+      settings.printer_type = common::kPrinterPostScript;
       settings.printer_index = 0;
     }
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/settings.h"
+#include "common/run_settings.h"
 #include "setup/menu_item.h"
 #include "winconfig/win_ini.h"
 
@@ -59,7 +59,7 @@ int count_printers(int printer_type);
 // with index 0 (changing the settings); an index beyond the list selects the first
 // printer. Gives the chosen table's count. Call it again whenever printer_type or
 // printer_index change.
-int choose_printer_list(installer::Settings& settings);
+int choose_printer_list(common::Settings& settings);
 const MenuTable& printer_list();
 int printer_count();
 

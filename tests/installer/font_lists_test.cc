@@ -219,7 +219,7 @@ TEST(SoftFontHeader, Recognition) {
     EXPECT_EQ(std::ftell(file.f), 0) << c.bytes;  // left at its start
     int16_t size = 0, letter = 0;
     EXPECT_EQ(installer::read_size_and_style(file.f, size, letter), c.size_read) << c.bytes;
-    EXPECT_EQ(installer::is_translation_font(file.f), c.translation) << c.bytes;
+    EXPECT_EQ(is_translation_font(file.f), c.translation) << c.bytes;
     EXPECT_EQ(std::ftell(file.f), 0) << c.bytes;
   }
 }

@@ -24,8 +24,8 @@
 
 namespace {
 
-using installer::FontEntry;
-using installer::FontList;
+using common::FontEntry;
+using common::FontList;
 using testing_support::ScratchDir;
 
 constexpr uint8_t kMark = 251;

@@ -13,8 +13,8 @@ namespace {
 
 using namespace setup;
 
-installer::Settings sample_settings() {
-  installer::Settings s;
+common::Settings sample_settings() {
+  common::Settings s;
   s.action = 2;
   s.font_dir = "C:\\FONTS\\";
   s.windows_dir = "C:\\WINDOWS";
@@ -34,7 +34,7 @@ installer::Settings sample_settings() {
 }
 
 TEST(MenuValues, WorkingValuesDropTrailingBackslashesInTheSettings) {
-  installer::Settings s = sample_settings();
+  common::Settings s = sample_settings();
   const MenuValues v = take_working_values(s);
   EXPECT_EQ(s.font_dir, "C:\\FONTS");
   EXPECT_EQ(s.windows_dir, "C:\\WINDOWS");
@@ -51,7 +51,7 @@ TEST(MenuValues, WorkingValuesDropTrailingBackslashesInTheSettings) {
   EXPECT_EQ(v.windows_version, 0);
   EXPECT_EQ(v.display_type, kDisplayVga);
 
-  installer::Settings root;
+  common::Settings root;
   root.font_dir = "C:\\";
   root.h_resolution = 120;
   EXPECT_EQ(take_working_values(root).font_dir, "C:");
@@ -59,7 +59,7 @@ TEST(MenuValues, WorkingValuesDropTrailingBackslashesInTheSettings) {
 }
 
 TEST(MenuValues, SettingsWithValuesKeepTheRunFlags) {
-  installer::Settings s = sample_settings();
+  common::Settings s = sample_settings();
   MenuValues v = take_working_values(s);
   v.action = 1;
   v.landscape = 0;
@@ -67,7 +67,7 @@ TEST(MenuValues, SettingsWithValuesKeepTheRunFlags) {
   v.printer_index = 0;
   v.font_dir = "D:\\NEW";
   v.windows_dir = "c:\\windows";  // the same directory in other letters stays as it was
-  const installer::Settings out = settings_with_values(s, v);
+  const common::Settings out = settings_with_values(s, v);
   EXPECT_EQ(out.action, 1);
   EXPECT_EQ(out.landscape, 0);
   EXPECT_EQ(out.h_resolution, 120);
@@ -189,6 +189,19 @@ namespace {
 
 using setup::run_setup_menu;
 
+// The installer's own lists and steps, as the program hands them to the menu.
+setup::MenuHooks installer_hooks() {
+  setup::MenuHooks hooks;
+  hooks.lists = &installer::font_lists();
+  hooks.build_lists = [](common::FontLists& lists, bool rescan, const std::string& font_dir,
+                         int printer_type) {
+    installer::init_font_lists(lists, rescan, font_dir, printer_type);
+  };
+  hooks.read_installed = [](const common::Settings& s) { return installer::read_installed_fonts(s); };
+  hooks.save_profile = [](const common::Settings& s) { return installer::write_profile(s); };
+  return hooks;
+}
+
 // A row of the screen (or part of it) as UTF-8.
 std::string row_text(int row, int from = 0, int to = 79) {
   return dos::cp437_to_utf8(testing_support::cells_text(row, from, to));
@@ -227,7 +240,7 @@ class MenuScreen : public ScratchDrive {
   void TearDown() override {
     dos::set_screen_script(nullptr, false);
     winconfig::free_win_ini();
-    installer::font_lists() = installer::FontLists{};
+    installer::font_lists() = common::FontLists{};
     ScratchDrive::TearDown();
   }
 
@@ -235,7 +248,7 @@ class MenuScreen : public ScratchDrive {
   void load_lists() {
     ASSERT_EQ(winconfig::load_win_ini(settings_.windows_dir), 1);
     winconfig::choose_printer_list(settings_);
-    installer::FontLists& lists = installer::font_lists();
+    common::FontLists& lists = installer::font_lists();
     lists.installed_fonts = installer::read_installed_fonts(settings_);
     installer::init_font_lists(lists, true, settings_.font_dir);
   }
@@ -279,14 +292,14 @@ class MenuScreen : public ScratchDrive {
   static void type(std::vector<dos::ScriptStep>& steps, const std::string& text) {
     for (char c : text) steps.push_back(key_step(static_cast<unsigned char>(c)));
   }
-  static std::vector<int> selected(const installer::FontList& list) {
+  static std::vector<int> selected(const common::FontList& list) {
     std::vector<int> flags;
-    for (const installer::FontEntry& e : list) flags.push_back(e.selected);
+    for (const common::FontEntry& e : list) flags.push_back(e.selected);
     return flags;
   }
-  static std::vector<std::string> names(const installer::FontList& list) {
+  static std::vector<std::string> names(const common::FontList& list) {
     std::vector<std::string> out;
-    for (const installer::FontEntry& e : list) out.push_back(e.file_name);
+    for (const common::FontEntry& e : list) out.push_back(e.file_name);
     return out;
   }
 
@@ -294,10 +307,10 @@ class MenuScreen : public ScratchDrive {
     steps_ = std::move(steps);
     dos::set_screen_script(&steps_, false);
     setup::StartDirectories start{settings_.font_dir, settings_.windows_dir};
-    return run_setup_menu(settings_, start);
+    return run_setup_menu(settings_, start, installer_hooks());
   }
 
-  installer::Settings settings_;
+  common::Settings settings_;
   std::vector<dos::ScriptStep> steps_;
 };
 
@@ -374,7 +387,7 @@ TEST_F(MenuScreen, TabMovesThroughTheItemsAndShowsTheirHelp) {
 TEST_F(MenuScreen, EscapeAsksToQuit) {
   load_lists();
   Shot question, after_no;
-  const installer::Settings before = settings_;
+  const common::Settings before = settings_;
   EXPECT_EQ(run({key_step(kKeyEsc), shot_then('n', question), shot_then(kKeyEsc, after_no),
                  key_step('y')}),
             0);
@@ -796,7 +809,7 @@ TEST_F(MenuScreen, ClickActivatesTheItemUnderThePointer) {
   steps_ = {over, down, up, shot_then('k', after), key_step('y')};
   dos::set_screen_script(&steps_, true);
   setup::StartDirectories start{settings_.font_dir, settings_.windows_dir};
-  EXPECT_EQ(run_setup_menu(settings_, start), 1);
+  EXPECT_EQ(run_setup_menu(settings_, start, installer_hooks()), 1);
   EXPECT_EQ(after.help(), "Click left mouse button or \x11─┘ to turn screen fonts ON.||");
   EXPECT_EQ(settings_.screen_fonts, 0);
   EXPECT_EQ(settings_.mouse_enabled, 1);
@@ -829,7 +842,7 @@ TEST_F(MenuScreen, ConfigurationModeTabSkipsTheEmptyListAndCancelSavesNothing) {
 }
 
 TEST_F(MenuScreen, EmptyFontListPushesThePointerOutOnTheBottomRow) {
-  settings_.action = installer::kActionRemove;  // nothing is installed
+  settings_.action = common::kActionRemove;  // nothing is installed
   load_lists();
   Shot out, tab;
   // End puts the pointer on the bottom row at the right, Ctrl-Left 8 columns into the box;
