@@ -1,8 +1,7 @@
 // The steps of an installer run that other modules carry out: support files, profile,
 // win.ini and printers, font lists, setup menu, command-line selection, log header,
 // removal and the installation run. main calls them in order; each is a thin call into
-// the module that does the work. A step whose module is not built yet does nothing,
-// prints nothing, and gives the result that lets the run go on or end honestly.
+// the module that does the work.
 #pragma once
 
 #include <string>

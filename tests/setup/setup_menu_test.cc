@@ -717,17 +717,20 @@ TEST_F(MenuScreen, EndedInputQuits) {
 // Messages that wait for a key name the key once: an unknown number's own second line is
 // that text, so its empty third line stays empty.
 TEST_F(MenuScreen, WaitingMessagesNameTheKeyOnce) {
+  // The arguments apart, not as a HelpArgs: a table row holding its std::string draws a
+  // false maybe-uninitialized warning from gcc in optimised builds.
   struct Case {
     int number;
-    setup::HelpArgs args;
+    const char* text;
+    int first, second;
     std::string shown;  // rows 22-24 while it waits, trimmed, joined by '|'
   };
   const std::vector<Case> cases = {
-      {25, {}, "Invalid message request: 25|Strike a key when ready.|"},
-      {405, {}, "Invalid message request: 405|Strike a key when ready.|"},
-      {407, {"horizontal", 300, 0},
+      {25, "", 0, 0, "Invalid message request: 25|Strike a key when ready.|"},
+      {405, "", 0, 0, "Invalid message request: 405|Strike a key when ready.|"},
+      {407, "horizontal", 300, 0,
        "WARNING:|The horizontal screen resolution should be 300dpi. or less.|Strike a key when ready."},
-      {500, {"", 10, 5},
+      {500, "", 10, 5,
        "Error:|The minimum screen font size, 10, is greater than the maximum, 5.|"
        "This must be corrected before fonts can be processed."},
   };
@@ -736,7 +739,7 @@ TEST_F(MenuScreen, WaitingMessagesNameTheKeyOnce) {
     steps_ = {shot_then(' ', waiting)};
     dos::set_screen_script(&steps_, false);
     setup::set_help_on(true);
-    EXPECT_EQ(setup::show_help(c.number, c.args), 1) << c.number;
+    EXPECT_EQ(setup::show_help(c.number, {c.text, c.first, c.second}), 1) << c.number;
     ASSERT_FALSE(waiting.rows.empty()) << c.number << ": no key was waited for";
     EXPECT_EQ(waiting.help(), c.shown) << c.number;
   }
