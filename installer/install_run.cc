@@ -105,6 +105,7 @@ KernSources kern_sources(const Settings& s) {
 
 // What the per-font steps share.
 struct RunState {
+  winconfig::WinIni& win_ini;
   Settings& settings;
   FontList& list;
   SoftFontHeader& header;
@@ -157,7 +158,8 @@ bool find_clash(const RunState& r, const InstallItem& item, Clash& clash) {
       return true;
     }
   }
-  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
+  winconfig::WinIni& ini = r.win_ini;
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc(ini);
   if (!doc) return false;
 
   // The PFM files the run writes and the font file each is registered with.
@@ -177,8 +179,9 @@ bool find_clash(const RunState& r, const InstallItem& item, Clash& clash) {
     landscape_name(landscape_font);
     written.push_back({landscape_pfm_path(pfm_path), landscape_font});
   }
-  const int start = winconfig::select_printer_section() == 1 ? winconfig::section_start() : -1;
-  const int end = winconfig::section_end();
+  const int start =
+      winconfig::select_printer_section(ini) == 1 ? winconfig::section_start(ini) : -1;
+  const int end = winconfig::section_end(ini);
   for (int p = winconfig::find_line("SoftFont", *doc, 0); p > 0;
        p = winconfig::find_line("SoftFont", *doc, p)) {
     const std::string text = common::get_nth(*doc, p)->text;
@@ -197,21 +200,16 @@ bool find_clash(const RunState& r, const InstallItem& item, Clash& clash) {
   }
 
   if (!s.screen_fonts) return false;
-  // The [fonts] entries: "Tamrix <base of the font>=<base of its FON file>".
-  std::string screen = base;
-  if (!screen.empty()) screen.back() = 'S';
-  for (int p = winconfig::find_line("Tamrix", *doc, 0); p > 0;
-       p = winconfig::find_line("Tamrix", *doc, p)) {
-    const std::string text = common::get_nth(*doc, p)->text;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) continue;
-    std::string key = text.substr(6, equals - 6);
-    key.erase(0, key.find_first_not_of(' '));
-    if (!common::same_name(winconfig::soft_font_value(text), screen) ||
-        common::same_name(key, base))
+  // The [fonts] entries of screen fonts: another font's entry naming this font's FON file.
+  const winconfig::ScreenFontEntry own = winconfig::screen_font_entry_of(item.file_name);
+  for (int p = winconfig::find_line(winconfig::kScreenFontWord, *doc, 0); p > 0;
+       p = winconfig::find_line(winconfig::kScreenFontWord, *doc, p)) {
+    winconfig::ScreenFontEntry entry;
+    if (!winconfig::parse_screen_font_line(common::get_nth(*doc, p)->text, entry) ||
+        !common::same_name(entry.fon, own.fon) || common::same_name(entry.key, base))
       continue;
-    clash.file = screen + ".fon";
-    clash.owner = key;
+    clash.file = own.fon + ".fon";
+    clash.owner = entry.key;
     clash.screen = true;
     return true;
   }
@@ -409,8 +407,10 @@ bool install_one(RunState& r, int i, InstallItem& item) {
   return true;
 }
 
-// Registers the installed fonts and writes win.ini back. False when that failed.
-bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
+// Registers the installed fonts and writes win.ini back. 1; 0 when that failed; -1 when
+// the run must end (status 1), the message given.
+int register_installed(winconfig::WinIni& ini, Settings& s,
+                       const std::vector<InstallItem>& items) {
   std::vector<winconfig::FontToRegister> fonts;
   for (const InstallItem& item : items) {
     if (!item.installed) continue;
@@ -430,14 +430,14 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
     fonts.push_back(f);
   }
   // Nothing installed: win.ini stays as it is.
-  if (fonts.empty()) return true;
+  if (fonts.empty()) return 1;
   // A PostScript printer gets the .PSB font programs; KORMAT makes none of the landscape
   // copies, so no landscape line would name a file that exists.
   const bool landscape = s.landscape != 0 && s.printer_type != kPrinterPostScript;
-  if (winconfig::register_fonts(s.font_dir, fonts, landscape, s.screen_fonts != 0,
-                                s.max_point_size) != 1)
-    return false;
-  return winconfig::save_win_ini() == 1;
+  const int registered = winconfig::register_fonts(ini, s.font_dir, fonts, landscape,
+                                                   s.screen_fonts != 0, s.max_point_size);
+  if (registered != 1) return registered;
+  return winconfig::save_win_ini(ini) == 1 ? 1 : 0;
 }
 
 }  // namespace
@@ -524,7 +524,7 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
   }
 }
 
-int install_fonts(FontList& list, Settings& s) {
+int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
   FILE* log = log_file();
 
   int selected = 0;
@@ -609,7 +609,7 @@ int install_fonts(FontList& list, Settings& s) {
     stop_with_message(message, message_status(message));
   }
 
-  RunState r{s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string(), {}};
+  RunState r{ini, s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string(), {}};
   r.pfm_options.printer_type = s.printer_type;
   r.pfm_options.kern_mode = s.kern_mode;
   r.pfm_options.kern = kern_sources(s);
@@ -628,13 +628,14 @@ int install_fonts(FontList& list, Settings& s) {
     if (item.installed) r.claims.push_back(claim);
   }
 
-  const bool registered = register_installed(s, items);
+  const int registered = register_installed(ini, s, items);
   dos::remove_file(kScreenTempName);
+  if (registered < 0) fatal_stop(1);
 
   log_totals(log, s.action, selected);
   dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", n, n > 1 ? "s" : "");
   close_log_file();
-  return registered ? 0 : 1;
+  return registered == 1 ? 0 : 1;
 }
 
 }  // namespace installer

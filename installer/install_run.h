@@ -11,6 +11,7 @@
 
 #include "installer/font_lists.h"
 #include "installer/settings.h"
+#include "winconfig/printer_sections.h"
 
 namespace installer {
 
@@ -58,7 +59,7 @@ bool command_argument(const std::string& value, std::string& argument);
 // soft font, ...) end the process through fatal_stop. A font whose PFM file or screen
 // font would overwrite that of another font (an earlier one of the run, or one that a
 // line of win.ini registers for any printer) is refused with a message and not installed.
-int install_fonts(FontList& list, Settings& settings);
+int install_fonts(winconfig::WinIni& win_ini, FontList& list, Settings& settings);
 
 // Converts every translation-format item to an HP soft font with drumel (and its screen
 // companion, when it has one); the item's file_name becomes the converted name. An item

@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
   Settings settings;
   settings.command_line_mode = 0;
   settings.configure_only = 0;
-  steps::reset_printer_counts();
+  // The run's win.ini, read once the settings name its directory.
+  winconfig::WinIni win_ini;
+  steps::reset_printer_counts(win_ini);
 
   dos::con_printf("Tamrix Font Installation Program For Windows.  Version %s\n\n", kVersion);
 
@@ -84,20 +86,20 @@ int main(int argc, char** argv) {
   }
 
   if (!settings.configure_only) {
-    if (steps::load_win_ini(settings) == -1) {
+    if (steps::load_win_ini(win_ini, settings) == -1) {
       dos::con_printf(
           "You must install an HPPCL or PostScript printer with the Windows Control\n"
           "program before running Tamrix!\n");
       fatal_stop(0);
     }
-    const int printers = steps::choose_printer_list(settings);
+    const int printers = steps::choose_printer_list(win_ini, settings);
     if (settings.printer_index > printers - 1) settings.printer_index = 0;
     dos::con_printf("Initializing Font lists...\n");
-    steps::build_font_lists(settings);
+    steps::build_font_lists(win_ini, settings);
   }
 
   if (!settings.command_line_mode) {
-    if (steps::setup_menu(settings, start_dirs) == 0 || settings.configure_only) fatal_stop(0);
+    if (steps::setup_menu(win_ini, settings, start_dirs) == 0 || settings.configure_only) fatal_stop(0);
   } else {
     // Fonts the command line names but the list lacks were reported; the run goes on.
     steps::select_named_fonts(settings, args);
@@ -116,10 +118,10 @@ int main(int argc, char** argv) {
     dos::con_printf("***\a Can't open ZUL.LOG\n");
     fatal_stop(1);
   }
-  steps::write_log_header(settings);
+  steps::write_log_header(win_ini, settings);
 
   if (settings.action == kActionRemove) {
-    fatal_stop(steps::remove_fonts(settings) < 0 ? 1 : 0);
+    fatal_stop(steps::remove_fonts(win_ini, settings) < 0 ? 1 : 0);
   }
-  fatal_stop(steps::run_installation(settings));
+  fatal_stop(steps::run_installation(win_ini, settings));
 }

@@ -157,12 +157,14 @@ common::FontList& action_list(Menu& m, int action) {
 }
 
 // The printers of a type as the printer menu lists them.
-const MenuTable& printers_of_type(int type) {
-  return type == common::kPrinterPostScript ? winconfig::ps_printers() : winconfig::hp_printers();
+const MenuTable& printers_of_type(const Menu& m, int type) {
+  const winconfig::WinIni& ini = *m.hooks.win_ini;
+  return type == common::kPrinterPostScript ? winconfig::ps_printers(ini)
+                                            : winconfig::hp_printers(ini);
 }
 
 std::string chosen_printer_name(const Menu& m) {
-  const MenuTable& printers = printers_of_type(m.v.printer_type);
+  const MenuTable& printers = printers_of_type(m, m.v.printer_type);
   if (m.v.printer_index < 0 || m.v.printer_index >= menu_table_length(printers)) return "";
   return printers[static_cast<size_t>(m.v.printer_index)].label.substr(0, 19);
 }
@@ -311,7 +313,7 @@ void hide_wait_box(WaitBox& w) { restore_region(w.window, w.saved); }
 // Chooses the printer of the working values for the later steps, as the settings would.
 void select_working_printer(Menu& m) {
   common::Settings s = settings_with_values(*m.settings, m.v);
-  const int printers = winconfig::choose_printer_list(s);
+  const int printers = winconfig::choose_printer_list(*m.hooks.win_ini, s);
   // An index beyond the list read now falls back to its first printer, as at start-up.
   if (s.printer_index < 0 || s.printer_index > printers - 1) s.printer_index = 0;
   m.v.printer_type = s.printer_type;
@@ -439,7 +441,7 @@ void act_windows_directory(Menu& m) {
   common::store_directory(m.settings->windows_dir, name);
   winconfig::detect_display(name, true, false);
   if (m.configure) return;
-  if (winconfig::load_win_ini(name) != 1)
+  if (m.hooks.load_win_ini(name) != 1)
     dos::con_printf("Shouldn't happen: Can't access win.ini in %s\n", name.c_str());
   select_working_printer(m);
   draw_value(m, kItemPrinter, false);
@@ -448,8 +450,8 @@ void act_windows_directory(Menu& m) {
 
 // The printer choice of a type: the index chosen from its installed printers, or the
 // current one on Esc.
-int choose_printer(int type, int current, int column) {
-  MenuTable printers = printers_of_type(type);
+int choose_printer(const Menu& m, int type, int current, int column) {
+  MenuTable printers = printers_of_type(m, type);
   const int length = menu_table_length(printers);
   const int chosen = choose_from_menu(printers, current < length ? current : 0, column);
   return chosen < 0 ? current : chosen;
@@ -462,7 +464,7 @@ void act_printer(Menu& m) {
     type = chosen < 0 ? m.v.printer_type : chosen;
     // Esc always leaves, so a menu without printers can be left; in configuration mode
     // the installed printers are not known and every type is taken.
-    if (chosen < 0 || m.configure || winconfig::count_printers(type) >= 1) break;
+    if (chosen < 0 || m.configure || winconfig::count_printers(*m.hooks.win_ini, type) >= 1) break;
   }
   int index = m.v.printer_index;
   if (m.configure) {
@@ -471,10 +473,10 @@ void act_printer(Menu& m) {
     const bool same_list = (type == common::kPrinterPostScript) ==
                            (m.v.printer_type == common::kPrinterPostScript);
     if (!same_list) index = 0;
-    if (winconfig::count_printers(type) < 2)
+    if (winconfig::count_printers(*m.hooks.win_ini, type) < 2)
       index = 0;
     else
-      index = choose_printer(type, index, m.event.column);
+      index = choose_printer(m, type, index, m.event.column);
   }
   m.v.printer_type = type;
   m.v.printer_index = index;

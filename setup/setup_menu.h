@@ -12,6 +12,7 @@
 #include "common/font_entry.h"
 #include "common/run_settings.h"
 #include "setup/menu_tables.h"
+#include "winconfig/printer_sections.h"
 
 namespace setup {
 
@@ -79,9 +80,13 @@ struct StartDirectories {
   std::string windows_dir;
 };
 
-// What the menu needs of the installer around it: the run's font lists (the box shows and
-// tags the list of the action) and the steps that rebuild them and save the profile.
+// What the menu needs of the installer around it: the run's win.ini (its printers, read
+// again for another Windows directory), the run's font lists (the box shows and tags the
+// list of the action) and the steps that rebuild them and save the profile.
 struct MenuHooks {
+  winconfig::WinIni* win_ini = nullptr;
+  // Reads the win.ini of another Windows directory into win_ini (winconfig::load_win_ini).
+  std::function<int(const std::string& windows_dir)> load_win_ini;
   common::FontLists* lists = nullptr;
   // NewFonts rebuilt from AllFonts (scanned afresh from the font directory when
   // `rescan`), leaving out what InstalledFonts has for that printer type.

@@ -189,15 +189,22 @@ namespace {
 
 using setup::run_setup_menu;
 
-// The installer's own lists and steps, as the program hands them to the menu.
-setup::MenuHooks installer_hooks() {
+// The installer's own lists and steps on the run's win.ini, as the program hands them to
+// the menu.
+setup::MenuHooks installer_hooks(winconfig::WinIni& ini) {
   setup::MenuHooks hooks;
+  hooks.win_ini = &ini;
+  hooks.load_win_ini = [&ini](const std::string& windows_dir) {
+    return winconfig::load_win_ini(ini, windows_dir);
+  };
   hooks.lists = &installer::font_lists();
   hooks.build_lists = [](common::FontLists& lists, bool rescan, const std::string& font_dir,
                          int printer_type) {
     installer::init_font_lists(lists, rescan, font_dir, printer_type);
   };
-  hooks.read_installed = [](const common::Settings& s) { return installer::read_installed_fonts(s); };
+  hooks.read_installed = [&ini](const common::Settings& s) {
+    return installer::read_installed_fonts(ini, s);
+  };
   hooks.save_profile = [](const common::Settings& s) { return installer::write_profile(s); };
   return hooks;
 }
@@ -239,17 +246,17 @@ class MenuScreen : public ScratchDrive {
   }
   void TearDown() override {
     dos::set_screen_script(nullptr, false);
-    winconfig::free_win_ini();
+    winconfig::free_win_ini(ini_);
     installer::font_lists() = common::FontLists{};
     ScratchDrive::TearDown();
   }
 
   // The win.ini, printer lists and font lists as start-up leaves them.
   void load_lists() {
-    ASSERT_EQ(winconfig::load_win_ini(settings_.windows_dir), 1);
-    winconfig::choose_printer_list(settings_);
+    ASSERT_EQ(winconfig::load_win_ini(ini_, settings_.windows_dir), 1);
+    winconfig::choose_printer_list(ini_, settings_);
     common::FontLists& lists = installer::font_lists();
-    lists.installed_fonts = installer::read_installed_fonts(settings_);
+    lists.installed_fonts = installer::read_installed_fonts(ini_, settings_);
     installer::init_font_lists(lists, true, settings_.font_dir);
   }
 
@@ -307,10 +314,12 @@ class MenuScreen : public ScratchDrive {
     steps_ = std::move(steps);
     dos::set_screen_script(&steps_, false);
     setup::StartDirectories start{settings_.font_dir, settings_.windows_dir};
-    return run_setup_menu(settings_, start, installer_hooks());
+    return run_setup_menu(settings_, start, installer_hooks(ini_));
   }
 
   common::Settings settings_;
+  // The run's win.ini, as the program owns it.
+  winconfig::WinIni ini_;
   std::vector<dos::ScriptStep> steps_;
 };
 
@@ -589,8 +598,8 @@ TEST_F(MenuScreen, WindowsDirectoryChangeReadsItsPrinters) {
   EXPECT_EQ(changed.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT2]       ");
   EXPECT_EQ(changed.text(7, 62, 76), " √ TR100BPN.USP");
   EXPECT_EQ(settings_.windows_dir, "C:\\WIN2");
-  EXPECT_TRUE(same_dos_name(winconfig::win_ini_path(), "C:\\WIN2\\win.ini"))
-      << winconfig::win_ini_path();
+  EXPECT_TRUE(same_dos_name(winconfig::win_ini_path(ini_), "C:\\WIN2\\win.ini"))
+      << winconfig::win_ini_path(ini_);
   EXPECT_EQ(names(installer::font_lists().new_fonts),
             (std::vector<std::string>{"TR100BPN.USP", "TR100RPN.USP"}));
   EXPECT_EQ(names(installer::font_lists().installed_fonts),
@@ -615,8 +624,8 @@ TEST_F(MenuScreen, WindowsDirectoryChangeHoldsThePrinterIndexToTheNewList) {
   EXPECT_EQ(before.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT3]       ");
   EXPECT_EQ(changed.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT1]       ");
   EXPECT_EQ(settings_.printer_index, 0);
-  ASSERT_EQ(winconfig::printer_count(), 1);
-  EXPECT_EQ(winconfig::printer_list()[0].label.substr(0, 12), "[HPPCL,LPT1]");
+  ASSERT_EQ(winconfig::printer_count(ini_), 1);
+  EXPECT_EQ(winconfig::printer_list(ini_)[0].label.substr(0, 12), "[HPPCL,LPT1]");
 }
 
 // A font directory typed at full length without its drive would pass the 75 characters the
@@ -678,14 +687,14 @@ TEST_F(MenuScreen, ItemActivatedOnArrivalShowsItsHelpFirst) {
 
 TEST_F(MenuScreen, RefusedWindowsDirectoryLeavesTheWinIniPath) {
   load_lists();
-  const std::string path = winconfig::win_ini_path();
+  const std::string path = winconfig::win_ini_path(ini_);
   std::vector<dos::ScriptStep> steps = {key_step('w')};
   type(steps, "C:\\FONTS\r");
   steps.push_back(key_step(' '));
   steps.push_back(key_step('c'));
   steps.push_back(key_step('y'));
   EXPECT_EQ(run(steps), 0);
-  EXPECT_EQ(winconfig::win_ini_path(), path);
+  EXPECT_EQ(winconfig::win_ini_path(ini_), path);
 }
 
 TEST_F(MenuScreen, ConfigurationModeSavesTheProfileAndEnds) {
@@ -812,7 +821,7 @@ TEST_F(MenuScreen, ClickActivatesTheItemUnderThePointer) {
   steps_ = {over, down, up, shot_then('k', after), key_step('y')};
   dos::set_screen_script(&steps_, true);
   setup::StartDirectories start{settings_.font_dir, settings_.windows_dir};
-  EXPECT_EQ(run_setup_menu(settings_, start, installer_hooks()), 1);
+  EXPECT_EQ(run_setup_menu(settings_, start, installer_hooks(ini_)), 1);
   EXPECT_EQ(after.help(), "Click left mouse button or \x11─┘ to turn screen fonts ON.||");
   EXPECT_EQ(settings_.screen_fonts, 0);
   EXPECT_EQ(settings_.mouse_enabled, 1);
