@@ -252,8 +252,10 @@ bool install_landscape(RunState& r, const InstallItem& item, const std::string& 
   if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
     stop_with_message(kIllegalFont, 1);
   measure_cell_landscape(r.header, font.get());
-  if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, landscape_pfm, item.name,
-                r.pfm_options) == 0) {
+  const int written =
+      write_pfm(font.get(), r.header, r.descriptor, r.pfm, landscape_pfm, item.name, r.pfm_options);
+  if (written == kPfmTypefaceFileLost) fatal_stop(kTypefaceFileLostStatus);
+  if (written == 0) {
     dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
                     landscape_font.c_str());
     return false;
@@ -272,8 +274,10 @@ bool install_portrait(RunState& r, const InstallItem& item, const std::string& f
   if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
     stop_with_message(kIllegalFont, 1);
   measure_cell(r.header, font.get());
-  if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, pfm_path, item.name,
-                r.pfm_options) == 0) {
+  const int written =
+      write_pfm(font.get(), r.header, r.descriptor, r.pfm, pfm_path, item.name, r.pfm_options);
+  if (written == kPfmTypefaceFileLost) fatal_stop(kTypefaceFileLostStatus);
+  if (written == 0) {
     dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
                     font_path.c_str());
     return false;
@@ -584,9 +588,12 @@ int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
   }
   // When the input ends during the questions, the PFM writer names the face later.
   flush_log_file();
-  check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
-    list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
-  });
+  const int checked =
+      check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
+        list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
+      });
+  if (checked == kTypefaceFileLost) fatal_stop(kTypefaceFileLostStatus);
+  if (checked == kTypefaceFontUnreadable) fatal_stop(1);
 
   dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n > 1 ? "s" : "",
                   n > 3 ? " (may take a long time)" : "");

@@ -39,8 +39,6 @@ int find_support_files() {
   common::SupportFiles files;
   const int result = common::find_support_files(files);
   if (result == 0) attach_typeface_file(files.typeface_path, files.typeface_file);
-  // A lost typeface file ends the run like every other stop: the log is closed first.
-  set_typeface_fatal_stop(fatal_stop);
   return result;
 }
 

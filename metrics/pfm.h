@@ -132,7 +132,10 @@ struct PfmOptions {
 // layout: the PostScript name). A typeface missing from the typeface file is asked for on
 // the console. 1 when written; 0 with "***\a Can't open new pfm file %s." when the file
 // cannot be created, or with "***\a Can't write the pfm file %s." (the partial file
-// removed) when writing it fails. dfSize is the file's length in both layouts.
+// removed) when writing it fails; kPfmTypefaceFileLost, nothing written, when the
+// typeface file was lost while a missing typeface was added to it (the run must stop
+// with kTypefaceFileLostStatus). dfSize is the file's length in both layouts.
+constexpr int kPfmTypefaceFileLost = -1;
 int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
               const std::string& pfm_path, const std::string& font_name,
               const PfmOptions& options);

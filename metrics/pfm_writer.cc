@@ -64,8 +64,8 @@ int16_t clamp16(double v) {
 // The typeface is missing from the typeface file: ask for it on the console and append
 // it. At end of input the font gets "Unknown", the roman family and no kerning, and
 // nothing is appended. The log so far goes into its file first, so a run stopped at the
-// question leaves it.
-void ask_missing_typeface(int code, int& kernable, int& family, FILE* log) {
+// question leaves it. False when the typeface file was lost on the way (add_typeface).
+bool ask_missing_typeface(int code, int& kernable, int& family, FILE* log) {
   if (log) dos::sync_file(log);
   dos::con_printf("Shouldn't happen: Typeface code should be in zul.dat file.\n\n");
   kernable = 0;
@@ -73,13 +73,13 @@ void ask_missing_typeface(int code, int& kernable, int& family, FILE* log) {
   std::string face;
   if (!ask_face_name("Enter the facename of the font: ", face)) {
     set_current_face_name("Unknown");
-    return;
+    return true;
   }
   set_current_face_name(face);
   std::string answer;
   for (;;) {
     dos::con_printf("Enter the Family of the font in Dec. (e.g. 16 = roman): ");
-    if (!metrics_input::read_answer(answer, kFaceNameMax)) return;
+    if (!metrics_input::read_answer(answer, kFaceNameMax)) return true;
     long number = 0;
     if (!metrics_input::parse_decimal(answer, number) || number == 0) number = kFamilyRoman;
     if (letter_of_family(static_cast<int>(number)) != 0) {
@@ -89,12 +89,12 @@ void ask_missing_typeface(int code, int& kernable, int& family, FILE* log) {
     dos::con_printf("Illegal font family type!  Try again.\n");
   }
   dos::con_printf("Enter 1 if this font can be kerned otherwise enter 0: ");
-  if (!metrics_input::read_answer(answer, kFaceNameMax)) return;
+  if (!metrics_input::read_answer(answer, kFaceNameMax)) return true;
   long flag = 0;
   metrics_input::parse_decimal(answer, flag);
   kernable = flag != 0 ? 1 : 0;
   dos::con_printf("adding %d %d %s %d to the .dat file\n", code, kernable, face.c_str(), family);
-  add_typeface(code, kernable, face, letter_of_family(family));
+  return add_typeface(code, kernable, face, letter_of_family(family)) != kTypefaceFileLost;
 }
 
 void fill_ext_text_metric(FILE* font, const SoftFontHeader& h, CharDescriptor& cd, int kern_bytes,
@@ -277,7 +277,7 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   if (find_typeface(h.typeface, &kernable, &face, &family) == 1) {
     set_current_face_name(face);
   } else {
-    ask_missing_typeface(h.typeface, kernable, family, log);
+    if (!ask_missing_typeface(h.typeface, kernable, family, log)) return kPfmTypefaceFileLost;
   }
   // The questions are answered: only now is a file made. The PFM is written beside its
   // place under a working name and takes its own name when it is complete on the disk,
