@@ -21,9 +21,6 @@ namespace installer {
 
 namespace {
 
-// The word that begins the [fonts] entries of the screen fonts the installer made.
-constexpr const char* kScreenFontWord = "Tamrix";
-
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool name_less(const FontEntry& a, const FontEntry& b) {
