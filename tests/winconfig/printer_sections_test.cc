@@ -248,6 +248,47 @@ TEST_F(PrinterSectionsTest, SoftFontLineShapeAndParts) {
   }
 }
 
+// A screen font's [fonts] entry: made from the font's file name, written as one line,
+// and read back from any spelling of it that installation and removal meet.
+TEST(ScreenFontEntry, MadeWrittenAndRead) {
+  const winconfig::ScreenFontEntry made = winconfig::screen_font_entry_of("TR100RPN.USP");
+  EXPECT_EQ(made.key, "TR100RPN");
+  EXPECT_EQ(made.fon, "TR100RPS");
+  EXPECT_EQ(winconfig::screen_font_line(made), "Tamrix TR100RPN=TR100RPS");
+  EXPECT_EQ(winconfig::screen_font_line(winconfig::screen_font_entry_of("RM120RPP.HS!")),
+            "Tamrix RM120RPP=RM120RPS");
+  EXPECT_EQ(winconfig::screen_font_entry_of(".USP").fon, "");
+
+  struct Case {
+    const char* text;
+    bool read;
+    const char* key, *fon;
+  };
+  const Case cases[] = {
+      {"Tamrix TR100RPN=TR100RPS", true, "TR100RPN", "TR100RPS"},
+      {"tamrix tr100rpn=tr100rps", true, "tr100rpn", "tr100rps"},
+      {"Tamrix  TR100RPN =TR100RPS", true, "TR100RPN", "TR100RPS"},  // blanks around the key
+      {"Tamrix TR100RPN= TR100RPS ", true, "TR100RPN", "TR100RPS"},  // the value's blanks go
+      {"TamrixTR100RPN=TR100RPS", true, "TR100RPN", "TR100RPS"},
+      {"Tamrix TR100RPN", false, "", ""},                             // no '='
+      {"Tamrix =X", true, "", "X"},
+      {"Tamri TR100RPN=TR100RPS", false, "", ""},
+      {"Arial (TrueType)=ARIAL.FOT", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    winconfig::ScreenFontEntry entry{"before", "before"};
+    EXPECT_EQ(winconfig::parse_screen_font_line(c.text, entry), c.read) << c.text;
+    if (!c.read) continue;
+    EXPECT_EQ(entry.key, c.key) << c.text;
+    EXPECT_EQ(entry.fon, c.fon) << c.text;
+  }
+  winconfig::ScreenFontEntry back;
+  ASSERT_TRUE(winconfig::parse_screen_font_line(winconfig::screen_font_line(made), back));
+  EXPECT_EQ(back.key, made.key);
+  EXPECT_EQ(back.fon, made.fon);
+}
+
 TEST_F(PrinterSectionsTest, SoftFontLinesOfTheSectionOnly) {
   load("[HPPCL,LPT1]\nSoftFont1=C:\\A.PFM,C:\\A.USP\n[HPPCL,LPT2]\nsoftfonts=3\n"
        "SoftFontX=C:\\X\nSoftFont1=C:\\B.PFM,C:\\B.USP\nSoftFont3=C:\\C.PFM,C:\\C.USP\n"
