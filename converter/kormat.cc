@@ -194,15 +194,15 @@ void derive_names(ConverterOptions& options) {
 
 namespace {
 
-// The banner; `spelling` of PostScript differs between the usage and the run.
-void print_banner(const char* spelling) {
-  dos::con_printf("Kormat: HP Softfont to %s.  Version %s\n", spelling, kVersion);
+// The banner: program, version and copyright (`format` spelt as the caller shows it).
+void print_banner(const char* format) {
+  dos::con_printf("Kormat: HP Softfont to %s.  Version %s\n", format, kVersion);
   dos::con_printf("%s", kCopyright);
   dos::con_printf("\n");
 }
 
-// Reads the command line into the options and names the files. False after the usage
-// or the message of a name too long.
+// Reads the command line into the options and derives the output names. False after the
+// usage or the message when no input is named or a name is too long.
 bool read_command_line(const std::vector<std::string>& args, ConverterOptions& opt) {
   std::string offending;
   switch (parse_arguments(args, opt, offending)) {
@@ -219,33 +219,22 @@ bool read_command_line(const std::vector<std::string>& args, ConverterOptions& o
   return true;
 }
 
-// The outputs' working files, made before any work: an output that would replace the
-// input, or a folder or a read-only file in the way of one, is reported. False then.
-bool make_outputs(Conversion& run, std::unique_ptr<common::WorkingFile>& ps,
-                  std::unique_ptr<common::WorkingFile>& afm) {
-  const ConverterOptions& opt = run.options;
-  // Writing over the soft font itself would destroy it before it is read.
+// False, after the message, when an output would be the input itself: writing over the
+// soft font would destroy it before it is read.
+bool outputs_apart_from_input(const ConverterOptions& opt) {
   for (const std::string* out : {&opt.output_path, &opt.metrics_path}) {
     if ((out == &opt.output_path || opt.write_metrics) && dos::same_file(*out, opt.input_path)) {
       dos::con_printf("\nOutput file would replace the input file: %s.\n", out->c_str());
       return false;
     }
   }
-  if (!create_output(ps, opt.output_path, kProgramWorkingExtensions, "\nUnable to open output file: %s.\n"))
-    return false;
-  run.ps = ps->get();
-  if (!opt.write_metrics) return true;
-  if (!create_output(afm, opt.metrics_path, kMetricsWorkingExtensions,
-                     "\nUnable to open Font Metric file: %s.\n"))
-    return false;
-  run.afm = afm->get();
   return true;
 }
 
-// The PostScript name the font is defined under: the one given, made a PostScript name
-// (with a warning when that changed it), or the default when none is left.
-void choose_font_name(ConverterOptions& opt) {
-  std::string name = common::postscript_name(opt.ps_font_name);
+// The font name as given made a PostScript name, with a warning when that changed it,
+// and the default name when none is left.
+void settle_font_name(ConverterOptions& opt) {
+  const std::string name = common::postscript_name(opt.ps_font_name);
   if (opt.ps_font_name.size() > kMaxFontName && name == opt.ps_font_name.substr(0, kMaxFontName)) {
     dos::con_printf("Warning: font name cut to %zu characters.\n", kMaxFontName);
   } else if (!name.empty() && name != opt.ps_font_name) {
@@ -260,55 +249,58 @@ void choose_font_name(ConverterOptions& opt) {
   }
 }
 
-// Says that character `code` is cut short and the font is refused.
-void report_cut_short(int code) {
-  dos::con_printf("Character %d is cut short.\n", code);
+// False after "Character %d is cut short." when `damaged` names a character.
+bool whole(int damaged) {
+  if (damaged < 0) return true;
+  dos::con_printf("Character %d is cut short.\n", damaged);
   dos::con_printf("\nBad Soft font format.\n");
+  return false;
 }
 
-// Both passes over the codes, writing the font program (and the metrics file). False
-// after the message of a character cut short.
-bool convert_font(Conversion& run) {
+// Writes the font program and, when asked, the metrics, in file order. False after the
+// message when a character turns out cut short.
+bool convert(Conversion& run) {
   const bool metrics = run.options.write_metrics;
   if (metrics) write_afm_head(run);
   write_ps_head(run);
-  int damaged = scan_font(run);
-  if (damaged >= 0) {
-    report_cut_short(damaged);
-    return false;
-  }
+  if (!whole(scan_font(run))) return false;
   run.extent.glyph_count += 2;
   compute_scales(run);
   write_ps_bbox(run);
   if (metrics) write_afm_measures(run);
   write_build_char(run);
   if (metrics) write_afm_char_metrics_start(run);
-  damaged = convert_glyphs(run);
+  const int damaged = convert_glyphs(run);
   dos::con_printf("    \r");
-  if (damaged >= 0) {
-    report_cut_short(damaged);
-    return false;
-  }
+  if (!whole(damaged)) return false;
   if (metrics) write_afm_char_metrics_end(run);
   write_ps_tail(run);
   if (metrics) write_afm_tail(run);
   return true;
 }
 
-// Finishes both outputs, then puts them in place; either only when both are whole.
-// False after the message of the output that failed.
-bool put_outputs_in_place(const ConverterOptions& opt, common::WorkingFile& ps,
-                          common::WorkingFile* afm) {
-  const auto failed = [](const char* message, const std::string& path) {
-    dos::con_printf(message, path.c_str());
+// Both outputs complete on the disk first, then each put in place. False after the
+// message naming the output that failed.
+bool put_outputs_in_place(common::WorkingFile& ps, common::WorkingFile* afm,
+                          const ConverterOptions& opt) {
+  const char* kProgramFailure = "\nUnable to write output file: %s.\n";
+  const char* kMetricsFailure = "\nUnable to write Font Metric file: %s.\n";
+  if (!ps.finish()) {
+    dos::con_printf(kProgramFailure, opt.output_path.c_str());
     return false;
-  };
-  const char* ps_failed = "\nUnable to write output file: %s.\n";
-  const char* afm_failed = "\nUnable to write Font Metric file: %s.\n";
-  if (!ps.finish()) return failed(ps_failed, opt.output_path);
-  if (afm && !afm->finish()) return failed(afm_failed, opt.metrics_path);
-  if (!ps.commit()) return failed(ps_failed, opt.output_path);
-  if (afm && !afm->commit()) return failed(afm_failed, opt.metrics_path);
+  }
+  if (afm && !afm->finish()) {
+    dos::con_printf(kMetricsFailure, opt.metrics_path.c_str());
+    return false;
+  }
+  if (!ps.commit()) {
+    dos::con_printf(kProgramFailure, opt.output_path.c_str());
+    return false;
+  }
+  if (afm && !afm->commit()) {
+    dos::con_printf(kMetricsFailure, opt.metrics_path.c_str());
+    return false;
+  }
   return true;
 }
 
@@ -333,15 +325,26 @@ int run_kormat(const std::vector<std::string>& args) {
     return 1;
   }
   run.in = input.get();
+  if (!outputs_apart_from_input(opt)) return 1;
+  // A folder or a read-only file in the way of an output is reported before any work.
   std::unique_ptr<common::WorkingFile> ps, afm;
-  if (!make_outputs(run, ps, afm)) return 1;
+  if (!create_output(ps, opt.output_path, kProgramWorkingExtensions,
+                     "\nUnable to open output file: %s.\n"))
+    return 1;
+  run.ps = ps->get();
+  if (opt.write_metrics) {
+    if (!create_output(afm, opt.metrics_path, kMetricsWorkingExtensions,
+                       "\nUnable to open Font Metric file: %s.\n"))
+      return 1;
+    run.afm = afm->get();
+  }
   if (read_soft_font_header(run.in, run.header, SoftFontRules::converter) == 0) {
     dos::con_printf("\nBad Soft font format.\n");
     return 1;
   }
-  choose_font_name(opt);
-  if (!convert_font(run)) return 1;
-  return put_outputs_in_place(opt, *ps, opt.write_metrics ? afm.get() : nullptr) ? 0 : 1;
+  settle_font_name(opt);
+  if (!convert(run)) return 1;
+  return put_outputs_in_place(*ps, afm.get(), opt) ? 0 : 1;
 }
 
 }  // namespace kormat

@@ -100,6 +100,7 @@ KernSources kern_sources(const Settings& s) {
 // are made, the screen-font template, and the fonts installed so far (their PFM file
 // names and font files), which a later font must not write over.
 struct Run {
+  winconfig::WinIni& win_ini;
   const Settings& settings;
   const FontList& list;
   PfmOptions pfm_options;
@@ -150,8 +151,8 @@ bool claimed_in_run(const Run& r, const InstallItem& item, Clash& clash) {
 
 // A PFM file that a SoftFont line of win.ini (for any printer) registers with another
 // font, and that the item would write over: its portrait PFM, or its landscape one.
-bool registered_pfm_clash(const Settings& s, winconfig::WinIniDoc& doc, const InstallItem& item,
-                          Clash& clash) {
+bool registered_pfm_clash(winconfig::WinIni& ini, const Settings& s, winconfig::WinIniDoc& doc,
+                          const InstallItem& item, Clash& clash) {
   // The PFM files the run writes and the font file each is registered with.
   const std::string base = common::base_name(item.file_name);
   const std::string font_path = common::join_path(s.font_dir, item.file_name);
@@ -168,8 +169,9 @@ bool registered_pfm_clash(const Settings& s, winconfig::WinIniDoc& doc, const In
     landscape_name(landscape_font);
     written.push_back({landscape_pfm_path(pfm_path), landscape_font});
   }
-  const int start = winconfig::select_printer_section() == 1 ? winconfig::section_start() : -1;
-  const int end = winconfig::section_end();
+  const int start =
+      winconfig::select_printer_section(ini) == 1 ? winconfig::section_start(ini) : -1;
+  const int end = winconfig::section_end(ini);
   for (int p = winconfig::find_line("SoftFont", doc, 0); p > 0;
        p = winconfig::find_line("SoftFont", doc, p)) {
     const std::string text = common::get_nth(doc, p)->text;
@@ -189,24 +191,19 @@ bool registered_pfm_clash(const Settings& s, winconfig::WinIniDoc& doc, const In
   return false;
 }
 
-// A screen font that a [fonts] entry ("Tamrix <base of the font>=<base of its FON
-// file>") gives another font, and that the item's screen font would write over.
+// A screen font that a [fonts] entry gives another font, and that the item's screen font
+// would write over.
 bool registered_screen_clash(winconfig::WinIniDoc& doc, const InstallItem& item, Clash& clash) {
   const std::string base = common::base_name(item.file_name);
-  std::string screen = base;
-  if (!screen.empty()) screen.back() = 'S';
-  for (int p = winconfig::find_line("Tamrix", doc, 0); p > 0;
-       p = winconfig::find_line("Tamrix", doc, p)) {
-    const std::string text = common::get_nth(doc, p)->text;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) continue;
-    std::string key = text.substr(6, equals - 6);
-    key.erase(0, key.find_first_not_of(' '));
-    if (!common::same_name(winconfig::soft_font_value(text), screen) ||
-        common::same_name(key, base))
+  const winconfig::ScreenFontEntry own = winconfig::screen_font_entry_of(item.file_name);
+  for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
+       p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
+    winconfig::ScreenFontEntry entry;
+    if (!winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry) ||
+        !common::same_name(entry.fon, own.fon) || common::same_name(entry.key, base))
       continue;
-    clash.file = screen + ".fon";
-    clash.owner = key;
+    clash.file = own.fon + ".fon";
+    clash.owner = entry.key;
     clash.screen = true;
     return true;
   }
@@ -218,9 +215,9 @@ bool registered_screen_clash(winconfig::WinIniDoc& doc, const InstallItem& item,
 // same font installed again over its own files is no clash.
 bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
   if (claimed_in_run(r, item, clash)) return true;
-  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc(r.win_ini);
   if (!doc) return false;
-  return registered_pfm_clash(r.settings, *doc, item, clash) ||
+  return registered_pfm_clash(r.win_ini, r.settings, *doc, item, clash) ||
          (r.settings.screen_fonts && registered_screen_clash(*doc, item, clash));
 }
 
@@ -425,8 +422,10 @@ bool install_one(const Run& run, int i, InstallItem& item, FontRow& row) {
   return true;
 }
 
-// Registers the installed fonts and writes win.ini back. False when that failed.
-bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
+// Registers the installed fonts and writes win.ini back. 1; 0 when that failed; -1 when
+// the run must end (status 1), the message given.
+int register_installed(winconfig::WinIni& ini, Settings& s,
+                       const std::vector<InstallItem>& items) {
   std::vector<winconfig::FontToRegister> fonts;
   for (const InstallItem& item : items) {
     if (!item.installed) continue;
@@ -446,14 +445,14 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
     fonts.push_back(f);
   }
   // Nothing installed: win.ini stays as it is.
-  if (fonts.empty()) return true;
+  if (fonts.empty()) return 1;
   // A PostScript printer gets the .PSB font programs; KORMAT makes none of the landscape
   // copies, so no landscape line would name a file that exists.
   const bool landscape = s.landscape != 0 && s.printer_type != kPrinterPostScript;
-  if (winconfig::register_fonts(s.font_dir, fonts, landscape, s.screen_fonts != 0,
-                                s.max_point_size) != 1)
-    return false;
-  return winconfig::save_win_ini() == 1;
+  const int registered = winconfig::register_fonts(ini, s.font_dir, fonts, landscape,
+                                                   s.screen_fonts != 0, s.max_point_size);
+  if (registered != 1) return registered;
+  return winconfig::save_win_ini(ini) == 1 ? 1 : 0;
 }
 
 // The selected fonts that can be opened, as the run's records, once the disk space for
@@ -513,15 +512,19 @@ void check_item_typefaces(FontList& list, const Settings& s, const std::vector<I
   }
   // When the input ends during the questions, the PFM step takes the answer given then.
   flush_log_file();
-  check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
-    list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
-  });
+  const int checked =
+      check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
+        list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
+      });
+  if (checked == kTypefaceFileLost) fatal_stop(kTypefaceFileLostStatus);
+  if (checked == kTypefaceFontUnreadable) fatal_stop(1);
 }
 
 // The per-font steps of every record, each ending with its log row; each record's
 // `installed` tells its outcome.
-void install_each(const FontList& list, const Settings& s, std::vector<InstallItem>& items) {
-  Run run{s, list, PfmOptions{}, std::string(), {}};
+void install_each(winconfig::WinIni& ini, const FontList& list, const Settings& s,
+                  std::vector<InstallItem>& items) {
+  Run run{ini, s, list, PfmOptions{}, std::string(), {}};
   run.pfm_options.printer_type = s.printer_type;
   run.pfm_options.kern_mode = s.kern_mode;
   run.pfm_options.kern = kern_sources(s);
@@ -559,19 +562,7 @@ void report_totals(int16_t action, int installed, int left_out) {
 void set_item_names(InstallItem& item) {
   const std::string base = common::base_name(item.file_name);
   item.fnt_name = base + ".FNT";
-  std::string pfm = base;
-  if (pfm.empty()) {
-    pfm = "P";
-  } else {
-    pfm.back() = 'P';
-  }
-  item.pfm_name = pfm + ".PFM";
-}
-
-std::string landscape_pfm_path(const std::string& pfm_path) {
-  std::string path = pfm_path;
-  if (path.size() >= 5) path[path.size() - 5] = 'L';
-  return path;
+  item.pfm_name = softfont::pfm_name(item.file_name);
 }
 
 void add_to_estimate(DiskEstimate& e, int32_t length, const InstallItem& item,
@@ -650,7 +641,7 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
   }
 }
 
-int install_fonts(FontList& list, Settings& s) {
+int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
   FILE* log = log_file();
   const int selected = static_cast<int>(
       std::count_if(list.begin(), list.end(), [](const FontEntry& e) { return e.selected != 0; }));
@@ -668,11 +659,12 @@ int install_fonts(FontList& list, Settings& s) {
 
   convert_to_hp(s, items);
   for (InstallItem& item : items) set_item_names(item);
-  install_each(list, s, items);
+  install_each(ini, list, s, items);
 
-  const bool registered = register_installed(s, items);
+  const int registered = register_installed(ini, s, items);
   dos::remove_file(kScreenTempName);
-  const int installed = registered ? static_cast<int>(std::count_if(
+  if (registered < 0) fatal_stop(1);
+  const int installed = registered == 1 ? static_cast<int>(std::count_if(
                                          items.begin(), items.end(),
                                          [](const InstallItem& item) { return item.installed; }))
                                    : 0;

@@ -11,6 +11,7 @@
 
 #include "installer/font_lists.h"
 #include "installer/settings.h"
+#include "winconfig/printer_sections.h"
 
 namespace installer {
 
@@ -32,7 +33,7 @@ struct InstallItem {
 void set_item_names(InstallItem& item);
 
 // The portrait PFM path with the character before ".PFM" replaced by 'L'.
-std::string landscape_pfm_path(const std::string& pfm_path);
+using softfont::landscape_pfm_path;
 
 // Bytes a run needs on the font directory's drive and on the Windows directory's drive.
 struct DiskEstimate {
@@ -61,7 +62,7 @@ bool command_argument(const std::string& value, std::string& argument);
 // process through fatal_stop. A font whose PFM file or screen font would overwrite that
 // of another font (an earlier one of the run, or one that a line of win.ini registers for
 // any printer) is refused with a message and not installed.
-int install_fonts(FontList& list, Settings& settings);
+int install_fonts(winconfig::WinIni& win_ini, FontList& list, Settings& settings);
 
 // Converts every translation-format item to an HP soft font with drumel (and its screen
 // companion, when it has one); the item's file_name becomes the converted name. An item

@@ -3,6 +3,7 @@
 #include "common/working_file.h"
 #include "dos/console.h"
 #include "dos/files.h"
+#include "installer/fatal_stop.h"
 #include "installer/log_file.h"
 #include "metrics/typeface_file.h"
 
@@ -11,10 +12,13 @@ namespace installer {
 namespace {
 
 // The typeface of the font, asked for when the file lacks it; a run stopped at the
-// question leaves the log written so far.
+// question leaves the log written so far. A typeface file lost while the answer was
+// added to it ends the run.
 TypefaceAnswer answer_for(int code) {
   if (find_typeface(code, nullptr, nullptr, nullptr) != 1) flush_log_file();
-  return typeface_answer(code);
+  const TypefaceAnswer answer = typeface_answer(code);
+  if (answer.file_lost) fatal_stop(kTypefaceFileLostStatus);
+  return answer;
 }
 
 }  // namespace

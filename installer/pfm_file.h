@@ -30,7 +30,8 @@ struct PfmMade {
 // (read_soft_font_header and the cell measured); `font_name`, the installed font's file
 // name, names its own kerning table. A read-only PFM or a folder of its name is refused
 // before anything is asked; a typeface the typeface file lacks is asked for on the
-// console (the log reaching its file first); a font not kernable gets no pairs. The file
+// console (the log reaching its file first; a typeface file lost on the way ends the run
+// with kTypefaceFileLostStatus); a font not kernable gets no pairs. The file
 // is written beside its place under the first free working name and takes its name only
 // when complete, so a failure leaves the PFM that was there. True with `made` filled;
 // false after "***\a Can't open new pfm file %s." (with the names in the way when all

@@ -42,7 +42,9 @@ void run_zul(std::vector<std::string> args) {
   Settings settings;
   settings.command_line_mode = 0;
   settings.configure_only = 0;
-  steps::reset_printer_counts();
+  // The run's win.ini, read once the settings name its directory.
+  winconfig::WinIni win_ini;
+  steps::reset_printer_counts(win_ini);
 
   dos::con_printf("Tamrix Font Installation Program For Windows.  Version %s\n\n", kVersion);
 
@@ -85,20 +87,20 @@ void run_zul(std::vector<std::string> args) {
   }
 
   if (!settings.configure_only) {
-    if (steps::load_win_ini(settings) == -1) {
+    if (steps::load_win_ini(win_ini, settings) == -1) {
       dos::con_printf(
           "You must install an HPPCL or PostScript printer with the Windows Control\n"
           "program before running Tamrix!\n");
       fatal_stop(1);
     }
-    const int printers = steps::choose_printer_list(settings);
+    const int printers = steps::choose_printer_list(win_ini, settings);
     if (settings.printer_index > printers - 1) settings.printer_index = 0;
     dos::con_printf("Initializing Font lists...\n");
-    steps::build_font_lists(settings);
+    steps::build_font_lists(win_ini, settings);
   }
 
   if (!settings.command_line_mode) {
-    const int menu = steps::setup_menu(settings, start_dirs);
+    const int menu = steps::setup_menu(win_ini, settings, start_dirs);
     if (menu < 0) {
       dos::con_printf("***\a Input ended in the setup menu: nothing was done.\n");
       fatal_stop(1);
@@ -119,8 +121,8 @@ void run_zul(std::vector<std::string> args) {
   }
 
   // Without win.ini (or without its folder) fonts could be made but never registered.
-  if (settings.action != kActionRemove && !steps::win_ini_read()) {
-    dos::con_printf("***\a Can't find %s.  No fonts installed.\n", steps::win_ini_file().c_str());
+  if (settings.action != kActionRemove && !win_ini.doc) {
+    dos::con_printf("***\a Can't find %s.  No fonts installed.\n", win_ini.path.c_str());
     fatal_stop(1);
   }
 
@@ -128,12 +130,12 @@ void run_zul(std::vector<std::string> args) {
     dos::con_printf("***\a Can't open ZUL.LOG\n");
     fatal_stop(1);
   }
-  steps::write_log_header(settings);
+  steps::write_log_header(win_ini, settings);
 
   if (settings.action == kActionRemove) {
-    fatal_stop(steps::remove_fonts(settings) < 0 ? 1 : 0);
+    fatal_stop(steps::remove_fonts(win_ini, settings) < 0 ? 1 : 0);
   }
-  fatal_stop(steps::run_installation(settings));
+  fatal_stop(steps::run_installation(win_ini, settings));
 }
 
 }  // namespace installer

@@ -44,22 +44,30 @@ struct TypefaceAnswer {
   std::string face;
   int kernable = 1;
   int family = kFamilyRoman;
+  bool file_lost = false;  // the answer could not be added: the typeface file was lost
 };
 
 // The answer for `code`: the file's (find_typeface), or else asked on the console
 // ("Shouldn't happen: Typeface code should be in zul.dat file." and the face name, family
 // and kernability questions) and appended to the file. At end of input the font gets the
 // face typed so far or "Unknown", the roman family and no kerning, and nothing is
-// appended.
+// appended. file_lost when add_typeface lost the file (the run must stop).
 TypefaceAnswer typeface_answer(int code);
 
 // Appends "%d %d \"%s\" %c\n" (on a line of its own, in place of a trailing Ctrl-Z) and
 // reopens the file for reading. 1; -1 without touching the
 // file when the face name holds a double quote or a line end, or the letter is not one of
 // R W M S D (either case), or when no typeface file is open. When the file cannot be
-// reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program
-// (see set_typeface_fatal_stop) with the length of that message as status.
+// reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and gives
+// kTypefaceFileLost.
 int add_typeface(int code, int kernable, const std::string& face_name, char family_letter);
+
+// What add_typeface and check_typefaces give after their message when the run must stop:
+// the typeface file could not be reopened (the program ends with kTypefaceFileLostStatus,
+// the length of that message), or a font could not be read for the check (status 1).
+constexpr int kTypefaceFileLost = -2;
+constexpr int kTypefaceFontUnreadable = -3;
+constexpr int kTypefaceFileLostStatus = 41;
 
 // Typeface code of the soft font open in `font` (byte 25 of its descriptor), or -1 when
 // the font header is not recognised. Reads from the start of the stream.
@@ -96,8 +104,8 @@ using FaceNamedHook = std::function<void(size_t index, const std::string& face_n
 // typeface and every later missing one take the answer "Unknown" (the face if one was
 // typed), roman, not kerned, which find_typeface gives until the file is closed. A soft
 // font that cannot be opened prints
-// "***\a Can't open font %s to check typeface. Exiting.\n" and stops the program with
-// status 1.
+// "***\a Can't open font %s to check typeface. Exiting.\n" and gives
+// kTypefaceFontUnreadable; kTypefaceFileLost as add_typeface gives it.
 int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
                     const FaceNamedHook& on_face_named = nullptr);
 
@@ -105,8 +113,3 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
 // a line (at most kFaceNameMax characters kept). False at end of input.
 constexpr size_t kFaceNameMax = 79;
 bool ask_face_name(const std::string& prompt, std::string& face_name);
-
-// How the program is stopped when the typeface file is lost or a font cannot be read
-// for the check: by default the console is flushed and the process exits. The installer
-// passes its fatal stop, which closes the log first.
-void set_typeface_fatal_stop(void (*stop)(int status));

@@ -122,10 +122,12 @@ class InstallRunTest : public ScratchDrive {
  protected:
   void TearDown() override {
     installer::close_log_file();
-    winconfig::free_win_ini();
+    winconfig::free_win_ini(ini_);
     close_typeface_file();
     ScratchDrive::TearDown();
   }
+  // The test's win.ini, as a run owns it.
+  winconfig::WinIni ini_;
 };
 
 // A selected font that cannot be opened at the check is not installed: its log row says
@@ -149,15 +151,15 @@ TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsLoggedAsNotInstalled) {
   s.min_point_size = 10;
   s.max_point_size = 36;
   s.command_line_mode = 1;
-  ASSERT_EQ(winconfig::load_win_ini(s.windows_dir), 1);
-  ASSERT_EQ(winconfig::choose_printer_list(s), 1);
+  ASSERT_EQ(winconfig::load_win_ini(ini_, s.windows_dir), 1);
+  ASSERT_EQ(winconfig::choose_printer_list(ini_, s), 1);
   installer::FontList list = installer::scan_font_directory(s.font_dir);
   ASSERT_EQ(list.size(), 3u);
   ASSERT_TRUE(installer::open_log_file());
   console();
   std::remove(at("FONTS/CO100RPN.USP").c_str());
 
-  EXPECT_EQ(installer::install_fonts(list, s), 1);
+  EXPECT_EQ(installer::install_fonts(ini_, list, s), 1);
   EXPECT_EQ(installer::log_file(), nullptr) << "the run closes the log";
 
   const std::string out = console();

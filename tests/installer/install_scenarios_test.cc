@@ -407,6 +407,21 @@ TEST_F(InstallScenario, PointSizeRangeIncludesBothEnds) {
 
 namespace {
 
+// A screen-font run into a win.ini without a [fonts] section stops before registering:
+// status 1, win.ini as it was, and the run's intermediate screen source gone.
+TEST_F(InstallScenario, ScreenFontsWithoutFontsSectionStopTheRun) {
+  const std::string without = replace_text(original_, "[fonts]\r\n", "[fontz]\r\n");
+  write_file(scratch_ / "c/WINDOWS/WIN.INI", without);
+  RunResult r = run({"TR100RPN.USP"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(ends_with(r.out, "Updating the WIN.INI file...\n"
+                               "***\a No [fonts] header in the win.ini file. Exiting.\n"))
+      << r.out;
+  EXPECT_EQ(win_ini(), without);
+  EXPECT_FALSE(present("WINDOWS/win.bak"));
+  EXPECT_FALSE(present("temp$$$$.anp"));
+}
+
 TEST_F(InstallScenario, WithoutWinIniNothingIsRegisteredOrRemoved) {
   std::remove((scratch_ / "c/WINDOWS/WIN.INI").c_str());
   RunResult removal = run({"TR100RPN.USP", "/aX"});

@@ -11,7 +11,7 @@
 
 #include "common/file_helpers.h"
 #include "dos/console.h"
-#include "installer/font_lists.h"
+#include "softfont/font_names.h"
 #include "tools/vexilo/landscape.h"
 
 namespace {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   }
 
   std::string target = font;
-  installer::landscape_name(target);
+  softfont::landscape_name(target);
   if (common::same_name(target, font)) {
     // The copy would overwrite the font itself.
     dos::con_printf("vexilo: %s already has its landscape name\n", font.c_str());
