@@ -1,13 +1,15 @@
-# Thin wrapper around CMake: `make demo` runs the example installation, `make check` runs every test.
+# Thin wrapper around CMake: `make demo` runs the example installation, `make check` runs every test,
+# `make install PREFIX=/usr/local` installs the programs, support files and manual pages.
 # `make release` builds and tests the Release configuration in build-release, `make clang`
 # builds and tests with clang in build-clang. Warnings are errors here (ZUL_WERROR=ON); a
 # plain cmake build leaves them warnings.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= ON
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build check release clang demo bench clean
+.PHONY: all build check release clang demo bench install clean
 
 all: build
 
@@ -29,6 +31,9 @@ demo: build
 
 bench: build
 	./bench/run.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) build-release build-clang

@@ -91,7 +91,7 @@ KernSources kern_sources(const Settings& s) {
   };
   k.find_auto_table = []() {
     std::string found;
-    return common::find_on_path("auto.krn", found) == 1 ? found : std::string();
+    return common::find_support_file("auto.krn", found) == 1 ? found : std::string();
   };
   return k;
 }
@@ -528,7 +528,7 @@ void install_each(winconfig::WinIni& ini, const FontList& list, const Settings& 
   run.pfm_options.printer_type = s.printer_type;
   run.pfm_options.kern_mode = s.kern_mode;
   run.pfm_options.kern = kern_sources(s);
-  if (s.screen_fonts && common::find_on_path("zulfon.hdr", run.fon_template) != 1)
+  if (s.screen_fonts && common::find_support_file("zulfon.hdr", run.fon_template) != 1)
     run.fon_template.clear();
 
   // The scaled screen source is the run's own working file, deleted at the end of the

@@ -51,7 +51,19 @@ int load_win_ini(winconfig::WinIni& ini, const Settings& s) {
 }
 
 int choose_printer_list(winconfig::WinIni& ini, Settings& s) {
-  return winconfig::choose_printer_list(ini, s);
+  const int16_t asked = s.printer_type;
+  const int count = winconfig::choose_printer_list(ini, s);
+  // On the command line the kind of printer asked for is missing: the run goes to the
+  // other kind, and says so (the menu shows the printer it takes).
+  if (s.command_line_mode && count > 0 && (asked == kPrinterPostScript) != (s.printer_type == kPrinterPostScript)) {
+    Settings first = s;
+    first.printer_index = 0;
+    dos::con_printf("No %s printer is installed in win.ini: the fonts are installed for the %s printer %s.\n",
+                    asked == kPrinterPostScript ? "PostScript" : "HP PCL",
+                    s.printer_type == kPrinterPostScript ? "PostScript" : "HP PCL",
+                    chosen_printer_name(ini, first).c_str());
+  }
+  return count;
 }
 
 void build_font_lists(winconfig::WinIni& ini, const Settings& s) {
@@ -104,6 +116,11 @@ int remove_fonts(winconfig::WinIni& ini, const Settings& s) {
 
 int run_installation(winconfig::WinIni& ini, Settings& s) {
   FontLists& lists = font_lists();
+  if (lists.all_fonts.empty()) {
+    dos::con_printf("No soft fonts in %s: no file matches *.??P (HP soft fonts) or *.FON "
+                    "(translation-format fonts).\n",
+                    s.font_dir.empty() ? "the current directory" : s.font_dir.c_str());
+  }
   if (s.action == kActionInstall) {
     lists.all_fonts.clear();
     return install_fonts(ini, lists.new_fonts, s);

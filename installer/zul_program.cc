@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/program_help.h"
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "installer/fatal_stop.h"
 #include "installer/log_file.h"
 #include "installer/options.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "3.00";
+constexpr const char* kVersion = common::kProductVersion;
 constexpr const char* kMissingFiles = "***\a Can't run program without the proper files.\n";
 constexpr const char* kNoMemory = "Out of Memory: Not enough memory for this program!";
 
@@ -46,7 +48,18 @@ void run_zul(std::vector<std::string> args) {
   winconfig::WinIni win_ini;
   steps::reset_printer_counts(win_ini);
 
+  // A help form is answered before anything is searched, asked or written.
+  const common::HelpForm help =
+      common::help_form(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (help == common::HelpForm::version) {
+    dos::con_printf("Tamrix Font Installation Program For Windows.  Version %s\n", kVersion);
+    fatal_stop(0);
+  }
   dos::con_printf("Tamrix Font Installation Program For Windows.  Version %s\n\n", kVersion);
+  if (help == common::HelpForm::usage) {
+    show_usage();
+    fatal_stop(0);
+  }
 
   if (steps::find_support_files() < 0) {
     dos::con_printf("%s", kMissingFiles);
@@ -134,6 +147,13 @@ void run_zul(std::vector<std::string> args) {
 
   if (settings.action == kActionRemove) {
     fatal_stop(steps::remove_fonts(win_ini, settings) < 0 ? 1 : 0);
+  }
+  // The paths this run writes into win.ini are DOS paths; without a drive map the user
+  // learns what C: stands for before they are written.
+  if (!dos::drive_map_given()) {
+    dos::con_printf("Drive C: is the host folder %s; DOSDRIVES maps drives to host folders "
+                    "(DOSDRIVES='C=/home/me/dosbox/c').\n",
+                    dos::drive_root('C').c_str());
   }
   fatal_stop(steps::run_installation(win_ini, settings));
 }

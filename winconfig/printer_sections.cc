@@ -389,6 +389,54 @@ void remove_item_entries(WinIni& s, const std::vector<FontToRegister>& fonts, bo
   remove_named_entries(s, names, landscape);
 }
 
+namespace {
+
+// The new SoftFont lines of a run's fonts (and of their landscape copies), numbered from
+// the section's next number on past the numbers in use; a trailing '\\' of font_dir is
+// dropped. The lines stop at the first that memory cannot hold. Gives the number after
+// the last line.
+int softfont_lines_of(WinIni& s, std::string& font_dir, const std::vector<FontToRegister>& fonts,
+                      bool landscape, WinIniDoc& lines) {
+  int n = next_softfont_number(s);
+  auto add_softfont = [&](const std::string& pfm, const std::string& font) {
+    while (softfont_number_used(s, n)) ++n;
+    if (!font_dir.empty() && font_dir.back() == '\\') font_dir.pop_back();
+    const std::string line = "SoftFont" + std::to_string(n) + "=" + font_dir + "\\" + pfm + "," +
+                             font_dir + "\\" + font;
+    if (add_line(line, lines) != 1) return false;
+    ++n;
+    return true;
+  };
+  for (const FontToRegister& f : fonts)
+    if (!add_softfont(f.pfm_name, f.file_name)) return n;
+  if (!landscape) return n;
+  for (const FontToRegister& f : fonts) {
+    std::string pfm = f.pfm_name;
+    if (pfm.size() >= 5) pfm[pfm.size() - 5] = 'L';
+    if (!add_softfont(pfm, landscape_name(f.file_name))) return n;
+  }
+  return n;
+}
+
+// Moves the lines to the end of the chosen printer's section (the end of the document
+// when no section follows it).
+void append_to_section(WinIni& s, WinIniDoc& lines) {
+  select_printer_section(s);
+  int p = next_section_header(s.start + 1, *s.doc);
+  for (std::unique_ptr<common::ListNode<WinIniLine>> node = std::move(lines.head); node;
+       node = std::move(node->next)) {
+    if (p < 0) {
+      common::list_insert(*s.doc, std::move(node->item));
+    } else {
+      common::ins_nth(*s.doc, std::move(node->item), p++);
+    }
+  }
+  lines.tail = nullptr;
+  lines.cursor = nullptr;
+}
+
+}  // namespace
+
 int register_fonts(WinIni& s, std::string& font_dir, const std::vector<FontToRegister>& fonts,
                    bool landscape, bool screen_fonts, int vector_above) {
   std::unique_ptr<WinIniDoc> font_lines = new_win_ini_doc();
@@ -408,15 +456,12 @@ int register_fonts(WinIni& s, std::string& font_dir, const std::vector<FontToReg
     dos::con_printf("***\a No [fonts] header in the win.ini file. Exiting.\n");
     return -1;
   }
-
   if (screen_fonts) {
-    for (const FontToRegister& f : fonts) {
-      if (!f.make_screen_font) continue;
-      add_line(screen_font_line(screen_font_entry_of(f.file_name)), *font_lines);
-    }
+    for (const FontToRegister& f : fonts)
+      if (f.make_screen_font)
+        add_line(screen_font_line(screen_font_entry_of(f.file_name)), *font_lines);
     merge_fonts_section(*font_lines, *s.doc);
   }
-
   // Old lines of these fonts (and of their landscape copies) go first, in one pass, so
   // that the count is worked out once over everything removed.
   std::vector<std::string> old_names;
@@ -425,42 +470,9 @@ int register_fonts(WinIni& s, std::string& font_dir, const std::vector<FontToReg
     for (const FontToRegister& f : fonts) old_names.push_back(landscape_name(f.file_name));
   remove_named_entries(s, old_names, false);
 
-  int n = next_softfont_number(s);
-  auto add_softfont = [&](const std::string& pfm, const std::string& font) {
-    while (softfont_number_used(s, n)) ++n;
-    if (!font_dir.empty() && font_dir.back() == '\\') font_dir.pop_back();
-    const std::string line = "SoftFont" + std::to_string(n) + "=" + font_dir + "\\" + pfm + "," +
-                             font_dir + "\\" + font;
-    if (add_line(line, *softfont_lines) != 1) return false;
-    ++n;
-    return true;
-  };
-  bool adding = true;
-  for (const FontToRegister& f : fonts) {
-    if (!(adding = add_softfont(f.pfm_name, f.file_name))) break;
-  }
-  if (landscape && adding) {
-    for (const FontToRegister& f : fonts) {
-      std::string pfm = f.pfm_name;
-      if (pfm.size() >= 5) pfm[pfm.size() - 5] = 'L';
-      if (!add_softfont(pfm, landscape_name(f.file_name))) break;
-    }
-  }
-
-  select_printer_section(s);
-  int p = next_section_header(s.start + 1, *s.doc);
-  for (std::unique_ptr<common::ListNode<WinIniLine>> node = std::move(softfont_lines->head);
-       node; node = std::move(node->next)) {
-    if (p < 0) {
-      common::list_insert(*s.doc, std::move(node->item));
-    } else {
-      common::ins_nth(*s.doc, std::move(node->item), p++);
-    }
-  }
-  softfont_lines->tail = nullptr;
-  softfont_lines->cursor = nullptr;
-
-  set_softfonts_count(s, n - 1);
+  const int next = softfont_lines_of(s, font_dir, fonts, landscape, *softfont_lines);
+  append_to_section(s, *softfont_lines);
+  set_softfonts_count(s, next - 1);
   set_vector_above(*s.doc, vector_above);
   delete_font_summary(s);
   return 1;

@@ -174,7 +174,7 @@ TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsLoggedAsNotInstalled) {
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 
-  EXPECT_EQ(get("zul.log"),
+  EXPECT_EQ(get("ZUL.LOG"),
             dos_text("CO100RPN.USP  not installed\n"
                      "HV120RPN.USP  Helvetica     12R  off      none          none       "
                      "HV120RPN.USP\n"

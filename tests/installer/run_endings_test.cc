@@ -273,7 +273,7 @@ TEST(RunEndings, EveryWayARunEnds) {
     EXPECT_EQ(r.status, e.status) << r.out;
     EXPECT_TRUE(ends_with(r.out, e.console_end))
         << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
-    EXPECT_EQ(log_rows(drives.at("c/zul.log")), e.log_rows);
+    EXPECT_EQ(log_rows(drives.at("c/ZUL.LOG")), e.log_rows);
     const std::string ini_path = drives.at(std::string(e.windows) + "/WIN.INI");
     const std::string ini = testing_support::file_present(ini_path) ? read_file(ini_path) : kNoWinIni;
     EXPECT_EQ(ini, e.win_ini(original));

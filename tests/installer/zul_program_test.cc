@@ -80,7 +80,7 @@ TEST_F(Zul, UsageAndOptionErrors) {
     EXPECT_EQ(r.status, 1) << label;
     EXPECT_EQ(r.out, c.out) << label;
     EXPECT_EQ(r.err, "") << label;
-    EXPECT_FALSE(file_present(scratch_ / "c/zul.log")) << label;
+    EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG")) << label;
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(Zul, MenuModeWritesNoLog) {
     RunResult r = run(args);
     EXPECT_EQ(r.out, kBanner + "Initializing Font lists...\n\n"
                                "***\a Input ended in the setup menu: nothing was done.\n");
-    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+    EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
     EXPECT_EQ(r.status, 1);
   }
 }
@@ -136,7 +136,7 @@ TEST_F(Zul, MenuModeStartsTheRunOrQuits) {
     options.env["PATH"] = std::string(PRODUCT_DIR);
     RunResult r = testing_support::run_program(product_program("zul"), {}, options);
     EXPECT_EQ(r.status, 0) << c.keys << r.out;
-    EXPECT_EQ(file_present(scratch_ / "c/zul.log"), c.runs) << c.keys;
+    EXPECT_EQ(file_present(scratch_ / "c/ZUL.LOG"), c.runs) << c.keys;
     EXPECT_EQ(file_present(scratch_ / "c/FONTS/TR100RPP.PFM"), c.runs) << c.keys;
     if (c.runs) {
       EXPECT_NE(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI").find(
@@ -163,16 +163,16 @@ TEST_F(Zul, ConfigurationModeBuildsNoFontListsAndInstallsNothing) {
         r.out, "\n***\a Input ended in the setup menu: nothing was done.\n"))
         << r.out;
     EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+    EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
   }
 }
 
 TEST_F(Zul, CommandLineModeCreatesTheLogInTheCurrentDirectory) {
   RunResult r = run({"/k0"});
   ASSERT_EQ(r.out.compare(0, kBanner.size(), kBanner), 0) << r.out;
-  EXPECT_TRUE(file_present(scratch_ / "c/zul.log"));
-  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/zul.log"));
-  EXPECT_FALSE(file_present(scratch_ / "c/WINDOWS/zul.log"));
+  EXPECT_TRUE(file_present(scratch_ / "c/ZUL.LOG"));
+  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/ZUL.LOG"));
+  EXPECT_FALSE(file_present(scratch_ / "c/WINDOWS/ZUL.LOG"));
 }
 
 TEST_F(Zul, LogThatCannotBeOpenedEndsWithStatusOne) {
@@ -199,7 +199,7 @@ TEST_F(Zul, WinIniWithoutAPrinterEndsBeforeTheFontLists) {
                          "You must install an HPPCL or PostScript printer with the Windows Control\n"
                          "program before running Tamrix!\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+    EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
     EXPECT_EQ(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI"), ini);
   }
 }
