@@ -102,6 +102,10 @@ void log_totals(FILE* log, int16_t action, int installed, int not_installed) {
     fprintf(log, "           Total number of fonts Not %s (%d)\n", done, not_installed);
 }
 
+void log_not_registered(FILE* log) {
+  if (log) fputs("\n           WIN.INI could not be updated: no font above is registered.\n", log);
+}
+
 void log_no_fonts_selected(FILE* log) {
   if (log) fputs("No fonts selected!\n", log);
 }

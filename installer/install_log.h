@@ -46,6 +46,8 @@ void log_font_row(FILE* log, const FontRow& row);
 // number of fonts installed; when some selected fonts were not, one more line with their
 // number ("Not Installed", "Not ReInstalled").
 void log_totals(FILE* log, int16_t action, int installed, int not_installed);
+// The line before the totals of a run whose fonts could not be registered in win.ini.
+void log_not_registered(FILE* log);
 // The only line after the header when no font was selected.
 void log_no_fonts_selected(FILE* log);
 // One line of a removal: the removed font's file name.

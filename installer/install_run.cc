@@ -664,6 +664,7 @@ int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
   const int registered = register_installed(ini, s, items);
   dos::remove_file(kScreenTempName);
   if (registered < 0) fatal_stop(1);
+  if (registered == 0) log_not_registered(log_file());
   const int installed = registered == 1 ? static_cast<int>(std::count_if(
                                          items.begin(), items.end(),
                                          [](const InstallItem& item) { return item.installed; }))

@@ -236,6 +236,7 @@ TEST(RunEndings, EveryWayARunEnds) {
        {"TR100RPN.USP", "CO100RPN.USP", "/wD:\\WINDOWS", "/s-"}, 'D', "d/WINDOWS", 1,
        "Out of Disk Space:  Can't write out new win.ini!\n" + none_of_two,
        kCo100Row + kTr100Row +
+           "\n           WIN.INI could not be updated: no font above is registered.\n"
            "\n           Total number of fonts Installed (0)\n"
            "           Total number of fonts Not Installed (2)\n",
        unchanged, {"d/WINDOWS"}},
