@@ -258,6 +258,15 @@ TEST(RunEndings, EveryWayARunEnds) {
        "You must install an HPPCL or PostScript printer with the Windows Control\n"
        "program before running Tamrix!\n",
        kNoLog, [](const std::string&) { return dos_text("[windows]\nload=\n[fonts]\n"); }},
+      // The run stops at a file that is no soft font: its row says not installed.
+      {"a landscape copy that is no soft font",
+       [](const Drives& d) {
+         d.stand_in("vexilo", "printf 'no soft font' > '" + d.at("c/FONTS/TR100RPN.USL") + "'\n");
+       },
+       {"TR100RPN.USP", "/l+", "/s-"}, 0, "c/WINDOWS", 1,
+       "***\a Illegal HP Soft Font. Exiting program.\n", "TR100RPN.USP  not installed\n", unchanged},
+      {"no font selected", nothing, {"NOSUCH.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       "***\a Can't find font NOSUCH.USP\nNo fonts selected!\n", "No fonts selected!\n", unchanged},
       {"an option error", nothing, {"TR100RPN.USP", "/xq"}, 0, "c/WINDOWS", 1, usage_end, kNoLog, unchanged},
       {"the setup menu without a terminal", nothing, {}, 0, "c/WINDOWS", 1,
        "***\a Input ended in the setup menu: nothing was done.\n", kNoLog, unchanged},
