@@ -22,6 +22,7 @@ struct FontEntry {
   int16_t has_screen_font = 0;   // 1 when the screen companion exists
   int16_t style_letter = 'R';    // R, B, I, X, L; 'r' for an installed font not read
   int16_t kind = 0;              // kKindSoftFont or kKindTranslation
+  std::string unusable;          // why the file is no usable soft font; "" when it is one
 };
 
 using FontList = std::vector<FontEntry>;

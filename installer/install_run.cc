@@ -25,6 +25,7 @@
 #include "screenfont/fnt_writer.h"
 #include "screenfont/fon_packager.h"
 #include "screenfont/screen_source.h"
+#include "softfont/font_check.h"
 #include "softfont/soft_font.h"
 #include "winconfig/printer_sections.h"
 #include "winconfig/win_ini.h"
@@ -109,6 +110,7 @@ struct Run {
     std::string pfm_name;
     std::string font_file;
     std::string name;
+    std::string postscript_name;  // for a PostScript printer, the name its program defines
   };
   std::vector<Claim> claims;
 };
@@ -252,20 +254,46 @@ Stream open_soft_font(const std::string& path, SoftFontHeader& header, const Fon
   return font;
 }
 
-// The landscape copy and its PFM file. False when the font is to be skipped.
-bool install_landscape(const Run& run, const InstallItem& item, const std::string& font_path,
+// A file already under the landscape name is the user's (a vendor's landscape font, or
+// a copy of an earlier run): it is never written over. True when it serves as the
+// landscape copy, a readable landscape soft font; otherwise says why not.
+bool landscape_font_usable(const std::string& landscape_font, const InstallItem& item) {
+  Stream font(dos::open_file(landscape_font, "rb"));
+  std::string why = font ? soft_font_damage(font.get()) : "it cannot be read";
+  if (why.empty()) {
+    SoftFontHeader header;
+    if (read_soft_font_header(font.get(), header, SoftFontRules::installer) == 0 ||
+        header.orientation != 1)
+      why = "it is no landscape font";
+  } else if (font) {
+    why = "it is not a usable soft font: " + why;
+  }
+  if (why.empty()) return true;
+  dos::con_printf("***\a %s is in the way of the landscape copy: %s.\n"
+                  "    It is left as it is, and %s gets no landscape PFM.\n",
+                  landscape_font.c_str(), why.c_str(), item.name.c_str());
+  return false;
+}
+
+// The landscape copy and its PFM file. False when the font is to be skipped; sets
+// landscape_left_out when the font goes without them.
+bool install_landscape(const Run& run, InstallItem& item, const std::string& font_path,
                        const std::string& pfm_path, const FontRow& row) {
   std::string landscape_font = font_path;
   landscape_name(landscape_font);
-  dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
-  // A copy left by an earlier run is not this run's: only a new or changed file counts,
-  // and an old one is as good as missing.
-  const dos::FileStamp before = dos::file_stamp(landscape_font);
-  run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
-  const bool made = !before.present || dos::made_since(landscape_font, before);
+  if (dos::file_exists(landscape_font)) {
+    if (!landscape_font_usable(landscape_font, item)) {
+      item.landscape_left_out = true;
+      return true;
+    }
+    dos::con_printf("...Using landscape font:  %s\n", landscape_font.c_str());
+  } else {
+    dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
+    run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
+  }
 
   SoftFontHeader header;
-  Stream font(made ? open_soft_font(landscape_font, header, row) : nullptr);
+  Stream font(open_soft_font(landscape_font, header, row));
   if (!font) {
     dos::con_printf("***\a Can't open landscape font: %s\nNot installing it.\n",
                     landscape_font.c_str());
@@ -282,9 +310,50 @@ bool install_landscape(const Run& run, const InstallItem& item, const std::strin
   return true;
 }
 
+// The font registered for the chosen printer whose PFM asks for the PostScript name, ""
+// when none but the font program `program` (this font's own) does.
+std::string registered_postscript_owner(winconfig::WinIni& ini, const std::string& name,
+                                        const std::string& program) {
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc(ini);
+  if (!doc || winconfig::select_printer_section(ini) != 1) return "";
+  for (int p = winconfig::first_soft_font_line(ini); p > 0;
+       p = winconfig::next_soft_font_line(ini, p)) {
+    const std::string text = common::get_nth(*doc, p)->text;
+    const std::string value = text.substr(text.find('=') + 1);
+    if (same_path(winconfig::soft_font_path(text), program)) continue;
+    if (read_pfm_postscript_name(value.substr(0, value.find(','))) == name)
+      return winconfig::soft_font_file_name(text);
+  }
+  return "";
+}
+
+// Keeps the font's PostScript name in the item. True after a message when an earlier
+// font of the run, or a font registered for the printer, defines that name: the printer
+// would keep only one of the two.
+bool postscript_name_taken(const Run& r, InstallItem& item, const std::string& name) {
+  item.postscript_name = name;
+  if (name.empty()) return false;
+  std::string owner;
+  for (const Run::Claim& c : r.claims) {
+    if (c.postscript_name == name && !common::same_name(c.font_file, item.file_name)) {
+      owner = c.name;
+      break;
+    }
+  }
+  if (owner.empty()) {
+    const std::string program =
+        common::join_path(r.settings.font_dir, common::base_name(item.file_name) + ".PSB");
+    owner = registered_postscript_owner(r.win_ini, name, program);
+  }
+  if (owner.empty()) return false;
+  dos::con_printf("***\a %s would take the PostScript name %s of %s.  Not installing it.\n",
+                  item.name.c_str(), name.c_str(), owner.c_str());
+  return true;
+}
+
 // The portrait PFM file, its columns put in the row. False when the font is to be
 // skipped.
-bool install_portrait(const Run& run, const InstallItem& item, const std::string& font_path,
+bool install_portrait(const Run& run, InstallItem& item, const std::string& font_path,
                       const std::string& pfm_path, PfmMade& made, FontRow& row) {
   SoftFontHeader header;
   Stream font(open_soft_font(font_path, header, row));
@@ -292,6 +361,9 @@ bool install_portrait(const Run& run, const InstallItem& item, const std::string
     dos::con_printf("***\a Can't open %s, Not installing it.\n", font_path.c_str());
     return false;
   }
+  if (run.settings.printer_type == kPrinterPostScript &&
+      postscript_name_taken(run, item, postscript_name_of(header)))
+    return false;
   measure_cell(header, font.get());
   if (!make_pfm_file(font.get(), header, pfm_path, item.name, run.pfm_options, made)) {
     dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
@@ -398,6 +470,11 @@ bool install_one(const Run& run, int i, InstallItem& item, FontRow& row) {
       i + 1, item.name.c_str(), entry.face_name.c_str(), entry.point_size);
 
   if (item.not_converted) return false;
+  if (!item.unusable.empty()) {
+    dos::con_printf("***\a %s is not a usable soft font: %s.  Not installing it.\n",
+                    item.name.c_str(), item.unusable.c_str());
+    return false;
+  }
   Clash clash;
   if (find_clash(run, item, clash)) {
     report_clash(item, clash);
@@ -442,6 +519,7 @@ int register_installed(winconfig::WinIni& ini, Settings& s,
     f.file_name = item.file_name;
     f.pfm_name = item.pfm_name;
     f.make_screen_font = item.make_screen_font != 0;
+    f.landscape = !item.landscape_left_out;
     fonts.push_back(f);
   }
   // Nothing installed: win.ini stays as it is.
@@ -487,6 +565,7 @@ std::vector<InstallItem> check_selected_fonts(const FontList& list, const Settin
     }
     item.kind = entry.kind;
     item.has_screen_font = entry.has_screen_font;
+    item.unusable = entry.unusable;
     std::fseek(font.get(), 0, SEEK_END);
     const long length = std::ftell(font.get());
     font.reset();
@@ -503,7 +582,10 @@ std::vector<InstallItem> check_selected_fonts(const FontList& list, const Settin
 // lacks; the face given is also shown in the font's entry.
 void check_item_typefaces(FontList& list, const Settings& s, const std::vector<InstallItem>& items) {
   std::vector<TypefaceCheckItem> check;
+  std::vector<size_t> checked;  // the item of each entry of `check`
   for (const InstallItem& item : items) {
+    if (!item.unusable.empty()) continue;  // not installed: its typeface is not asked for
+    checked.push_back(static_cast<size_t>(&item - items.data()));
     TypefaceCheckItem c;
     c.name = item.name;
     c.kind = item.kind;
@@ -512,12 +594,12 @@ void check_item_typefaces(FontList& list, const Settings& s, const std::vector<I
   }
   // When the input ends during the questions, the PFM step takes the answer given then.
   flush_log_file();
-  const int checked =
+  const int typefaces =
       check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
-        list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
+        list[static_cast<size_t>(items[checked[index]].entry_index)].face_name = face_name;
       });
-  if (checked == kTypefaceFileLost) fatal_stop(kTypefaceFileLostStatus);
-  if (checked == kTypefaceFontUnreadable) fatal_stop(1);
+  if (typefaces == kTypefaceFileLost) fatal_stop(kTypefaceFileLostStatus);
+  if (typefaces == kTypefaceFontUnreadable) fatal_stop(1);
 }
 
 // The per-font steps of every record, each ending with its log row; each record's
@@ -532,18 +614,23 @@ void install_each(winconfig::WinIni& ini, const FontList& list, const Settings& 
     run.fon_template.clear();
 
   // The scaled screen source is the run's own working file, deleted at the end of the
-  // run, and so also when a signal ends it.
-  const dos::SignalMarkGuard temp_mark{s.screen_fonts ? dos::delete_on_signal(kScreenTempName) : -1};
+  // run, and so also when a signal ends it; one that a stopped run left is not this
+  // run's and goes only if this run made it anew.
+  const dos::FileStamp temp_before = dos::file_stamp(kScreenTempName);
+  const dos::SignalMarkGuard temp_mark{
+      s.screen_fonts && !temp_before.present ? dos::delete_on_signal(kScreenTempName) : -1};
   for (size_t i = 0; i < items.size(); ++i) {
     InstallItem& item = items[i];
-    const Run::Claim claim{item.pfm_name, item.file_name, item.name};
+    Run::Claim claim{item.pfm_name, item.file_name, item.name, ""};
     FontRow row;
     row.name = item.name;
     item.installed = install_one(run, static_cast<int>(i), item, row);
+    claim.postscript_name = item.postscript_name;
     log_font_row(log_file(), row);
     flush_log_file();
     if (item.installed) run.claims.push_back(claim);
   }
+  if (dos::made_since(kScreenTempName, temp_before)) dos::remove_file(kScreenTempName);
 }
 
 // The closing lines of the run, in the log and on the console: the fonts installed and,
@@ -662,7 +749,6 @@ int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
   install_each(ini, list, s, items);
 
   const int registered = register_installed(ini, s, items);
-  dos::remove_file(kScreenTempName);
   if (registered < 0) fatal_stop(1);
   if (registered == 0) log_not_registered(log_file());
   const int installed = registered == 1 ? static_cast<int>(std::count_if(

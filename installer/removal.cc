@@ -236,11 +236,7 @@ int remove_fonts(winconfig::WinIni& ini, const Settings& settings, const FontLis
   // One count for everything removed, portrait and landscape lines alike. The printer
   // driver reads SoftFont1 to SoftFont<count>: a count below a line that stays would
   // hide that font from Windows.
-  if (removed > 0) {
-    const int lowered = std::max(count - removed,
-                                 std::min(count, winconfig::highest_softfont_number(ini)));
-    winconfig::set_softfonts_count(ini, std::max(lowered, 0));
-  }
+  if (removed > 0) winconfig::lower_softfonts_count(ini, count, removed);
   winconfig::delete_font_summary(ini);
   return 1;
 }

@@ -134,3 +134,13 @@ struct PfmBuild {
 // file's length in both layouts.
 PfmBuild build_pfm(FILE* font, const SoftFontHeader& header, const TypefaceAnswer& typeface,
                    const KernPairs& pairs, int kern_bytes, int printer_type);
+
+// The PostScript name that build_pfm gives the soft font read into `header` for the
+// PostScript driver (face, weight, posture and size); "" when its typeface is not in
+// the typeface file.
+std::string postscript_name_of(const SoftFontHeader& header);
+
+// The PostScript name that the PostScript driver's PFM file at `pfm_path` asks for (the
+// text at dfDriverInfo of a file whose device is "Postscript"); "" when the file cannot
+// be read or is no such PFM.
+std::string read_pfm_postscript_name(const std::string& pfm_path);

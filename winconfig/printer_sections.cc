@@ -137,10 +137,7 @@ void remove_named_entries(WinIni& s, const std::vector<std::string>& names, bool
     }
   }
   if (removed == 0) return;
-  // The driver reads SoftFont1 to SoftFont<count>: the count must not drop below a line
-  // that stays, or that font would vanish from the printer's list.
-  int new_count = std::max(count - removed, std::min(count, highest_softfont_number(s)));
-  set_softfonts_count(s, std::max(new_count, 0));
+  lower_softfonts_count(s, count, removed);
 }
 
 }  // namespace
@@ -295,7 +292,6 @@ void set_softfonts_count(WinIni& s, int number) {
   } else {
     p = s.start + 1;
   }
-  if (number == 0) return;
   if (insert_line("softfonts=" + std::to_string(number), *s.doc, p) != 1) {
     dos::con_printf("Out of Memory: Can't allocate for softfonts= line.\n");
     return;
@@ -310,6 +306,15 @@ void delete_font_summary(WinIni& s) {
     common::del_nth(*s.doc, p);
     shift_end(s, -1);
   }
+}
+
+void lower_softfonts_count(WinIni& s, int count, int removed) {
+  // The driver reads SoftFont1 to SoftFont<count>: the count must not drop below a line
+  // that stays, or that font would vanish from the printer's list; with no line left
+  // it is 0, however high an earlier removal left it.
+  const int highest = highest_softfont_number(s);
+  const int lowered = highest == 0 ? 0 : std::max(count - removed, std::min(count, highest));
+  set_softfonts_count(s, std::max(lowered, 0));
 }
 
 int highest_softfont_number(WinIni& s) {
@@ -411,6 +416,7 @@ int softfont_lines_of(WinIni& s, std::string& font_dir, const std::vector<FontTo
     if (!add_softfont(f.pfm_name, f.file_name)) return n;
   if (!landscape) return n;
   for (const FontToRegister& f : fonts) {
+    if (!f.landscape) continue;
     std::string pfm = f.pfm_name;
     if (pfm.size() >= 5) pfm[pfm.size() - 5] = 'L';
     if (!add_softfont(pfm, landscape_name(f.file_name))) return n;
