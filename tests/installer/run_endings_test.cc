@@ -209,6 +209,17 @@ TEST(RunEndings, EveryWayARunEnds) {
        [](const std::string& o) {
          return hp_registered(o, "", 1, "SoftFont1=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES10.USP\n");
        }},
+      // A copy cut off by the end of its file is refused by name and reason.
+      {"a damaged font",
+       [](const Drives& d) {
+         write_file(d.at("c/FONTS/CUT.USP"),
+                    read_file(testing_support::test_data("TR100BPN.USP")).substr(0, 3000));
+       },
+       {"CUT.USP", "TR100RPN.USP", "/s-"}, 0, "c/WINDOWS", 1, one_of_two,
+       "CUT.USP       not installed\n" + kTr100Row +
+           "\n           Total number of fonts Installed (1)\n"
+           "           Total number of fonts Not Installed (1)\n",
+       [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }},
       {"a font KORMAT made no font program for",
        [](const Drives& d) {
          d.stand_in("kormat", "case \"$*\" in *HV120*) exit 1;; esac\nexec " +
