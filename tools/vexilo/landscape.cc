@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/file_helpers.h"
+#include "common/working_file.h"
 #include "dos/console.h"
 #include "dos/file_handle.h"
 #include "dos/files.h"
@@ -72,27 +73,6 @@ void write_character(FILE* out, SoftFontWriter& writer, int code, CharDescriptor
     done += static_cast<uint32_t>(writer.block_raster);
   }
 }
-
-// The landscape copy while it is written: a working file beside the target, deleted
-// should a signal end the run, and removed when it is dropped before being put in place.
-struct WorkingCopy {
-  std::string name;
-  File out;
-  int mark = -1;
-
-  ~WorkingCopy() { drop(); }
-  void drop() {
-    if (name.empty()) return;
-    out.reset();
-    dos::remove_file(name);
-    forget();
-  }
-  void forget() {
-    if (mark >= 0) dos::unmark_on_signal(mark);
-    mark = -1;
-    name.clear();
-  }
-};
 
 }  // namespace
 
@@ -189,23 +169,15 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
   // The copy is written under a working name beside the target and put in its place
   // only once complete on the disk, so a failure or a signal never costs the user an
   // earlier copy, nor leaves one cut short.
-  WorkingCopy copy;
-  std::string working;
-  FILE* created = nullptr;
-  if (dos::may_write_file(target))
-    created = common::create_working_file(common::without_extension(target),
-                                          common::kWorkingExtensions, "wb", working, &copy.mark);
-  if (!created) {
-    const bool names_taken = errno == EEXIST && dos::may_write_file(target);
+  common::WorkingFile copy(target, "wb");
+  if (!copy) {
     dos::con_printf("vexilo: can't create %s\n", target.c_str());
-    if (names_taken) common::say_working_names_taken(common::without_extension(target));
+    if (copy.made() == common::WorkingFile::Made::names_taken) copy.say_names_taken();
     return LandscapeResult::cannot_write;
   }
-  copy.name = working;
-  copy.out.reset(created);
-  FILE* out = copy.out.get();
+  FILE* out = copy.get();
   auto fail_write = [&]() {
-    copy.drop();
+    copy.abandon();
     dos::con_printf("vexilo: can't write %s\n", target.c_str());
     return LandscapeResult::cannot_write;
   };
@@ -223,7 +195,7 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
     if (!load_character(in.get(), code, header, cd, size) ||
         !read_bitmap(in.get(), size, portrait_bits)) {
       dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
-      copy.drop();
+      copy.abandon();
       return LandscapeResult::damaged;
     }
     turn_counterclockwise(portrait_bits, cd.char_width, cd.char_height, landscape_bits);
@@ -231,10 +203,7 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
     ++characters;
     if (ferror(out)) return fail_write();
   }
-  if (dos::sync_file(out) != 0 || ferror(out)) return fail_write();
-  if (fclose(copy.out.release()) != 0) return fail_write();
-  if (!common::put_in_place(working, target)) return fail_write();
-  copy.forget();
+  if (!copy.commit()) return fail_write();
   return LandscapeResult::written;
 }
 
