@@ -1,0 +1,519 @@
+#include "dos/image_drive.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <set>
+
+#include "dos/console.h"
+#include "dos/drives.h"
+#include "dos/fat/disk_image.h"
+
+namespace dos {
+namespace image {
+
+namespace {
+
+struct Drive {
+  int letter = 0;    // 0 = A
+  std::string spec;  // as DOSDRIVES gives it (absolute)
+  enum class State { kUnused, kMounted, kRefused } state = State::kUnused;
+  std::string file;  // the image file
+  std::unique_ptr<fat::HostFileDevice> device;
+  std::unique_ptr<fat::WindowDevice> window;
+  fat::Volume volume;
+  bool read_only = false;
+  bool told_read_only = false;
+  std::set<std::string> pending;  // paths of files being made ("\DIR\NAME.EXT")
+};
+
+std::array<std::unique_ptr<Drive>, 26> drives;
+
+void refuse(Drive& d, const std::string& why) {
+  con_printf("Can't use disk image %s: %s.\n", d.file.c_str(), why.c_str());
+  d.state = Drive::State::kRefused;
+  d.window.reset();
+  d.device.reset();
+}
+
+// A whole-file lock, taken at once or not at all (never waited for).
+bool lock(fat::HostFileDevice& device, bool write) {
+  struct flock fl {};
+  fl.l_type = write ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  return fcntl(device.fd, F_SETLK, &fl) == 0;
+}
+
+void sync_at_exit() {
+  for (auto& d : drives)
+    if (d && d->state == Drive::State::kMounted) fat::sync_volume(d->volume);
+}
+
+bool mount(Drive& d) {
+  if (d.state != Drive::State::kUnused) return d.state == Drive::State::kMounted;
+  int partition = 0;
+  d.file = d.spec;
+  if (!host::is_plain_file(d.spec)) partition = fat::partition_suffix(d.spec, d.file);
+  d.read_only = false;
+  d.device = fat::open_host_device(d.file, true);
+  if (!d.device && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    d.device = fat::open_host_device(d.file, false);
+    d.read_only = true;
+  }
+  if (!d.device) {
+    refuse(d, std::strerror(errno));
+    return false;
+  }
+  if (!lock(*d.device, !d.read_only)) {
+    refuse(d, "another program is using it (stop the emulator before using its disk)");
+    return false;
+  }
+  // Test seam of the crash tests: the nth write to the image and every later one fail.
+  if (const char* nth = getenv("DOSIMAGE_FAIL_WRITE")) d.device->fail_write = std::atoi(nth);
+  fat::VolumePlace place;
+  std::string error;
+  if (!fat::find_volume(*d.device, partition, place, error)) {
+    refuse(d, error);
+    return false;
+  }
+  d.window = std::make_unique<fat::WindowDevice>(*d.device, place.offset, place.length);
+  if (!fat::mount(*d.window, d.volume, error)) {
+    refuse(d, error);
+    return false;
+  }
+  d.volume.read_only = d.read_only;
+  static bool sync_registered = false;
+  if (!sync_registered) sync_registered = std::atexit(sync_at_exit) == 0;
+  d.state = Drive::State::kMounted;
+  return true;
+}
+
+// True (with the user told once) when the drive takes no writes.
+bool refuses_writes(Drive& d) {
+  if (!d.read_only) return false;
+  if (!d.told_read_only)
+    con_printf("Can't write to drive %c: the disk image %s is read-only.\n", static_cast<char>('A' + d.letter), d.file.c_str());
+  d.told_read_only = true;
+  errno = EROFS;
+  return true;
+}
+
+std::vector<std::string> components(const std::string& rest) {
+  std::vector<std::string> parts;
+  std::string cur;
+  auto push = [&] {
+    if (cur.empty() || cur == ".") {
+    } else if (cur == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      // "NAME." is NAME without an extension, as in DOS.
+      if (cur.back() == '.') cur.erase(cur.find_last_not_of('.') + 1);
+      if (!cur.empty()) parts.push_back(cur);
+    }
+    cur.clear();
+  };
+  for (char c : rest) {
+    if (c == '\\' || c == '/') push();
+    else cur += c;
+  }
+  push();
+  return parts;
+}
+
+// The key of a file being made: its folder's path and its short name.
+std::string pending_key(const fat::Volume& v, size_t dir, const std::string& name) {
+  fat::RawName raw;
+  std::string why;
+  if (!fat::make_short_name(name, raw, why)) return "";
+  const std::string& folder = v.dirs[dir].path;
+  return (folder == "\\" ? "\\" : folder + "\\") + fat::shown_name(raw);
+}
+
+fat::Stamp now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&t, &tm);
+  fat::Stamp s;
+  if (tm.tm_year < 80) return s;
+  s.date = static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  s.time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  return s;
+}
+
+Drive* drive_of(const Place& p) { return p.letter >= 0 ? drives[p.letter].get() : nullptr; }
+
+// The engine's answer as the C library's: 0, or -1 with errno.
+int status(int engine) {
+  if (engine == 0) return 0;
+  errno = engine;
+  return -1;
+}
+
+bool is_file(const Place& p) { return p.ok && p.found && !(p.entry.attrib & fat::kAttrDirectory); }
+
+}  // namespace
+
+void set_drive(int letter, const std::string& spec) {
+  if (letter < 0 || letter >= 26) return;
+  if (spec.empty()) {
+    drives[letter].reset();
+    return;
+  }
+  drives[letter] = std::make_unique<Drive>();
+  drives[letter]->spec = spec;
+  drives[letter]->letter = letter;
+}
+
+bool is_image_drive(int letter) { return letter >= 0 && letter < 26 && drives[letter] != nullptr; }
+
+bool locate(const std::string& dos_path, Place& p) {
+  p = Place();
+  std::string rest = dos_path;
+  int letter;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    letter = std::toupper(static_cast<unsigned char>(rest[0])) - 'A';
+    rest = rest.substr(2);
+  } else {
+    letter = current_drive() - 'A';
+  }
+  if (!is_image_drive(letter)) return false;
+  p.letter = letter;
+  Drive& d = *drives[letter];
+  if (!mount(d)) return true;
+  const fat::Volume& v = d.volume;
+  std::vector<std::string> parts = components(rest);
+  if (parts.empty()) {
+    p.ok = p.root = true;
+    return true;
+  }
+  size_t dir = 0;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    fat::Entry e;
+    if (!fat::find_entry(v, dir, parts[i], e) || !(e.attrib & fat::kAttrDirectory)) return true;
+    dir = fat::directory_of(v, e);
+  }
+  p.dir = dir;
+  p.name = parts.back();
+  p.found = fat::find_entry(v, dir, p.name, p.entry);
+  p.pending = !p.found && d.pending.count(pending_key(v, dir, p.name)) > 0;
+  p.ok = true;
+  return true;
+}
+
+bool file_exists(const Place& p) { return is_file(p) || (p.ok && p.pending); }
+
+bool directory_exists(const Place& p) {
+  return p.ok && (p.root || (p.found && (p.entry.attrib & fat::kAttrDirectory)));
+}
+
+long file_length(const Place& p) {
+  if (is_file(p)) return static_cast<long>(p.entry.size);
+  return p.ok && p.pending ? 0 : -1;
+}
+
+bool same_file(const Place& a, const Place& b) {
+  if (!a.ok || !b.ok || a.letter != b.letter) return false;
+  if (a.root || b.root) return a.root && b.root;
+  return a.found && b.found && a.dir == b.dir && a.entry.slot == b.entry.slot;
+}
+
+bool same_path(const Place& a, const Place& b) {
+  if (!a.ok || !b.ok || a.letter != b.letter || a.root != b.root) return false;
+  if (a.root) return true;
+  const fat::Volume& v = drives[a.letter]->volume;
+  return a.dir == b.dir && pending_key(v, a.dir, a.name) == pending_key(v, b.dir, b.name) &&
+         !pending_key(v, a.dir, a.name).empty();
+}
+
+int remove_file(Place& p) {
+  if (!is_file(p)) {
+    errno = ENOENT;
+    return -1;
+  }
+  Drive& d = *drive_of(p);
+  if (refuses_writes(d)) return -1;
+  return status(fat::remove_file(d.volume, p.entry));
+}
+
+int rename_file(Place& from, Place& to) {
+  if (!from.ok || !from.found || !to.ok || to.root || from.letter != to.letter) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (to.found && !same_file(from, to)) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (from.dir != to.dir) {
+    errno = EXDEV;
+    return -1;
+  }
+  Drive& d = *drive_of(from);
+  if (refuses_writes(d)) return -1;
+  return status(fat::rename_entry(d.volume, from.entry, to.name));
+}
+
+int replace_file(Place& from, Place& to) {
+  if (!is_file(from) || !to.ok || to.root || from.letter != to.letter) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (from.dir != to.dir) {
+    errno = EXDEV;
+    return -1;
+  }
+  Drive& d = *drive_of(from);
+  if (refuses_writes(d)) return -1;
+  return status(fat::replace_file(d.volume, from.entry, to.name));
+}
+
+int make_directory(Place& p) {
+  if (!p.ok || p.root || p.found || p.pending) {
+    errno = p.ok ? EEXIST : ENOENT;
+    return -1;
+  }
+  Drive& d = *drive_of(p);
+  if (refuses_writes(d)) return -1;
+  return status(fat::make_directory(d.volume, p.dir, p.name, now()));
+}
+
+bool may_write_file(const Place& p) {
+  if (!p.ok) return true;  // no such folder: nothing in the way (the create will tell)
+  if (p.root || (p.found && (p.entry.attrib & (fat::kAttrDirectory | fat::kAttrReadOnly)))) return false;
+  return !refuses_writes(*drive_of(p));
+}
+
+uint32_t disk_free(int letter) {
+  if (!is_image_drive(letter) || !mount(*drives[letter])) return 0;
+  uint64_t bytes = fat::free_bytes(drives[letter]->volume);
+  return bytes > 0x7FFFFFFFull ? 0x7FFFFFFFu : static_cast<uint32_t>(bytes);
+}
+
+FileStamp file_stamp(const Place& p) {
+  FileStamp s;
+  if (!is_file(p)) return s;
+  const fat::Volume& v = drives[p.letter]->volume;
+  s.present = true;
+  s.device = 0xD05D0000u + static_cast<uint64_t>(p.letter);
+  // A rewritten file always gets a new chain, so its first cluster tells it apart.
+  s.inode = (uint64_t{v.dirs[p.dir].first_cluster} << 36) ^ (uint64_t{p.entry.slot} << 28) ^ p.entry.first_cluster;
+  s.size = p.entry.size;
+  std::tm tm {};
+  tm.tm_year = 80 + (p.entry.stamp.date >> 9);
+  tm.tm_mon = ((p.entry.stamp.date >> 5) & 15) - 1;
+  tm.tm_mday = p.entry.stamp.date & 31;
+  tm.tm_hour = p.entry.stamp.time >> 11;
+  tm.tm_min = (p.entry.stamp.time >> 5) & 63;
+  tm.tm_sec = (p.entry.stamp.time & 31) * 2;
+  tm.tm_isdst = -1;
+  s.mtime_ns = static_cast<int64_t>(std::mktime(&tm)) * 1000000000;
+  return s;
+}
+
+bool list(const Place& folder, const std::string& pattern, uint8_t attrib, std::vector<FindEntry>& out) {
+  out.clear();
+  if (!directory_exists(folder)) return false;
+  const fat::Volume& v = drives[folder.letter]->volume;
+  const size_t dir = folder.root ? 0 : fat::directory_of(v, folder.entry);
+  const bool want_dirs = (attrib & kAttrDirectory) != 0;
+  size_t dots_found = 0;
+  if (want_dirs && !folder.root)
+    for (const char* dots : {".", ".."})
+      if (wildcard_match(pattern, dots)) {
+        out.push_back(FindEntry{dots, 0, kAttrDirectory});
+        ++dots_found;
+      }
+  for (const fat::Entry& e : fat::list_directory(v, dir)) {
+    const bool is_dir = (e.attrib & fat::kAttrDirectory) != 0;
+    if ((is_dir && !want_dirs) || ((e.attrib & (fat::kAttrHidden | fat::kAttrSystem)) & ~attrib)) continue;
+    if (!wildcard_match(pattern, e.name)) continue;
+    out.push_back(FindEntry{e.name, is_dir ? 0 : e.size, is_dir ? kAttrDirectory : uint8_t{0}});
+  }
+  std::stable_sort(out.begin() + static_cast<long>(dots_found), out.end(),
+                   [](const FindEntry& a, const FindEntry& b) { return host::name_less(a.name, b.name); });
+  return !out.empty();
+}
+
+namespace {
+
+// A file of an image open as a stream: its content in memory, written out whole.
+struct ImageStream {
+  int letter = 0;
+  std::string path;        // DOS path, found anew when written out
+  std::string pending;     // key among the drive's pending files while it is new
+  std::vector<uint8_t> data;
+  size_t pos = 0;
+  bool append = false;
+  bool dirty = false;      // content differs from the image's
+  FILE* self = nullptr;
+};
+
+std::vector<ImageStream*> image_streams;
+
+Drive& drive_of(const ImageStream& s) { return *drives[s.letter]; }
+
+// Writes the content to the image: a new file made, or the file rewritten.
+int write_out(ImageStream& s) {
+  if (!s.dirty) return 0;
+  Place p;
+  if (!locate(s.path, p) || !p.ok || p.root || (p.found && (p.entry.attrib & fat::kAttrDirectory))) {
+    errno = EIO;
+    return -1;
+  }
+  fat::Volume& v = drive_of(s).volume;
+  int e = p.found ? fat::rewrite_file(v, p.entry, s.data, now()) : fat::create_file(v, p.dir, p.name, s.data, now());
+  if (e != 0) return status(e);
+  if (!s.pending.empty()) drive_of(s).pending.erase(s.pending);
+  s.pending.clear();
+  s.dirty = false;
+  return 0;
+}
+
+ssize_t image_read(void* cookie, char* buf, size_t size) {
+  ImageStream& s = *static_cast<ImageStream*>(cookie);
+  size_t n = s.pos < s.data.size() ? std::min(size, s.data.size() - s.pos) : 0;
+  std::memcpy(buf, s.data.data() + s.pos, n);
+  s.pos += n;
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t image_write(void* cookie, const char* buf, size_t size) {
+  ImageStream& s = *static_cast<ImageStream*>(cookie);
+  if (s.append) s.pos = s.data.size();
+  // The disk is full as on a folder: what the volume cannot hold is not taken.
+  const uint64_t room = fat::free_bytes(drive_of(s).volume);
+  const uint64_t end = uint64_t{s.pos} + size;
+  if (end > s.data.size() && fat::allocated_bytes(drive_of(s).volume, end) > room) {
+    size = room > s.pos ? static_cast<size_t>(room - s.pos) : 0;
+    if (size == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+  }
+  if (s.pos + size > s.data.size()) s.data.resize(s.pos + size, 0);
+  std::memcpy(s.data.data() + s.pos, buf, size);
+  s.pos += size;
+  s.dirty = true;
+  return static_cast<ssize_t>(size);
+}
+
+int image_seek(void* cookie, off64_t* offset, int whence) {
+  ImageStream& s = *static_cast<ImageStream*>(cookie);
+  off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(s.pos)
+                                                               : static_cast<off64_t>(s.data.size());
+  off64_t target = base + *offset;
+  if (target < 0 || target > 0x7FFFFFFF) {
+    errno = EINVAL;
+    return -1;
+  }
+  s.pos = static_cast<size_t>(target);
+  *offset = target;
+  return 0;
+}
+
+int image_close(void* cookie) {
+  std::unique_ptr<ImageStream> s(static_cast<ImageStream*>(cookie));
+  image_streams.erase(std::remove(image_streams.begin(), image_streams.end(), s.get()), image_streams.end());
+  int result = write_out(*s);
+  if (!s->pending.empty()) drive_of(*s).pending.erase(s->pending);
+  return result;
+}
+
+}  // namespace
+
+FILE* open_file(Place& p, const host::OpenMode& m, long write_limit) {
+  if (!p.ok) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  Drive& d = *drive_of(p);
+  const bool writes = m.kind != 'r' || m.update;
+  if (p.root || (p.found && (p.entry.attrib & fat::kAttrDirectory))) {
+    errno = m.exclusive ? EEXIST : EISDIR;
+    return nullptr;
+  }
+  if (m.exclusive && (p.found || p.pending)) {
+    errno = EEXIST;
+    return nullptr;
+  }
+  if (m.kind == 'r' && !p.found && !p.pending) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  if (writes && refuses_writes(d)) return nullptr;
+  if (writes && p.found && (p.entry.attrib & fat::kAttrReadOnly)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  auto s = std::make_unique<ImageStream>();
+  s->letter = p.letter;
+  s->path = std::string(1, static_cast<char>('A' + p.letter)) + ":" + d.volume.dirs[p.dir].path;
+  s->path += (s->path.back() == '\\' ? "" : "\\") + p.name;
+  if (p.found && m.kind != 'w' && !fat::read_file(d.volume, p.entry, s->data)) {
+    errno = EIO;
+    return nullptr;
+  }
+  if (!p.found && !p.pending && m.kind != 'r') {
+    fat::RawName raw;
+    std::string why;
+    if (!fat::make_short_name(p.name, raw, why)) {
+      errno = EINVAL;
+      return nullptr;
+    }
+    s->pending = pending_key(d.volume, p.dir, p.name);
+    d.pending.insert(s->pending);
+  }
+  s->dirty = m.kind == 'w' || !s->pending.empty();
+  s->append = m.kind == 'a';
+  // The DOS run-time drops a Ctrl-Z that ends a text file opened for appending and reading.
+  if (s->append && m.text && m.update && !s->data.empty() && s->data.back() == 0x1A) {
+    s->data.pop_back();
+    s->dirty = true;
+  }
+  cookie_io_functions_t io;
+  io.read = image_read;
+  io.write = writes ? image_write : nullptr;
+  io.seek = image_seek;
+  io.close = image_close;
+  FILE* raw = fopencookie(s.get(), writes ? "r+" : "r", io);
+  if (!raw) {
+    if (!s->pending.empty()) d.pending.erase(s->pending);
+    return nullptr;
+  }
+  s->self = raw;
+  image_streams.push_back(s.release());
+  FILE* f = host::wrap_stream(raw, m, write_limit);
+  if (!f) fclose(raw);
+  return f;
+}
+
+int sync_stream(FILE* stream) {
+  FILE* raw = host::underlying_stream(stream);
+  for (ImageStream* s : image_streams) {
+    if (s->self != raw) continue;
+    if (fflush(stream) != 0 || (raw != stream && fflush(raw) != 0)) return -1;
+    return write_out(*s) == 0 ? 0 : -1;
+  }
+  return 1;
+}
+
+void release_all() {
+  for (auto& d : drives) {
+    if (!d || d->state == Drive::State::kUnused) continue;
+    if (d->state == Drive::State::kMounted) fat::sync_volume(d->volume);
+    d->volume = fat::Volume();
+    d->window.reset();
+    d->device.reset();  // closing the file lets go of the lock
+    d->state = Drive::State::kUnused;
+  }
+}
+
+}  // namespace image
+}  // namespace dos

@@ -1,0 +1,70 @@
+// Drives on FAT disk images, the second kind of volume beside host folders: the same
+// operations as a folder (lookups without case, listings, streams, rename, delete, new
+// folders, free space, stamps, the read-only attribute) on the files of the image. An
+// image is checked and its FAT and folders read on first use, under a whole-file fcntl
+// lock held until the program ends or starts another program; a damaged image, or one
+// another process holds, is refused with a message naming it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dos/fat/volume.h"
+#include "dos/file_stamp.h"
+#include "dos/files.h"
+#include "dos/host.h"
+
+namespace dos {
+namespace image {
+
+// Makes drive `letter` (A-Z) an image drive on `spec` (an image file, "file@N" for
+// partition N of a partitioned disk), or a folder drive again when `spec` is "".
+void set_drive(int letter, const std::string& spec);
+// True when the letter (0 = A) is an image drive.
+bool is_image_drive(int letter);
+
+// A DOS path on an image drive, resolved as far as it goes.
+struct Place {
+  int letter = -1;     // the drive (0 = A)
+  bool ok = false;     // mounted, and every folder on the way exists
+  bool root = false;   // the path is the drive's root
+  size_t dir = 0;      // the folder holding the last component
+  std::string name;    // the last component as given
+  bool found = false;  // an entry has that name
+  bool pending = false;  // a file of that name is being made (open, not yet written out)
+  fat::Entry entry;
+};
+// Resolves a DOS path whose drive is an image drive. False when it is not on one.
+bool locate(const std::string& dos_path, Place& place);
+
+bool file_exists(const Place& p);
+bool directory_exists(const Place& p);
+long file_length(const Place& p);
+bool same_file(const Place& a, const Place& b);
+// True when both places are one name in one folder, whether it exists or not.
+bool same_path(const Place& a, const Place& b);
+int remove_file(Place& p);
+int rename_file(Place& from, Place& to);
+int replace_file(Place& from, Place& to);
+int make_directory(Place& p);
+bool may_write_file(const Place& p);
+// Opens a file as open_file does (exclusive: create_new_file). The content is held in
+// memory; it is written to the image (in the engine's commit order) by sync_stream and
+// when the stream is closed. nullptr, with errno, on failure.
+FILE* open_file(Place& p, const host::OpenMode& m, long write_limit);
+// Writes out a stream of open_file now: 0, -1 on failure, 1 when it is no image stream.
+int sync_stream(FILE* stream);
+// The entries of folder `p` whose names match `pattern`, as find_first lists them.
+bool list(const Place& folder, const std::string& pattern, uint8_t attrib, std::vector<FindEntry>& out);
+// Free bytes of the drive's volume, at most 0x7FFFFFFF; 0 when it cannot be used.
+uint32_t disk_free(int letter);
+FileStamp file_stamp(const Place& p);
+
+// Writes out everything held for every image and lets go of the locks, so that another
+// program can use the images; the next use mounts them anew (FAT and folders reread).
+void release_all();
+
+}  // namespace image
+}  // namespace dos
