@@ -171,7 +171,10 @@ void set_drive(int letter, const std::string& spec) {
   drives[letter]->letter = letter;
 }
 
-bool is_image_drive(int letter) { return letter >= 0 && letter < 26 && drives[letter] != nullptr; }
+bool is_image_drive(int letter) {
+  drive_root('A');  // the drive map is read on its first use, which may be this one
+  return letter >= 0 && letter < 26 && drives[letter] != nullptr;
+}
 
 bool locate(const std::string& dos_path, Place& p) {
   p = Place();
