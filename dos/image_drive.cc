@@ -1,6 +1,7 @@
 #include "dos/image_drive.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,9 +62,12 @@ bool mount(Drive& d) {
   int partition = 0;
   d.file = d.spec;
   if (!host::is_plain_file(d.spec)) partition = fat::partition_suffix(d.spec, d.file);
-  d.read_only = false;
-  d.device = fat::open_host_device(d.file, true);
-  if (!d.device && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+  // An image without any write permission bit is read-only (for root too, as a
+  // read-only file is on a folder drive).
+  struct stat st;
+  d.read_only = stat(d.file.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (!d.read_only) d.device = fat::open_host_device(d.file, true);
+  if (d.read_only || (!d.device && (errno == EACCES || errno == EROFS || errno == EPERM))) {
     d.device = fat::open_host_device(d.file, false);
     d.read_only = true;
   }
@@ -390,15 +394,11 @@ ssize_t image_read(void* cookie, char* buf, size_t size) {
 ssize_t image_write(void* cookie, const char* buf, size_t size) {
   ImageStream& s = *static_cast<ImageStream*>(cookie);
   if (s.append) s.pos = s.data.size();
-  // The disk is full as on a folder: what the volume cannot hold is not taken.
-  const uint64_t room = fat::free_bytes(drive_of(s).volume);
+  // The disk is full as on a folder: a write the volume cannot hold is refused.
   const uint64_t end = uint64_t{s.pos} + size;
-  if (end > s.data.size() && fat::allocated_bytes(drive_of(s).volume, end) > room) {
-    size = room > s.pos ? static_cast<size_t>(room - s.pos) : 0;
-    if (size == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
+  if (end > s.data.size() && fat::allocated_bytes(drive_of(s).volume, end) > fat::free_bytes(drive_of(s).volume)) {
+    errno = ENOSPC;
+    return -1;
   }
   if (s.pos + size > s.data.size()) s.data.resize(s.pos + size, 0);
   std::memcpy(s.data.data() + s.pos, buf, size);
