@@ -103,6 +103,7 @@ int scan_font(Conversion& run) {
     if (size == 0 && char_cut_short(run.in, code, run.header)) return code;
     if (in_font(size, cd)) {
       run.code_marks[code] += kMarkInFont;
+      run.glyphs[code] = cd;
       write_encoding_line(run, code);
       ++run.extent.glyph_count;
       FontExtent& e = run.extent;
@@ -139,7 +140,6 @@ int convert_glyphs(Conversion& run) {
 void compute_scales(Conversion& run) {
   run.unit_scale = run.header.height / 4000.0;
   if (run.unit_scale == 0.0) run.unit_scale = 100.0;
-  run.cell_descent = run.header.cell_height - run.header.baseline;
 }
 
 std::string replace_extension(const std::string& path, const std::string& extension) {

@@ -12,6 +12,7 @@
 #include "common/working_file.h"
 #include "metrics/face_name.h"
 #include "metrics/pfm.h"
+#include "metrics/pfm_bars.h"
 #include "metrics/point_size.h"
 #include "metrics/text_input.h"
 #include "metrics/typeface_file.h"
@@ -121,29 +122,13 @@ void fill_ext_text_metric(FILE* font, const SoftFontHeader& h, CharDescriptor& c
   m.etmSuperScript = static_cast<int16_t>(m.etmCapHeight - m.etmXHeight);
   m.etmSubScript = m.etmSuperScriptSize = m.etmSubScriptSize = cell;
 
-  if (read_char_descriptor(font, '_', h, cd) != 0) {
-    if (h.spacing != 0) {
-      m.etmUnderlineOffset = cd.top_offset;
-      m.etmUnderlineWidth = static_cast<int16_t>(cd.char_width);
-    } else {
-      m.etmUnderlineOffset = cd.left_offset;
-      m.etmUnderlineWidth = static_cast<int16_t>(cd.char_height);
-    }
-  }
+  if (read_char_descriptor(font, '_', h, cd) != 0) set_underline(m, printed_bar(cd, h.orientation));
   m.etmDoubleUpperUnderlineOffset =
       static_cast<int16_t>(2 * m.etmUnderlineWidth + m.etmUnderlineOffset);
   m.etmDoubleLowerUnderlineOffset = m.etmUnderlineOffset;
   m.etmDoubleUpperUnderlineWidth = m.etmDoubleLowerUnderlineWidth = m.etmUnderlineWidth;
 
-  if (read_char_descriptor(font, '-', h, cd) != 0) {
-    if (h.spacing != 0) {
-      m.etmStrikeOutWidth = static_cast<int16_t>(cd.char_width);
-      m.etmStrikeOutOffset = static_cast<int16_t>(cd.left_offset - m.etmStrikeOutWidth);
-    } else {
-      m.etmStrikeOutWidth = static_cast<int16_t>(cd.char_height);
-      m.etmStrikeOutOffset = static_cast<int16_t>(cd.top_offset - m.etmStrikeOutWidth);
-    }
-  }
+  if (read_char_descriptor(font, '-', h, cd) != 0) set_strike_out(m, printed_bar(cd, h.orientation));
   m.etmKernPairs = static_cast<int16_t>(kern_bytes / 4);
   m.etmKernTracks = 0;
 }

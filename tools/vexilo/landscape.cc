@@ -39,7 +39,7 @@ bool load_character(FILE* in, int code, const SoftFontHeader& header, CharDescri
 // True when the landscape offsets of the character fit their signed 16-bit fields.
 bool fits_landscape(const CharDescriptor& cd) {
   int32_t left = -static_cast<int32_t>(cd.top_offset);
-  int32_t top = static_cast<int32_t>(cd.left_offset) + cd.char_width - 1;
+  int32_t top = static_cast<int32_t>(cd.left_offset) + cd.char_width;
   return left <= INT16_MAX && top >= INT16_MIN && top <= INT16_MAX;
 }
 
@@ -76,11 +76,14 @@ void write_character(FILE* out, SoftFontWriter& writer, int code, CharDescriptor
 
 }  // namespace
 
+// Dots are squares and the reference point is a corner between them: portrait column x
+// covers [l + x, l + x + 1) along the line, and turned it covers that span above the
+// reference point, so the turned bitmap's top edge stands l + w above it.
 CharDescriptor landscape_descriptor(const CharDescriptor& portrait) {
   CharDescriptor cd = portrait;
   cd.orientation = 1;
   cd.left_offset = static_cast<int16_t>(-portrait.top_offset);
-  cd.top_offset = static_cast<int16_t>(portrait.left_offset + portrait.char_width - 1);
+  cd.top_offset = static_cast<int16_t>(portrait.left_offset + portrait.char_width);
   cd.char_width = portrait.char_height;
   cd.char_height = portrait.char_width;
   return cd;
