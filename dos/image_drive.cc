@@ -57,6 +57,30 @@ void sync_at_exit() {
     if (d && d->state == Drive::State::kMounted) fat::sync_volume(d->volume);
 }
 
+// Test seams of the crash tests, for this process only (taken out of the environment
+// that programs started later inherit): the nth write to images and every later one
+// fail, or the process is killed just before its nth write. Writes are counted over
+// every mount of the run.
+struct WriteSeams {
+  bool read = false;
+  int fail = 0;
+  int kill = 0;
+  int writes = 0;  // writes of the mounts let go of
+} seams;
+
+void use_write_seams(fat::HostFileDevice& device) {
+  if (!seams.read) {
+    seams.read = true;
+    if (const char* nth = getenv("DOSIMAGE_FAIL_WRITE")) seams.fail = std::atoi(nth);
+    if (const char* nth = getenv("DOSIMAGE_KILL_WRITE")) seams.kill = std::atoi(nth);
+    unsetenv("DOSIMAGE_FAIL_WRITE");
+    unsetenv("DOSIMAGE_KILL_WRITE");
+  }
+  device.fail_write = seams.fail;
+  device.kill_write = seams.kill;
+  device.writes = seams.writes;
+}
+
 bool mount(Drive& d) {
   if (d.state != Drive::State::kUnused) return d.state == Drive::State::kMounted;
   int partition = 0;
@@ -79,8 +103,7 @@ bool mount(Drive& d) {
     refuse(d, "another program is using it (stop the emulator before using its disk)");
     return false;
   }
-  // Test seam of the crash tests: the nth write to the image and every later one fail.
-  if (const char* nth = getenv("DOSIMAGE_FAIL_WRITE")) d.device->fail_write = std::atoi(nth);
+  use_write_seams(*d.device);
   fat::VolumePlace place;
   std::string error;
   if (!fat::find_volume(*d.device, partition, place, error)) {
@@ -513,6 +536,7 @@ void release_all() {
     if (d->state == Drive::State::kMounted) fat::sync_volume(d->volume);
     d->volume = fat::Volume();
     d->window.reset();
+    if (d->device) seams.writes = d->device->writes;
     d->device.reset();  // closing the file lets go of the lock
     d->state = Drive::State::kUnused;
   }

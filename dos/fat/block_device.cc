@@ -1,6 +1,7 @@
 #include "dos/fat/block_device.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ bool HostFileDevice::read(uint64_t offset, uint8_t* data, size_t n) {
 
 bool HostFileDevice::write(uint64_t offset, const uint8_t* data, size_t n) {
   ++writes;
+  if (kill_write > 0 && writes == kill_write) raise(SIGKILL);
   if (fail_write > 0 && writes >= fail_write) {
     errno = EIO;
     return false;

@@ -46,6 +46,9 @@ struct HostFileDevice : BlockDevice {
   // A nonzero fail_write makes that write from now on and every later one fail (the
   // seam of the crash tests, set through the environment by the program's caller).
   int fail_write = 0;
+  // A nonzero kill_write ends the process with SIGKILL just before that write: a power
+  // loss between two writes, for the same tests.
+  int kill_write = 0;
   int writes = 0;
 
   HostFileDevice() = default;
