@@ -1,8 +1,10 @@
-# Thin wrapper around CMake: `make demo` runs the example installation, `make check` runs every test.
+# Thin wrapper around CMake: `make demo` runs the example installation, `make check` runs every test,
+# `make install PREFIX=/usr/local` installs the programs, support files and manual pages.
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build check demo bench clean
+.PHONY: all build check demo bench install clean
 
 all: build
 
@@ -18,6 +20,9 @@ demo: build
 
 bench: build
 	./bench/run.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)
