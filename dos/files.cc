@@ -187,13 +187,9 @@ int replace_file(const std::string& from_path, const std::string& to_path) {
 
 int make_directory(const std::string& path) {
   if (!creatable_name(path)) return -1;
-<<<<<<< HEAD
   image::Place ip;
   if (image::locate(path, ip)) return image::make_directory(ip);
-  std::string host = to_host(path);
-=======
   std::string host = to_host_for_create(path);
->>>>>>> main
   struct stat st;
   if (host.empty() || lstat(host.c_str(), &st) == 0) return -1;
   return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
@@ -207,13 +203,9 @@ FILE* open_file(const std::string& path, const char* mode) {
     errno = ENOSPC;
     return nullptr;
   }
-<<<<<<< HEAD
   image::Place ip;
   if (image::locate(path, ip)) return image::open_file(ip, m, write_limit);
-  return host::open_stream(to_host(path), m, write_limit);
-=======
   return host::open_stream(m.kind == 'r' ? to_host(path) : to_host_for_create(path), m, write_limit);
->>>>>>> main
 }
 
 FILE* create_new_file(const std::string& path, const char* mode) {
@@ -227,13 +219,9 @@ FILE* create_new_file(const std::string& path, const char* mode) {
     return nullptr;
   }
   m.exclusive = true;
-<<<<<<< HEAD
   image::Place ip;
   if (image::locate(path, ip)) return image::open_file(ip, m, write_limit);
-  std::string host = to_host(path);
-=======
   std::string host = to_host_for_create(path);
->>>>>>> main
   if (host.empty()) {
     errno = ENOENT;  // no such drive or folder
     return nullptr;
