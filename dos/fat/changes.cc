@@ -50,6 +50,7 @@ bool commit_fat(Volume& v) {
   if (!mark_fsinfo_unknown(v)) return false;
   const Layout& l = v.layout;
   const uint64_t copy_bytes = uint64_t{l.fat_sectors} * l.bytes_per_sector;
+  if (v.copies_differ) std::fill(v.fat_dirty.begin(), v.fat_dirty.end(), true);
   size_t a = 0;
   while (a < v.fat_dirty.size()) {
     if (!v.fat_dirty[a]) {
@@ -65,7 +66,9 @@ bool commit_fat(Volume& v) {
     }
     a = b;
   }
-  return v.device->sync();
+  if (!v.device->sync()) return false;
+  v.copies_differ = false;
+  return true;
 }
 
 // Takes `n` free clusters and links them into one chain in memory. False (nothing

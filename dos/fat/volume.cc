@@ -325,6 +325,18 @@ bool load_directory(Volume& v, Walk& w, size_t dir, std::string& error) {
   return true;
 }
 
+// True when every copy of the FAT holds the bytes of the one read at `read_at`.
+bool same_fat_copies(Volume& v, uint64_t read_at) {
+  const Layout& l = v.layout;
+  std::vector<uint8_t> copy(v.fat.size());
+  for (uint32_t i = 0; i < l.fat_count; ++i) {
+    const uint64_t at = l.fat_offset + uint64_t{i} * v.fat.size();
+    if (at == read_at) continue;
+    if (!v.device->read(at, copy.data(), copy.size()) || copy != v.fat) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool mount(BlockDevice& device, Volume& v, std::string& error) {
@@ -343,6 +355,9 @@ bool mount(BlockDevice& device, Volume& v, std::string& error) {
     error = "its FAT cannot be read";
     return false;
   }
+  // Copies that differ (a stop while one was written) are made equal to the one in use,
+  // which the walk below checks, at the first change.
+  v.copies_differ = l.mirrored && !same_fat_copies(v, fat_at);
   if ((fat_get(v, 0) & 0xFF) != l.media) {
     error = "its FAT does not start with the boot sector's media byte";
     return false;

@@ -12,7 +12,9 @@
 // A stop at any instant leaves at worst clusters that no entry owns (lost clusters),
 // never an entry pointing at free clusters or a wrong size. A FAT32 volume's FSInfo
 // free count is marked unknown before the first change and written right by
-// sync_volume. Once a write fails the volume refuses further changes (EIO).
+// sync_volume. FAT copies found differing at mount (a stop between the writes of two
+// copies) are all rewritten from the one in use at the first change. Once a write
+// fails the volume refuses further changes (EIO).
 #pragma once
 
 #include <cstdint>
@@ -92,6 +94,7 @@ struct Volume {
   uint32_t free_clusters = 0;
   uint32_t next_free = 2;       // where the search for a free cluster starts
   bool fsinfo_unknown = false;  // FSInfo's count marked unknown on the medium
+  bool copies_differ = false;   // the FAT copies on the medium differ: all rewritten at the first change
   bool broken = false;          // a write failed: no further change
   bool read_only = false;
 };

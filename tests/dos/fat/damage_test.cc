@@ -106,6 +106,22 @@ TEST(Damage, Fat32RootOutsideTheVolumeIsRefused) {
   EXPECT_EQ(error, "its boot sector's FAT32 fields contradict each other");
 }
 
+// A stop between the writes of two FAT copies: the one in use is sound, the others are
+// brought in line with it at the first change, and not before.
+TEST(Damage, DifferingFatCopiesAreMadeEqualAtTheFirstChange) {
+  Bytes b = sample_volume();
+  const uint64_t second = fat_fixture::fat_offset(b, 1);
+  b[second + 40] ^= 0x5A;
+  MemoryDevice dev(b);
+  Volume v;
+  std::string error;
+  ASSERT_TRUE(dos::fat::mount(dev, v, error)) << error;
+  EXPECT_EQ(dev.writes, 0);
+  EXPECT_EQ(dos::fat::check_volume(v), "FAT copy 2 differs from the FAT in memory");
+  ASSERT_EQ(dos::fat::create_file(v, 0, "C.DAT", Bytes(10, 'c'), {}), 0);
+  EXPECT_EQ(dos::fat::check_volume(v), "");
+}
+
 TEST(Damage, TruncatedImageIsRefused) {
   Bytes b = sample_volume();
   b.resize(b.size() / 2);
