@@ -185,6 +185,16 @@ int status(int engine) {
 
 bool is_file(const Place& p) { return p.ok && p.found && !(p.entry.attrib & fat::kAttrDirectory); }
 
+// True when `name` can be a new DOS name; else the user is told why (EINVAL).
+bool new_dos_name(const Place& p, const std::string& name) {
+  fat::RawName raw;
+  std::string why;
+  if (fat::make_short_name(name, raw, why)) return true;
+  con_printf("Can't make %s on drive %c: %s.\n", name.c_str(), static_cast<char>('A' + p.letter), why.c_str());
+  errno = EINVAL;
+  return false;
+}
+
 }  // namespace
 
 void set_drive(int letter, const std::string& spec) {
@@ -286,7 +296,7 @@ int rename_file(Place& from, Place& to) {
     return -1;
   }
   Drive& d = *drive_of(from);
-  if (refuses_writes(d)) return -1;
+  if (refuses_writes(d) || !new_dos_name(to, to.name)) return -1;
   return status(fat::rename_entry(d.volume, from.entry, to.name));
 }
 
@@ -300,7 +310,7 @@ int replace_file(Place& from, Place& to) {
     return -1;
   }
   Drive& d = *drive_of(from);
-  if (refuses_writes(d)) return -1;
+  if (refuses_writes(d) || (!to.found && !new_dos_name(to, to.name))) return -1;
   return status(fat::replace_file(d.volume, from.entry, to.name));
 }
 
@@ -310,7 +320,7 @@ int make_directory(Place& p) {
     return -1;
   }
   Drive& d = *drive_of(p);
-  if (refuses_writes(d)) return -1;
+  if (refuses_writes(d) || !new_dos_name(p, p.name)) return -1;
   return status(fat::make_directory(d.volume, p.dir, p.name, now()));
 }
 
@@ -487,12 +497,7 @@ FILE* open_file(Place& p, const host::OpenMode& m, long write_limit) {
     return nullptr;
   }
   if (!p.found && !p.pending && m.kind != 'r') {
-    fat::RawName raw;
-    std::string why;
-    if (!fat::make_short_name(p.name, raw, why)) {
-      errno = EINVAL;
-      return nullptr;
-    }
+    if (!new_dos_name(p, p.name)) return nullptr;
     s->pending = pending_key(d.volume, p.dir, p.name);
     d.pending.insert(s->pending);
   }

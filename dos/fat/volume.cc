@@ -437,7 +437,8 @@ std::string check_volume(Volume& v) {
   const size_t fat_bytes = v.fat.size();
   std::vector<uint8_t> copy(fat_bytes);
   for (uint32_t i = 0; i < l.fat_count; ++i) {
-    if (!l.mirrored && i != l.active_fat) continue;
+    // Copies found differing are brought in line at the first change, not before.
+    if ((!l.mirrored || v.copies_differ) && i != l.active_fat) continue;
     if (!v.device->read(l.fat_offset + uint64_t{i} * fat_bytes, copy.data(), fat_bytes)) return "a FAT cannot be read";
     if (copy != v.fat) return "FAT copy " + std::to_string(i + 1) + " differs from the FAT in memory";
   }

@@ -149,7 +149,8 @@ int make_directory(Volume& volume, size_t dir, const std::string& name, Stamp st
 // Writes what is still held (the FSInfo free count) and syncs. 0, or EIO.
 int sync_volume(Volume& volume);
 
-// The volume's own invariants, for tests: every FAT copy equal (when mirrored), every
+// The volume's own invariants, for tests: every FAT copy equal (when mirrored, and once
+// copies found differing were rewritten), every
 // chain in the volume and ending, no cluster owned twice, sizes within their chains,
 // the free count right, the FSInfo count right or unknown. "" when they hold, else
 // what is wrong.

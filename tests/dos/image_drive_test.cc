@@ -164,8 +164,14 @@ TEST_F(ImageDrive, WritesReachTheImageAsAFolderWouldHoldThem) {
     fputs("font", f.get());
   }
   EXPECT_TRUE(dos::file_exists("E:\\PCLFONTS\\LONGFONT.PCL"));
-  EXPECT_EQ(dos::open_file("E:\\PCLFONTS\\A B.PCL", "wb"), nullptr);
-  EXPECT_EQ(dos::open_file("E:\\PCLFONTS\\A+B.PCL", "wb"), nullptr);
+  const std::string refused = captured_console([&] {
+    EXPECT_EQ(dos::open_file("E:\\PCLFONTS\\A+B.PCL", "wb"), nullptr);
+    EXPECT_EQ(dos::make_directory("E:\\A.B.C"), -1);
+    EXPECT_EQ(dos::rename_file("E:\\WINDOWS\\ZETA.FON", "E:\\WINDOWS\\Z;1.FON"), -1);
+  });
+  EXPECT_EQ(refused, "Can't make A+B.PCL on drive E: a character DOS does not allow in a name.\n"
+                     "Can't make A.B.C on drive E: more than one dot in a DOS name.\n"
+                     "Can't make Z;1.FON on drive E: a character DOS does not allow in a name.\n");
   EXPECT_EQ(dos::rename_file("E:\\WINDOWS\\ZETA.FON", "E:\\WINDOWS\\ALPHA.FON"), -1);
   EXPECT_EQ(dos::rename_file("E:\\WINDOWS\\ZETA.FON", "E:\\WINDOWS\\OMEGA.FON"), 0);
   EXPECT_EQ(dos::rename_file("E:\\WINDOWS\\OMEGA.FON", "E:\\WINDOWS\\omega.fon"), 0);

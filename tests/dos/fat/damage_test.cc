@@ -1,6 +1,7 @@
 // Damaged and hostile volumes are refused by mount with the fault named, without a write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "dos/fat/volume.h"
@@ -117,9 +118,14 @@ TEST(Damage, DifferingFatCopiesAreMadeEqualAtTheFirstChange) {
   std::string error;
   ASSERT_TRUE(dos::fat::mount(dev, v, error)) << error;
   EXPECT_EQ(dev.writes, 0);
-  EXPECT_EQ(dos::fat::check_volume(v), "FAT copy 2 differs from the FAT in memory");
+  EXPECT_TRUE(v.copies_differ);
   ASSERT_EQ(dos::fat::create_file(v, 0, "C.DAT", Bytes(10, 'c'), {}), 0);
+  EXPECT_FALSE(v.copies_differ);
   EXPECT_EQ(dos::fat::check_volume(v), "");
+  const uint64_t bytes = fat_fixture::fat_offset(dev.bytes, 1) - fat_fixture::fat_offset(dev.bytes, 0);
+  EXPECT_TRUE(std::equal(dev.bytes.begin() + fat_fixture::fat_offset(dev.bytes, 0),
+                         dev.bytes.begin() + fat_fixture::fat_offset(dev.bytes, 0) + bytes,
+                         dev.bytes.begin() + second));
 }
 
 TEST(Damage, TruncatedImageIsRefused) {
