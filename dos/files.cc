@@ -254,7 +254,6 @@ namespace {
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 constexpr int kSignals = sizeof kEndingSignals / sizeof kEndingSignals[0];
 constexpr int kMarks = 8;
-constexpr int kImageMark = kMarks;  // the mark of a file on an image drive
 std::string marked_names[kMarks];
 std::atomic<const char*> armed_names[kMarks];
 struct sigaction before_marks[kSignals];  // what each signal did before the handler came
@@ -318,9 +317,9 @@ void remove_ending_handlers() {
 }  // namespace
 
 int delete_on_signal(const std::string& path) {
-  // A file being made on an image reaches it only when complete: nothing to delete.
+  // A marked file being made on an image stays off it until put in place.
   image::Place ip;
-  if (image::locate(path, ip)) return kImageMark;
+  if (image::locate(path, ip)) return image::mark_working_file(ip);
   std::string host = to_host(path);
   if (host.empty()) return -1;
   for (int i = 0; i < kMarks; ++i) {
@@ -334,7 +333,8 @@ int delete_on_signal(const std::string& path) {
 }
 
 void unmark_on_signal(int mark) {
-  if (mark < 0 || mark >= kMarks) return;  // kImageMark included
+  if (mark >= image::kFirstMark) image::unmark_working_file(mark);
+  if (mark < 0 || mark >= kMarks) return;
   armed_names[mark].store(nullptr);
   if (!any_armed()) remove_ending_handlers();
 }

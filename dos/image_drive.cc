@@ -11,7 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <set>
+#include <functional>
+#include <map>
 
 #include "dos/console.h"
 #include "dos/drives.h"
@@ -21,6 +22,15 @@ namespace dos {
 namespace image {
 
 namespace {
+
+// A file being made on an image drive: open, or closed and kept from the image while it
+// is marked for deletion on a signal (a working file reaches the image only when it is
+// put in place, or once it is unmarked: a signal never leaves one behind).
+struct Held {
+  std::vector<uint8_t> data;  // its content once closed
+  bool open = true;
+  int mark = -1;              // its mark of delete_on_signal, -1 when unmarked
+};
 
 struct Drive {
   int letter = 0;    // 0 = A
@@ -32,7 +42,7 @@ struct Drive {
   fat::Volume volume;
   bool read_only = false;
   bool told_read_only = false;
-  std::set<std::string> pending;  // paths of files being made ("\DIR\NAME.EXT")
+  std::map<std::string, Held> pending;  // files being made, by path ("\DIR\NAME.EXT")
 };
 
 std::array<std::unique_ptr<Drive>, 26> drives;
@@ -52,9 +62,14 @@ bool lock(fat::HostFileDevice& device, bool write) {
   return fcntl(device.fd, F_SETLK, &fl) == 0;
 }
 
+void write_out_all_held(Drive& d);
+
 void sync_at_exit() {
-  for (auto& d : drives)
-    if (d && d->state == Drive::State::kMounted) fat::sync_volume(d->volume);
+  for (auto& d : drives) {
+    if (!d || d->state != Drive::State::kMounted) continue;
+    write_out_all_held(*d);
+    fat::sync_volume(d->volume);
+  }
 }
 
 // Test seams of the crash tests, for this process only (taken out of the environment
@@ -185,6 +200,38 @@ int status(int engine) {
 
 bool is_file(const Place& p) { return p.ok && p.found && !(p.entry.attrib & fat::kAttrDirectory); }
 
+std::string key_of(const Place& p) { return pending_key(drives[p.letter]->volume, p.dir, p.name); }
+
+// The file being made at a place, nullptr when there is none.
+Held* held_at(const Place& p) {
+  if (!p.ok || !p.pending) return nullptr;
+  auto it = drives[p.letter]->pending.find(key_of(p));
+  return it == drives[p.letter]->pending.end() ? nullptr : &it->second;
+}
+
+// Writes a closed file being made to the image under its own name. 0, or -1.
+int write_out_held(Drive& d, const std::string& key) {
+  auto it = d.pending.find(key);
+  if (it == d.pending.end() || it->second.open) return 0;
+  Place p;
+  if (!locate(std::string(1, static_cast<char>('A' + d.letter)) + ":" + key, p) || !p.ok || p.found) {
+    errno = EIO;
+    return -1;
+  }
+  std::vector<uint8_t> data = std::move(it->second.data);
+  d.pending.erase(it);
+  return status(fat::create_file(d.volume, p.dir, p.name, data, now()));
+}
+
+// Every closed file being made written to the image (before another program runs, at
+// the end of the run).
+void write_out_all_held(Drive& d) {
+  std::vector<std::string> keys;
+  for (const auto& [key, held] : d.pending)
+    if (!held.open) keys.push_back(key);
+  for (const std::string& key : keys) write_out_held(d, key);
+}
+
 // True when `name` can be a new DOS name; else the user is told why (EINVAL).
 bool new_dos_name(const Place& p, const std::string& name) {
   fat::RawName raw;
@@ -255,12 +302,14 @@ bool directory_exists(const Place& p) {
 
 long file_length(const Place& p) {
   if (is_file(p)) return static_cast<long>(p.entry.size);
-  return p.ok && p.pending ? 0 : -1;
+  const Held* h = held_at(p);
+  return h ? static_cast<long>(h->data.size()) : -1;
 }
 
 bool same_file(const Place& a, const Place& b) {
   if (!a.ok || !b.ok || a.letter != b.letter) return false;
   if (a.root || b.root) return a.root && b.root;
+  if (a.pending || b.pending) return a.pending && b.pending && key_of(a) == key_of(b);
   return a.found && b.found && a.dir == b.dir && a.entry.slot == b.entry.slot;
 }
 
@@ -273,6 +322,14 @@ bool same_path(const Place& a, const Place& b) {
 }
 
 int remove_file(Place& p) {
+  if (Held* h = held_at(p)) {
+    if (h->open) {
+      errno = EBUSY;
+      return -1;
+    }
+    drives[p.letter]->pending.erase(key_of(p));  // it never reached the image
+    return 0;
+  }
   if (!is_file(p)) {
     errno = ENOENT;
     return -1;
@@ -283,6 +340,18 @@ int remove_file(Place& p) {
 }
 
 int rename_file(Place& from, Place& to) {
+  if (Held* h = held_at(from)) {
+    if (h->open || !to.ok || to.root || from.letter != to.letter || to.found || to.pending) {
+      errno = EEXIST;
+      return -1;
+    }
+    if (!new_dos_name(to, to.name)) return -1;
+    Drive& d = *drive_of(from);
+    Held moved = std::move(*h);
+    d.pending.erase(key_of(from));
+    d.pending[key_of(to)] = std::move(moved);
+    return 0;
+  }
   if (!from.ok || !from.found || !to.ok || to.root || from.letter != to.letter) {
     errno = ENOENT;
     return -1;
@@ -301,6 +370,21 @@ int rename_file(Place& from, Place& to) {
 }
 
 int replace_file(Place& from, Place& to) {
+  if (Held* h = held_at(from)) {
+    // The put-in-place of a working file: its data and chain, then the one entry write
+    // that switches the target to them (or makes it), then the old chain freed.
+    if (h->open || !to.ok || to.root || from.letter != to.letter || to.pending) {
+      errno = EBUSY;
+      return -1;
+    }
+    Drive& d = *drive_of(from);
+    if (refuses_writes(d) || (!to.found && !new_dos_name(to, to.name))) return -1;
+    const std::vector<uint8_t>& data = h->data;
+    int e = to.found ? fat::rewrite_file(d.volume, to.entry, data, now())
+                     : fat::create_file(d.volume, to.dir, to.name, data, now());
+    if (e == 0) d.pending.erase(key_of(from));
+    return status(e);
+  }
   if (!is_file(from) || !to.ok || to.root || from.letter != to.letter) {
     errno = ENOENT;
     return -1;
@@ -338,6 +422,13 @@ uint32_t disk_free(int letter) {
 
 FileStamp file_stamp(const Place& p) {
   FileStamp s;
+  if (const Held* h = held_at(p)) {
+    s.present = true;
+    s.device = 0xD05D0000u + static_cast<uint64_t>(p.letter);
+    s.inode = std::hash<std::string>()(key_of(p));
+    s.size = static_cast<int64_t>(h->data.size());
+    return s;
+  }
   if (!is_file(p)) return s;
   const fat::Volume& v = drives[p.letter]->volume;
   s.present = true;
@@ -375,6 +466,15 @@ bool list(const Place& folder, const std::string& pattern, uint8_t attrib, std::
     if ((is_dir && !want_dirs) || ((e.attrib & (fat::kAttrHidden | fat::kAttrSystem)) & ~attrib)) continue;
     if (!wildcard_match(pattern, e.name)) continue;
     out.push_back(FindEntry{e.name, is_dir ? 0 : e.size, is_dir ? kAttrDirectory : uint8_t{0}});
+  }
+  // Files being made in the folder.
+  const std::string& path = v.dirs[dir].path;
+  const std::string prefix = path == "\\" ? path : path + "\\";
+  for (const auto& [key, held] : drives[folder.letter]->pending) {
+    if (key.compare(0, prefix.size(), prefix) != 0 || key.find('\\', prefix.size()) != std::string::npos) continue;
+    const std::string name = key.substr(prefix.size());
+    if (wildcard_match(pattern, name))
+      out.push_back(FindEntry{name, static_cast<uint32_t>(held.data.size()), 0});
   }
   std::stable_sort(out.begin() + static_cast<long>(dots_found), out.end(),
                    [](const FindEntry& a, const FindEntry& b) { return host::name_less(a.name, b.name); });
@@ -454,9 +554,21 @@ int image_seek(void* cookie, off64_t* offset, int whence) {
   return 0;
 }
 
+// The file being made that a stream writes, while it is marked: nullptr when none.
+Held* marked_held(ImageStream& s) {
+  if (s.pending.empty()) return nullptr;
+  auto it = drive_of(s).pending.find(s.pending);
+  return it != drive_of(s).pending.end() && it->second.mark >= 0 ? &it->second : nullptr;
+}
+
 int image_close(void* cookie) {
   std::unique_ptr<ImageStream> s(static_cast<ImageStream*>(cookie));
   image_streams.erase(std::remove(image_streams.begin(), image_streams.end(), s.get()), image_streams.end());
+  if (Held* h = marked_held(*s)) {
+    h->data = std::move(s->data);  // kept until put in place or unmarked
+    h->open = false;
+    return 0;
+  }
   int result = write_out(*s);
   if (!s->pending.empty()) drive_of(*s).pending.erase(s->pending);
   return result;
@@ -479,6 +591,11 @@ FILE* open_file(Place& p, const host::OpenMode& m, long write_limit) {
     errno = EEXIST;
     return nullptr;
   }
+  Held* held = held_at(p);
+  if (held && held->open) {
+    errno = EBUSY;
+    return nullptr;
+  }
   if (m.kind == 'r' && !p.found && !p.pending) {
     errno = ENOENT;
     return nullptr;
@@ -496,10 +613,17 @@ FILE* open_file(Place& p, const host::OpenMode& m, long write_limit) {
     errno = EIO;
     return nullptr;
   }
-  if (!p.found && !p.pending && m.kind != 'r') {
+  if (held) {
+    // A closed file being made, opened again: it stays what it was (marked or not).
+    if (m.kind != 'w') s->data = held->data;
+    if (writes) {
+      s->pending = key_of(p);
+      held->open = true;
+    }
+  } else if (!p.found && m.kind != 'r') {
     if (!new_dos_name(p, p.name)) return nullptr;
-    s->pending = pending_key(d.volume, p.dir, p.name);
-    d.pending.insert(s->pending);
+    s->pending = key_of(p);
+    d.pending[s->pending] = Held();
   }
   s->dirty = m.kind == 'w' || !s->pending.empty();
   s->append = m.kind == 'a';
@@ -515,7 +639,10 @@ FILE* open_file(Place& p, const host::OpenMode& m, long write_limit) {
   io.close = image_close;
   FILE* raw = fopencookie(s.get(), writes ? "r+" : "r", io);
   if (!raw) {
-    if (!s->pending.empty()) d.pending.erase(s->pending);
+    if (!s->pending.empty()) {
+      if (held) held->open = false;
+      else d.pending.erase(s->pending);
+    }
     return nullptr;
   }
   s->self = raw;
@@ -530,15 +657,41 @@ int sync_stream(FILE* stream) {
   for (ImageStream* s : image_streams) {
     if (s->self != raw) continue;
     if (fflush(stream) != 0 || (raw != stream && fflush(raw) != 0)) return -1;
+    // A marked working file reaches the image when it is put in place.
+    if (marked_held(*s)) return 0;
     return write_out(*s) == 0 ? 0 : -1;
   }
   return 1;
 }
 
+int mark_working_file(const Place& p) {
+  static int next_mark = kFirstMark;
+  Held* h = held_at(p);
+  if (!h) return kFirstMark - 1;  // nothing on the image to delete
+  h->mark = next_mark++;
+  return h->mark;
+}
+
+void unmark_working_file(int mark) {
+  for (auto& d : drives) {
+    if (!d) continue;
+    for (auto& [key, held] : d->pending) {
+      if (held.mark != mark) continue;
+      held.mark = -1;
+      // Kept now: written out when closed, or at once when it is closed already.
+      if (!held.open) write_out_held(*d, key);
+      return;
+    }
+  }
+}
+
 void release_all() {
   for (auto& d : drives) {
     if (!d || d->state == Drive::State::kUnused) continue;
-    if (d->state == Drive::State::kMounted) fat::sync_volume(d->volume);
+    if (d->state == Drive::State::kMounted) {
+      write_out_all_held(*d);
+      fat::sync_volume(d->volume);
+    }
     d->volume = fat::Volume();
     d->window.reset();
     if (d->device) seams.writes = d->device->writes;

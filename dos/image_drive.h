@@ -33,7 +33,7 @@ struct Place {
   size_t dir = 0;      // the folder holding the last component
   std::string name;    // the last component as given
   bool found = false;  // an entry has that name
-  bool pending = false;  // a file of that name is being made (open, not yet written out)
+  bool pending = false;  // a file of that name is being made (not yet on the image)
   fat::Entry entry;
 };
 // Resolves a DOS path whose drive is an image drive. False when it is not on one.
@@ -52,7 +52,8 @@ int make_directory(Place& p);
 bool may_write_file(const Place& p);
 // Opens a file as open_file does (exclusive: create_new_file). The content is held in
 // memory; it is written to the image (in the engine's commit order) by sync_stream and
-// when the stream is closed. nullptr, with errno, on failure.
+// when the stream is closed, but a marked working file only when put in place. nullptr,
+// with errno, on failure.
 FILE* open_file(Place& p, const host::OpenMode& m, long write_limit);
 // Writes out a stream of open_file now: 0, -1 on failure, 1 when it is no image stream.
 int sync_stream(FILE* stream);
@@ -61,6 +62,15 @@ bool list(const Place& folder, const std::string& pattern, uint8_t attrib, std::
 // Free bytes of the drive's volume, at most 0x7FFFFFFF; 0 when it cannot be used.
 uint32_t disk_free(int letter);
 FileStamp file_stamp(const Place& p);
+
+// Marks of delete_on_signal for files on image drives are kFirstMark and above. A file
+// being made that is marked is kept from the image, closed, until it is put in place
+// (replace_file), removed, or unmarked: a signal can never leave it on the image.
+constexpr int kFirstMark = 1000;
+// Marks the file being made at `p`; its mark (kFirstMark - 1 when there is no such file).
+int mark_working_file(const Place& p);
+// The file of the mark is kept: written to the image now if it is closed.
+void unmark_working_file(int mark);
 
 // Writes out everything held for every image and lets go of the locks, so that another
 // program can use the images; the next use mounts them anew (FAT and folders reread).

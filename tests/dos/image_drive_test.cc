@@ -3,6 +3,7 @@
 // images, locks, damaged images, and the image let go of while another program runs.
 // What the layer writes is read back with mtools and checked with fsck.fat.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +187,75 @@ TEST_F(ImageDrive, WritesReachTheImageAsAFolderWouldHoldThem) {
   EXPECT_EQ(mtools_read("/WINDOWS/ZETA.FON"), "<missing>");
   EXPECT_EQ(mtools_read("/WINDOWS/A Long Name.txt"), "<missing>");
   EXPECT_EQ(mtools_read("/WINDOWS/WIN.$$$"), "<missing>");
+}
+
+// Whether the image file holds `path` as written so far (read by mtools from a copy, so
+// that the lock on the image does not matter).
+bool on_image(const std::string& image, const std::string& path, const std::string& copy) {
+  ts::write_file(copy, ts::read_file(image));
+  return run("mtype", {"-i", copy, "::" + path}).status == 0;
+}
+
+TEST_F(ImageDrive, AWorkingFileReachesTheImageOnlyWhenPutInPlace) {
+  const std::string copy = at("copy.img");
+  int mark = -1;
+  FILE* f = dos::create_new_marked_file("E:\\WINDOWS\\WIN.$$$", "wb", mark);
+  ASSERT_TRUE(f);
+  fputs("[windows]\r\nload=working\r\n", f);
+  EXPECT_EQ(dos::sync_file(f), 0);
+  fclose(f);
+  EXPECT_TRUE(dos::file_exists("E:\\WINDOWS\\WIN.$$$"));
+  EXPECT_EQ(dos::file_length("E:\\WINDOWS\\WIN.$$$"), 25);
+  EXPECT_EQ(found("E:\\WINDOWS\\WIN.*", 0), (std::vector<std::string>{"WIN.$$$:25", "WIN.INI:18"}));
+  dos::File again(dos::open_file("E:\\WINDOWS\\WIN.$$$", "rb"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(read_all(again.get()), "[windows]\r\nload=working\r\n");
+  again.reset();
+  EXPECT_FALSE(on_image(image, "/WINDOWS/WIN.$$$", copy)) << "a marked working file is kept off the image";
+  EXPECT_EQ(dos::replace_file("E:\\WINDOWS\\WIN.$$$", "E:\\WINDOWS\\WIN.INI"), 0);
+  dos::unmark_on_signal(mark);
+  EXPECT_FALSE(dos::file_exists("E:\\WINDOWS\\WIN.$$$"));
+  EXPECT_FALSE(on_image(image, "/WINDOWS/WIN.$$$", copy));
+  EXPECT_EQ(run("mtype", {"-i", copy, "::/WINDOWS/WIN.INI"}).out, "[windows]\r\nload=working\r\n");
+
+  // A marked file that is kept (unmarked, not put in place) reaches the image then.
+  f = dos::create_new_marked_file("E:\\WINDOWS\\TR100RPS.FNT", "wb", mark);
+  ASSERT_TRUE(f);
+  fputs("fnt", f);
+  fclose(f);
+  EXPECT_FALSE(on_image(image, "/WINDOWS/TR100RPS.FNT", copy));
+  dos::unmark_on_signal(mark);
+  EXPECT_TRUE(on_image(image, "/WINDOWS/TR100RPS.FNT", copy));
+  // One abandoned (removed while marked) never does.
+  f = dos::create_new_marked_file("E:\\WINDOWS\\WIN.$$1", "wb", mark);
+  ASSERT_TRUE(f);
+  fclose(f);
+  EXPECT_EQ(dos::remove_file("E:\\WINDOWS\\WIN.$$1"), 0);
+  dos::unmark_on_signal(mark);
+  EXPECT_FALSE(dos::file_exists("E:\\WINDOWS\\WIN.$$1"));
+  expect_clean_image();
+  EXPECT_EQ(mtools_read("/WINDOWS/WIN.$$1"), "<missing>");
+}
+
+TEST_F(ImageDrive, ASignalLeavesNoWorkingFileOnTheImage) {
+  dos::reload_drives();  // the child takes the image
+  pid_t child = fork();
+  if (child == 0) {
+    int mark = -1;
+    FILE* f = dos::create_new_marked_file("E:\\WINDOWS\\WIN.$$$", "wb", mark);
+    if (!f) _exit(3);
+    fputs("half", f);
+    dos::sync_file(f);
+    fclose(f);
+    raise(SIGTERM);
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(mtools_read("/WINDOWS/WIN.$$$"), "<missing>");
+  EXPECT_EQ(mtools_read("/WINDOWS/WIN.INI"), "[windows]\r\nload=\r\n");
+  expect_clean_image();
 }
 
 TEST_F(ImageDrive, FullVolumeFailsTheWriteAsAFullDisk) {
