@@ -622,6 +622,10 @@ FILE* open_file(Place& p, const host::OpenMode& m, long write_limit) {
     }
   } else if (!p.found && m.kind != 'r') {
     if (!new_dos_name(p, p.name)) return nullptr;
+    if (!fat::can_add_entry(d.volume, p.dir)) {
+      errno = ENOSPC;  // a full root directory is a full disk, as DOS says
+      return nullptr;
+    }
     s->pending = key_of(p);
     d.pending[s->pending] = Held();
   }

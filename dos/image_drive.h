@@ -39,16 +39,29 @@ struct Place {
 // Resolves a DOS path whose drive is an image drive. False when it is not on one.
 bool locate(const std::string& dos_path, Place& place);
 
+// The calls below are those of files.h on a place of an image drive, with the same
+// answers; the changing ones return 0, or -1 with errno.
+
+// A plain file (or one being made) is at the place.
 bool file_exists(const Place& p);
+// A folder, or the drive's root, is at the place.
 bool directory_exists(const Place& p);
+// Length in bytes, -1 when no file is there.
 long file_length(const Place& p);
+// Both places hold one existing file (or one file being made).
 bool same_file(const Place& a, const Place& b);
 // True when both places are one name in one folder, whether it exists or not.
 bool same_path(const Place& a, const Place& b);
+// Deletes a plain file (a file being made never reaches the image).
 int remove_file(Place& p);
+// Renames within one folder; EEXIST when the new name is another file's, EXDEV between folders.
 int rename_file(Place& from, Place& to);
+// Puts a complete file in place of another in one entry write (see fat::replace_file).
 int replace_file(Place& from, Place& to);
+// Makes a folder; EEXIST when the name is taken.
 int make_directory(Place& p);
+// Nothing stands in the way of writing the place: no folder, no read-only file, a
+// writable image (the user is told once when the image is read-only).
 bool may_write_file(const Place& p);
 // Opens a file as open_file does (exclusive: create_new_file). The content is held in
 // memory; it is written to the image (in the engine's commit order) by sync_stream and

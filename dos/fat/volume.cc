@@ -422,6 +422,17 @@ bool read_file(Volume& v, const Entry& file, std::vector<uint8_t>& data) {
   return true;
 }
 
+bool can_add_entry(const Volume& v, size_t dir) {
+  if (dir >= v.dirs.size()) return false;
+  const Directory& d = v.dirs[dir];
+  for (uint32_t s = 0; s < slot_count(d); ++s) {
+    const uint8_t first = d.raw[size_t{s} * dirent::kSize];
+    if (first == dirent::kFree || first == dirent::kEnd) return true;
+  }
+  return !d.clusters.empty() && slot_count(d) + v.layout.cluster_bytes / dirent::kSize <= 65536 &&
+         v.free_clusters > 0;
+}
+
 uint64_t free_bytes(const Volume& v) { return uint64_t{v.free_clusters} * v.layout.cluster_bytes; }
 
 uint64_t allocated_bytes(const Volume& v, uint64_t length) {

@@ -117,6 +117,9 @@ std::vector<Entry> list_directory(const Volume& volume, size_t dir);
 // The whole content of a file. False (EIO) when it cannot be read.
 bool read_file(Volume& volume, const Entry& file, std::vector<uint8_t>& data);
 
+// True when a new entry fits in directory `dir`: a free slot, or room to grow it (the
+// fixed root of FAT12/16 never grows).
+bool can_add_entry(const Volume& volume, size_t dir);
 // Free bytes on the volume.
 uint64_t free_bytes(const Volume& volume);
 // Bytes a file of `length` bytes takes on the volume (whole clusters).

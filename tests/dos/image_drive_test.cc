@@ -284,6 +284,25 @@ TEST_F(ImageDrive, FullVolumeFailsTheWriteAsAFullDisk) {
   expect_clean_image();
 }
 
+TEST_F(ImageDrive, FullRootDirectoryRefusesANewFileAtOnce) {
+  ASSERT_EQ(run("mkfs.fat", {"-C", "-F", "12", "-r", "16", at("small.img"), "720"}).status, 0);
+  map_drives("C=" + at("c") + ";F=" + at("small.img"));
+  for (int i = 0; i < 16; ++i) {
+    dos::File f(dos::open_file("F:\\F" + std::to_string(i) + ".TXT", "wb"));
+    ASSERT_TRUE(f) << i;
+  }
+  errno = 0;
+  EXPECT_EQ(dos::open_file("F:\\ONE.MOR", "wb"), nullptr);
+  EXPECT_EQ(errno, ENOSPC);
+  errno = 0;
+  EXPECT_EQ(dos::create_new_file("F:\\ONE.MOR", "wb"), nullptr);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(dos::make_directory("F:\\SUB"), -1);
+  EXPECT_EQ(dos::remove_file("F:\\F3.TXT"), 0);
+  dos::File f(dos::open_file("F:\\ONE.MOR", "wb"));
+  EXPECT_TRUE(f);
+}
+
 TEST_F(ImageDrive, ReadOnlyFilesAndReadOnlyImages) {
   ASSERT_EQ(run("mattrib", {"-i", image, "+r", "::/WINDOWS/ZETA.FON"}).status, 0);
   dos::reload_drives();
