@@ -236,6 +236,26 @@ TEST_P(DamagedImage, IsRefusedWithItsFaultAndLeftAsItWas) {
   EXPECT_TRUE(ts::read_file(image) == bytes);
 }
 
+using ReadOnlyImage = ImageInstall;
+
+TEST_P(ReadOnlyImage, KormatReadsFromItAndTheInstallerRefusesToWrite) {
+  ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+  const std::string before = ts::read_file(image);
+  ts::RunOptions o;
+  o.cwd = scratch / "work";
+  o.stdin_closed = true;
+  o.env["DOSDRIVES"] = "C=" + image + ";D=" + scratch / "work";
+  ts::RunResult k = ts::run_program(ts::product_program("kormat"), {"C:\\FONTS\\TR100RPN.USP", "D:\\TR100RPN"}, o);
+  EXPECT_EQ(k.status, 0) << k.out;
+  EXPECT_TRUE(ts::contains(ts::read_file(scratch / "work/TR100RPN.PSB"), " definefont"));
+  ts::RunResult z = zul_on_image({"/l+"});
+  EXPECT_TRUE(ts::contains(z.out, "Can't write to drive C: the disk image " + image + " is read-only.\n")) << z.out;
+  EXPECT_TRUE(ts::read_file(image) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fat16, ReadOnlyImage, ::testing::Values(Kind{"Fat16", 16, 16384, false}),
+                         [](const ::testing::TestParamInfo<Kind>& i) { return std::string(i.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Images, ImageInstall,
                          ::testing::Values(Kind{"Fat12", 12, 1440, false}, Kind{"Fat16", 16, 16384, false},
                                            Kind{"Fat32Mbr", 32, 40000, true}),
