@@ -63,8 +63,12 @@ bool lock(fat::HostFileDevice& device, bool write) {
 }
 
 void write_out_all_held(Drive& d);
+void write_out_open_streams();
 
+// At the end of the run: streams left open are written out as closing them would (an
+// unfinished marked working file excepted), then every closed file being made.
 void sync_at_exit() {
+  write_out_open_streams();
   for (auto& d : drives) {
     if (!d || d->state != Drive::State::kMounted) continue;
     write_out_all_held(*d);
@@ -572,6 +576,14 @@ int image_close(void* cookie) {
   int result = write_out(*s);
   if (!s->pending.empty()) drive_of(*s).pending.erase(s->pending);
   return result;
+}
+
+void write_out_open_streams() {
+  // A text stream buffers in front of its image stream: two rounds bring every byte down.
+  std::fflush(nullptr);
+  std::fflush(nullptr);
+  for (ImageStream* s : image_streams)
+    if (!marked_held(*s)) write_out(*s);
 }
 
 }  // namespace

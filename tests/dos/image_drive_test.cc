@@ -258,6 +258,17 @@ TEST_F(ImageDrive, ASignalLeavesNoWorkingFileOnTheImage) {
   expect_clean_image();
 }
 
+TEST_F(ImageDrive, StreamsLeftOpenAtTheEndAreWrittenOut) {
+  dos::reload_drives();  // the program takes the image
+  ts::RunOptions o;
+  o.cwd = at("c");
+  o.env["DOSDRIVES"] = "C=" + at("c") + ";E=" + image;
+  ts::RunResult r = ts::run_program(LEAVE_OPEN, {"E:\\WINDOWS\\OUT.TXT", "E:\\WINDOWS\\WIN.INI"}, o);
+  EXPECT_EQ(r.status, 97);  // WIN.INI starts with '['
+  EXPECT_EQ(mtools_read("/WINDOWS/OUT.TXT"), "left open\r\n");
+  expect_clean_image();
+}
+
 TEST_F(ImageDrive, FullVolumeFailsTheWriteAsAFullDisk) {
   const uint32_t free = dos::disk_free(5);
   ASSERT_GT(free, 0u);
