@@ -22,16 +22,10 @@ namespace {
 
 namespace ts = testing_support;
 
-std::string tool(const std::string& name) {
-  for (const char* dir : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"})
-    if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
-  return name;
-}
-
 ts::RunResult run(const std::string& name, const std::vector<std::string>& args) {
   ts::RunOptions o;
   o.env["MTOOLS_SKIP_CHECK"] = "1";
-  return ts::run_program(tool(name), args, o);
+  return ts::run_program(ts::system_program(name), args, o);
 }
 
 class ImageDrive : public DosTest {
@@ -392,7 +386,7 @@ TEST_F(ImageDrive, DamagedImagesAreRefusedWithTheirFaultAndLeftAsTheyWere) {
 TEST_F(ImageDrive, AnotherProgramUsesTheImageWhileItRunsAndItsChangesAreSeenAfter) {
   EXPECT_TRUE(dos::file_exists("E:\\WINDOWS\\WIN.INI"));  // mounted and locked
   ts::write_file(at("c/added.txt"), "added by the child\r\n");
-  ts::write_script(at("c/addfile"), "MTOOLS_SKIP_CHECK=1 exec " + tool("mcopy") + " -i '" + image + "' '" +
+  ts::write_script(at("c/addfile"), "MTOOLS_SKIP_CHECK=1 exec " + ts::system_program("mcopy") + " -i '" + image + "' '" +
                                         at("c/added.txt") + "' ::/WINDOWS/ADDED.TXT\n");
   EXPECT_EQ(dos::run_command("C:\\ADDFILE"), 0);
   EXPECT_TRUE(dos::file_exists("E:\\WINDOWS\\ADDED.TXT"));

@@ -21,16 +21,10 @@ namespace ts = testing_support;
 
 const char* const kFonts[] = {"4X6.SFP", "CO100RPN.USP", "HV120RPN.USP", "TR100BPN.USP", "TR100RPN.USP"};
 
-std::string tool(const std::string& name) {
-  for (const char* dir : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"})
-    if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
-  return name;
-}
-
 ts::RunResult run_tool(const std::string& name, const std::vector<std::string>& args) {
   ts::RunOptions o;
   o.env["MTOOLS_SKIP_CHECK"] = "1";
-  return ts::run_program(tool(name), args, o);
+  return ts::run_program(ts::system_program(name), args, o);
 }
 
 std::string upper(std::string s) {
@@ -97,7 +91,7 @@ class ImageInstall : public ::testing::TestWithParam<Kind> {
       ASSERT_EQ(truncate(image.c_str(), kPartitionOffset + long(k.kib) * 1024), 0);
       ts::RunOptions o;
       o.input = "start=63, size=" + std::to_string(k.kib * 2) + ", type=0c\n";
-      ASSERT_EQ(ts::run_program(tool("sfdisk"), {"-q", image}, o).status, 0);
+      ASSERT_EQ(ts::run_program(ts::system_program("sfdisk"), {"-q", image}, o).status, 0);
       args.insert(args.end(), {"--offset", "63", image, std::to_string(k.kib)});
     } else {
       args.insert(args.end(), {"-C", image, std::to_string(k.kib)});

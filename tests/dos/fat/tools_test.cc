@@ -19,18 +19,12 @@ using dos::fat::Entry;
 using dos::fat::Volume;
 using Bytes = std::vector<uint8_t>;
 
-std::string tool(const std::string& name) {
-  for (const char* dir : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"})
-    if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
-  return name;
-}
-
 ts::RunResult run(const std::string& name, const std::vector<std::string>& args, const std::string& input = "") {
   ts::RunOptions o;
   o.input = input;
   o.env["MTOOLS_SKIP_CHECK"] = "1";
   o.env["MTOOLS_NO_VFAT"] = "";
-  return ts::run_program(tool(name), args, o);
+  return ts::run_program(ts::system_program(name), args, o);
 }
 
 void must(const std::string& name, const std::vector<std::string>& args, const std::string& input = "") {
