@@ -145,7 +145,8 @@ bool mount(Drive& d) {
 bool refuses_writes(Drive& d) {
   if (!d.read_only) return false;
   if (!d.told_read_only)
-    con_printf("Can't write to drive %c: the disk image %s is read-only.\n", static_cast<char>('A' + d.letter), d.file.c_str());
+    con_printf("Can't write to drive %c: the disk image %s is read-only.\n", static_cast<char>('A' + d.letter),
+               d.file.c_str());
   d.told_read_only = true;
   errno = EROFS;
   return true;
@@ -155,10 +156,9 @@ std::vector<std::string> components(const std::string& rest) {
   std::vector<std::string> parts;
   std::string cur;
   auto push = [&] {
-    if (cur.empty() || cur == ".") {
-    } else if (cur == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else {
+    if (cur == "..") {
+      if (!parts.empty()) parts.pop_back();  // never above the drive's root
+    } else if (!cur.empty() && cur != ".") {
       // "NAME." is NAME without an extension, as in DOS.
       if (cur.back() == '.') cur.erase(cur.find_last_not_of('.') + 1);
       if (!cur.empty()) parts.push_back(cur);
@@ -266,15 +266,13 @@ bool is_image_drive(int letter) {
 
 bool locate(const std::string& dos_path, Place& p) {
   p = Place();
-  std::string rest = dos_path;
-  int letter;
-  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-    letter = std::toupper(static_cast<unsigned char>(rest[0])) - 'A';
-    rest = rest.substr(2);
-  } else {
-    letter = current_drive() - 'A';
-  }
+  // The current directory is always a host folder, so only a path with the letter of
+  // an image drive lies on one.
+  if (dos_path.size() < 2 || dos_path[1] != ':' || !std::isalpha(static_cast<unsigned char>(dos_path[0])))
+    return false;
+  const int letter = std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A';
   if (!is_image_drive(letter)) return false;
+  const std::string rest = dos_path.substr(2);
   p.letter = letter;
   Drive& d = *drives[letter];
   if (!mount(d)) return true;

@@ -36,7 +36,9 @@ struct Place {
   bool pending = false;  // a file of that name is being made (not yet on the image)
   fat::Entry entry;
 };
-// Resolves a DOS path whose drive is an image drive. False when it is not on one.
+// Resolves a DOS path whose drive letter is an image drive's (the current directory is
+// always a host folder, so a path without a letter is never on one). False when it is
+// not on one.
 bool locate(const std::string& dos_path, Place& place);
 
 // The calls below are those of files.h on a place of an image drive, with the same
