@@ -289,6 +289,24 @@ TEST_F(ImageDrive, FullVolumeFailsTheWriteAsAFullDisk) {
   expect_clean_image();
 }
 
+TEST_F(ImageDrive, ASuffixPicksThePartitionOfADisk) {
+  const std::string disk = at("disk2.img");
+  ts::write_file(disk, "");
+  ASSERT_EQ(truncate(disk.c_str(), 8 * 1024 * 1024), 0);
+  ts::RunOptions o;
+  o.input = "start=63, size=4000, type=01\nstart=4096, size=8192, type=06\n";
+  ASSERT_EQ(ts::run_program(ts::system_program("sfdisk"), {"-q", disk}, o).status, 0);
+  ASSERT_EQ(run("mkfs.fat", {"-F", "12", "--offset", "63", disk, "2000"}).status, 0);
+  ASSERT_EQ(run("mkfs.fat", {"-F", "16", "-s", "1", "--offset", "4096", disk, "4096"}).status, 0);
+  ts::write_file(at("two.txt"), "second partition\r\n");
+  ASSERT_EQ(run("mcopy", {"-i", disk + "@@" + std::to_string(4096 * 512), at("two.txt"), "::/TWO.TXT"}).status, 0);
+  map_drives("C=" + at("c") + ";F=" + disk + ";G=" + disk + "@2");
+  EXPECT_TRUE(dos::directory_exists("F:\\"));
+  EXPECT_FALSE(dos::file_exists("F:\\TWO.TXT"));
+  EXPECT_TRUE(dos::file_exists("G:\\TWO.TXT"));
+  EXPECT_EQ(dos::file_length("G:\\TWO.TXT"), 18);
+}
+
 TEST_F(ImageDrive, FullRootDirectoryRefusesANewFileAtOnce) {
   ASSERT_EQ(run("mkfs.fat", {"-C", "-F", "12", "-r", "16", at("small.img"), "720"}).status, 0);
   map_drives("C=" + at("c") + ";F=" + at("small.img"));
