@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,10 +35,47 @@ int err_tag = 0;
 std::vector<std::string> held;
 bool screen_has_terminal = false;
 
+// Output bound for standard output when that is a file or a device other than a terminal
+// (/dev/null): nobody watches a line grow there, so whole lines go out together; the bytes
+// are the same. A terminal or a pipe gets each write at once.
+std::string out_lines;
+constexpr size_t kMaxOutLines = 65536;
+
+// Whether standard output goes through out_lines, learned once.
+bool out_by_lines() {
+  static const bool by_lines = [] {
+    struct stat st;
+    if (fstat(STDOUT_FILENO, &st) != 0) return false;
+    return S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && !isatty(STDOUT_FILENO));
+  }();
+  return by_lines && !out_sink;
+}
+
+// Writes out what out_lines holds; false when not all went.
+bool flush_out_lines() {
+  if (out_lines.empty()) return true;
+  size_t put = fwrite(out_lines.data(), 1, out_lines.size(), stdout);
+  fflush(stdout);
+  bool all = put == out_lines.size();
+  out_lines.clear();
+  return all;
+}
+
+void flush_out_lines_at_exit() { flush_out_lines(); }
+
 // Writes console bytes to the stream's target, translated; false when not all went.
 bool write_through(bool error_stream, const char* buf, size_t size) {
-  FILE* target = error_stream ? (err_sink ? err_sink : stderr) : (out_sink ? out_sink : stdout);
   std::string text = cp437_to_utf8(std::string(buf, size));
+  if (!error_stream && out_by_lines()) {
+    static const bool registered = std::atexit(flush_out_lines_at_exit) == 0;
+    (void)registered;
+    out_lines += text;
+    if (text.find('\n') == std::string::npos && out_lines.size() < kMaxOutLines) return true;
+    return flush_out_lines();
+  }
+  // Standard error may share the file of standard output: what waits goes first.
+  if (error_stream) flush_out_lines();
+  FILE* target = error_stream ? (err_sink ? err_sink : stderr) : (out_sink ? out_sink : stdout);
   size_t put = fwrite(text.data(), 1, text.size(), target);
   fflush(target);
   return put == text.size();
@@ -55,7 +93,8 @@ ssize_t console_write(void* cookie, const char* buf, size_t size) {
   return write_through(cookie == &err_tag, buf, size) ? static_cast<ssize_t>(size) : -1;
 }
 
-// A console stream: unbuffered, so that output appears when it is written, as on DOS.
+// A console stream: unbuffered, so that output appears on a terminal when it is written,
+// as on DOS (into a file it goes a line at a time).
 FILE* make_console(int* tag) {
   cookie_io_functions_t io{};
   io.write = console_write;
@@ -286,6 +325,7 @@ void con_release_held() {
     text.clear();
   }
   if (!all.empty()) write_through(false, all.data(), all.size());
+  flush_out_lines();
 }
 
 void con_screen_shown(bool shown) { screen_has_terminal = shown; }
@@ -301,6 +341,7 @@ int con_printf(const char* format, ...) {
 void con_flush() {
   fflush(con());
   fflush(con_err());
+  flush_out_lines();
 }
 
 void con_bell() {

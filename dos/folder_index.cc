@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@ constexpr size_t kMaxFolders = 64;
 // index and a watch: a program that looks up a few names never pays for watching, which
 // costs its exit some 20 ms.
 constexpr size_t kNamesBeforeIndex = 256;
+// Listings of one folder before it gets a watch all the same: a folder that keeps changing
+// under the lookups (one this program writes in) cannot keep a listing.
+constexpr size_t kListingsBeforeIndex = 3;
 
 constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                     IN_DELETE_SELF | IN_ONLYDIR;
@@ -37,11 +41,24 @@ struct Folder {
   NameIndex names;
 };
 
-// A folder looked up in but not watched yet, and how many names its listings read.
+// A folder looked up in but not watched yet, and how many names its listings read. Its
+// last listing is kept while the folder's modification time stays what it was then, when
+// that time was safely older than the listing (see keep_listing).
 struct Listed {
   dev_t dev = 0;
   ino_t ino = 0;
   size_t names = 0;
+  size_t listings = 0;
+  bool kept = false;
+  struct timespec mtime {};
+  struct timespec ctime {};
+  NameIndex index;
+};
+
+// A file system and whether it stamps folders to the nanosecond.
+struct FileSystem {
+  dev_t dev = 0;
+  bool fine_stamps = false;
 };
 
 struct Watcher {
@@ -50,6 +67,7 @@ struct Watcher {
   bool unavailable = false;  // the system gives no notices: folders are listed each time
   std::vector<Folder> folders;
   std::vector<Listed> listed;  // folders not watched yet (the oldest dropped past kMaxFolders)
+  std::vector<FileSystem> file_systems;  // those met so far
   unsigned long listings = 0;
 };
 
@@ -76,13 +94,19 @@ Watcher& watcher() {
   return the_watcher;
 }
 
-// The names the listings of an unwatched folder read so far.
-size_t& names_listed(Watcher& w, const struct stat& st) {
+// What is known of an unwatched folder.
+Listed& listed_folder(Watcher& w, const struct stat& st) {
   for (Listed& l : w.listed)
-    if (l.dev == st.st_dev && l.ino == st.st_ino) return l.names;
+    if (l.dev == st.st_dev && l.ino == st.st_ino) return l;
   if (w.listed.size() >= kMaxFolders) w.listed.erase(w.listed.begin());
-  w.listed.push_back(Listed{st.st_dev, st.st_ino, 0});
-  return w.listed.back().names;
+  w.listed.emplace_back();
+  w.listed.back().dev = st.st_dev;
+  w.listed.back().ino = st.st_ino;
+  return w.listed.back();
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // Local file systems, where every change to a folder is noticed: ext2-4, XFS, Btrfs,
@@ -104,6 +128,41 @@ bool notices_reliable(const std::string& folder) {
     default:
       return false;
   }
+}
+
+// File systems that stamp a folder's changes to the nanosecond from the kernel's clock:
+// ext2-4, XFS, Btrfs, F2FS, tmpfs, ramfs. (FAT keeps two seconds, exFAT ten milliseconds.)
+bool fine_stamps(Watcher& w, const std::string& folder, dev_t dev) {
+  for (const FileSystem& f : w.file_systems)
+    if (f.dev == dev) return f.fine_stamps;
+  struct statfs fs;
+  bool fine = false;
+  if (statfs(folder.c_str(), &fs) == 0) {
+    switch (static_cast<unsigned long>(fs.f_type)) {
+      case 0xEF53ul: case 0x58465342ul: case 0x9123683Eul: case 0xF2F52010ul:
+      case 0x01021994ul: case 0x858458F6ul:
+        fine = true;
+        break;
+      default:
+        break;
+    }
+  }
+  w.file_systems.push_back(FileSystem{dev, fine});
+  return fine;
+}
+
+// Whether a listing begun at `start` (the kernel's coarse clock, which stamps changes) of
+// a folder stamped `st` may be kept until the stamp changes. Every change from `start` on
+// stamps the folder with `start` or later; a stamp safely older than `start` (by more
+// than a tick of that clock) thus cannot come back from a change the listing missed.
+bool keep_listing(Watcher& w, const std::string& folder, const struct stat& st, const struct timespec& start) {
+  static const long tick_ns = [] {
+    struct timespec res {};
+    return clock_getres(CLOCK_REALTIME_COARSE, &res) == 0 ? res.tv_sec * 1000000000L + res.tv_nsec : 1000000000L;
+  }();
+  const long long stamp = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  const long long begun = start.tv_sec * 1000000000LL + start.tv_nsec;
+  return stamp + 2 * tick_ns < begun && fine_stamps(w, folder, st.st_dev);
 }
 
 Folder* by_watch(Watcher& w, int watch) {
@@ -202,6 +261,8 @@ Folder* start_index(Watcher& w, const std::string& folder, const struct stat& st
 
 bool find_without_case(const std::string& folder, const std::string& name, std::string& found) {
   found.clear();
+  struct timespec start {};
+  clock_gettime(CLOCK_REALTIME_COARSE, &start);
   struct stat st;
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   Watcher& w = watcher();
@@ -212,20 +273,32 @@ bool find_without_case(const std::string& folder, const std::string& name, std::
       return true;
     }
   }
+  Listed& l = listed_folder(w, st);
+  if (l.kept && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim)) {
+    found = index_find(l.index, name);
+    return true;
+  }
   // A folder is watched once listing it again and again would cost more than a watch.
-  size_t& listed = names_listed(w, st);
-  if (listed >= kNamesBeforeIndex) {
+  if (l.names >= kNamesBeforeIndex || l.listings >= kListingsBeforeIndex) {
     if (Folder* f = start_index(w, folder, st)) {
+      w.listed.erase(w.listed.begin() + (&l - w.listed.data()));
       found = index_find(f->names, name);
       return true;
     }
   }
-  // Not watched: a listing of its own for this lookup.
-  NameIndex names;
+  // Not watched: a listing of its own, kept while the folder stays as it is.
+  l.index = NameIndex();
+  l.kept = false;
   ++w.listings;
-  if (!list_into(folder, names)) return false;
-  listed += index_size(names) + 1;
-  found = index_find(names, name);
+  if (!list_into(folder, l.index)) return false;
+  l.names += index_size(l.index) + 1;
+  ++l.listings;
+  found = index_find(l.index, name);
+  if (keep_listing(w, folder, st, start)) {
+    l.kept = true;
+    l.mtime = st.st_mtim;
+    l.ctime = st.st_ctim;
+  }
   return true;
 }
 

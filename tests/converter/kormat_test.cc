@@ -14,6 +14,7 @@
 #include "tests/softfont/pcl_builder.h"
 #include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/tools/child_run.h"
 
 using namespace testing_support;
 using namespace pcl_test;
@@ -473,6 +474,35 @@ TEST_F(KormatSignals, ClosedConsolePipeRemovesWorkingFiles) {
   ASSERT_GT(pid, 0);
   EXPECT_EQ(ending_signal(pid), SIGPIPE);
   EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP"}));
+}
+
+// A console that is a file or /dev/null takes the output a line at a time: the file holds
+// the bytes a pipe gets, progress numbers and messages in their order, standard error
+// (here the same file) included.
+TEST_F(KormatSignals, ConsoleIntoAFileHoldsWhatAPipeGets) {
+  std::vector<Glyph> glyphs;
+  for (int code = 33; code < 60; ++code) glyphs.push_back(glyph(code, 0, 90, 96, 100, 400));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-Z", "-A", "-P12", "-FX", "FONT.USP"},
+        std::vector<std::string>{"-Z", "-FX", "MISSING.USP"}, std::vector<std::string>{"-Q"}}) {
+    clear();
+    put("FONT.USP", font(glyphs));
+    RunResult piped = run(args);
+    clear();
+    put("FONT.USP", font(glyphs));
+    const std::string log = root() + ".console";
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    pid_t pid = fork();
+    if (pid == 0) child_run::exec_on_drive_c(product_program("kormat"), root(), args, fd);
+    close(fd);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, piped.status) << args.back();
+    EXPECT_FALSE(piped.out.empty()) << args.back();
+    EXPECT_EQ(testing_support::read_file(log), piped.out + piped.err) << args.back();
+    unlink(log.c_str());
+  }
 }
 
 TEST_F(Kormat, FailureKeepsEarlierOutput) {
