@@ -169,6 +169,35 @@ TEST_F(FolderIndexTest, ALookupAfterTheFirstNeedsNoListing) {
   EXPECT_EQ(dos::host::folder_listings(), listings);
 }
 
+// A folder last changed well before a lookup keeps that lookup's listing until it
+// changes again: a change by a plain system call, a child program or the layer is seen at
+// the next lookup, and each answer agrees with a fresh listing.
+TEST_F(FolderIndexTest, AListingOfAQuietFolderIsKeptUntilTheFolderChanges) {
+  enter_drive_c();
+  const struct timespec an_hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"file added by a system call", [&] { touch("font.usp"); }},
+      {"file made by a child program", [&] { ASSERT_EQ(dos::run_command("touch " + folder_ + "/NEW.FON"), 0); }},
+      {"case-only rename by a system call",
+       [&] { ASSERT_EQ(rename((folder_ + "/font.usp").c_str(), (folder_ + "/Font.Usp").c_str()), 0); }},
+      {"delete through the layer", [&] { ASSERT_EQ(dos::remove_file("C:\\F\\NEW.FON"), 0); }},
+      {"file removed by a system call", [&] { ASSERT_EQ(unlink((folder_ + "/Font.Usp").c_str()), 0); }},
+  };
+  touch("OTHER.PFM");
+  for (const Step& s : steps) {
+    ASSERT_EQ(utimensat(AT_FDCWD, folder_.c_str(), an_hour_ago, 0), 0);
+    EXPECT_EQ(dos::host::find_entry(folder_, "other.pfm"), "OTHER.PFM") << s.what;
+    const unsigned long listings = dos::host::folder_listings();
+    expect_agreement(std::string("(kept) before ") + s.what);
+    EXPECT_EQ(dos::host::folder_listings(), listings) << s.what;
+    s.change();
+    expect_agreement(s.what);
+  }
+}
+
 TEST_F(FolderIndexTest, AChildMadeByForkKeepsTheParentsIndexCurrent) {
   touch("A.USP");
   ASSERT_TRUE(indexed_after_lookups());
