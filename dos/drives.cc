@@ -251,14 +251,18 @@ bool drive_exists(char letter) {
   return host::is_directory(drive_root(letter));
 }
 
-std::string to_dos(const std::string& host_path) {
-  std::string path = real_folder_path(host::normalize(host_path));
+// The DOS path of an absolute host path that is normal and real.
+static std::string real_to_dos(const std::string& path) {
   int letter;
   std::string rest;
   if (!locate(path, letter, rest)) return "";
   std::string out = std::string(1, static_cast<char>('A' + letter)) + ":\\";
   for (char c : rest) out += (c == '/') ? '\\' : c;
   return out;
+}
+
+std::string to_dos(const std::string& host_path) {
+  return real_to_dos(real_folder_path(host::normalize(host_path)));
 }
 
 bool is_host_path(const std::string& arg) {
@@ -273,7 +277,8 @@ std::string argument_path(const std::string& arg) {
 
 std::string current_directory() {
   std::string cwd = host::working_directory();
-  std::string dos = cwd.empty() ? "" : to_dos(cwd);
+  // The working directory is a real path already.
+  std::string dos = cwd.empty() ? "" : real_to_dos(cwd);
   return dos.empty() ? "Z:\\" : dos;
 }
 

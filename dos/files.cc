@@ -488,8 +488,7 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
   bool want_dirs = (attrib & kAttrDirectory) != 0;
   std::vector<std::string> names = host::folder_names(host_folder);
   // A folder other than a drive's root holds "." and ".." as in DOS.
-  std::string dos_folder = to_dos(host_folder);
-  if (want_dirs && dos_folder.size() > 3) {
+  if (want_dirs && to_dos(host_folder).size() > 3) {
     names.insert(names.begin(), "..");
     names.insert(names.begin(), ".");
   }

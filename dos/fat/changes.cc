@@ -35,12 +35,23 @@ bool read_fsinfo(Volume& v, std::vector<uint8_t>& s) {
          get32(s.data(), fsinfo::StrucSig) == 0x61417272;
 }
 
+// Syncs the medium: every write so far has reached it.
+bool sync_now(Volume& v) {
+  if (!v.device->sync()) return false;
+  v.entry_unsynced = false;
+  return true;
+}
+
+// Syncs the medium when the last directory write is not synced yet: before any write
+// that must reach the medium after it.
+bool settle(Volume& v) { return !v.entry_unsynced || sync_now(v); }
+
 // Before the first change of the FAT: the FSInfo free count marked unknown, synced.
 bool mark_fsinfo_unknown(Volume& v) {
   std::vector<uint8_t> s;
   if (v.fsinfo_unknown || !read_fsinfo(v, s)) return true;
   put32(s.data(), fsinfo::Free_Count, 0xFFFFFFFF);
-  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !v.device->sync()) return false;
+  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !sync_now(v)) return false;
   v.fsinfo_unknown = true;
   return true;
 }
@@ -66,7 +77,7 @@ bool commit_fat(Volume& v) {
     }
     a = b;
   }
-  if (!v.device->sync()) return false;
+  if (!sync_now(v)) return false;
   v.copies_differ = false;
   return true;
 }
@@ -118,8 +129,11 @@ bool write_dir_sector(Volume& v, const Directory& d, uint32_t sector) {
 }
 
 // Writes the directory sectors of `others` that do not hold `main`, syncs, then writes
-// the one sector holding `main` and syncs: the entry in `main` changes in one write.
+// the one sector holding `main`: the entry in `main` changes in one write. That write is
+// synced before the next directory write or freeing of clusters (settle), or by the next
+// sync, whichever comes first: nothing written later depends on it before then.
 bool commit_slots(Volume& v, size_t dir, uint32_t main, const std::vector<uint32_t>& others) {
+  if (!settle(v)) return false;
   const Directory& d = v.dirs[dir];
   const uint32_t per = v.layout.bytes_per_sector / dirent::kSize;
   std::vector<uint32_t> sectors;
@@ -129,8 +143,10 @@ bool commit_slots(Volume& v, size_t dir, uint32_t main, const std::vector<uint32
   sectors.erase(std::unique(sectors.begin(), sectors.end()), sectors.end());
   for (uint32_t s : sectors)
     if (!write_dir_sector(v, d, s)) return false;
-  if (!sectors.empty() && !v.device->sync()) return false;
-  return write_dir_sector(v, d, main / per) && v.device->sync();
+  if (!sectors.empty() && !sync_now(v)) return false;
+  if (!write_dir_sector(v, d, main / per)) return false;
+  v.entry_unsynced = true;
+  return true;
 }
 
 // The long-name entries just before a short entry, which belong to it.
@@ -208,7 +224,8 @@ int new_name(const Volume& v, size_t dir, const std::string& name, RawName& raw)
 
 // Frees a chain that no entry names any more, synced.
 int free_old_chain(Volume& v, uint32_t first) {
-  if (first == 0) return 0;
+  if (first == 0) return settle(v) ? 0 : failed(v);
+  if (!settle(v)) return failed(v);
   free_chain(v, chain(v, first));
   return commit_fat(v) ? 0 : failed(v);
 }
@@ -351,11 +368,12 @@ int make_directory(Volume& v, size_t dir, const std::string& name, Stamp stamp) 
 
 int sync_volume(Volume& v) {
   if (v.broken) return EIO;
+  if (!settle(v)) return failed(v);
   std::vector<uint8_t> s;
   if (!v.fsinfo_unknown || !read_fsinfo(v, s)) return 0;
   put32(s.data(), fsinfo::Free_Count, v.free_clusters);
   put32(s.data(), fsinfo::Nxt_Free, v.next_free);
-  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !v.device->sync()) return failed(v);
+  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !sync_now(v)) return failed(v);
   v.fsinfo_unknown = false;
   return 0;
 }
