@@ -135,6 +135,9 @@ bool mount(Drive& d) {
     return false;
   }
   d.volume.read_only = d.read_only;
+  // New files reach the image together at the next other change, before a child program
+  // starts and at the end of the run (sync_volume): one sync for a run of them.
+  d.volume.hold_new_entries = true;
   static bool sync_registered = false;
   if (!sync_registered) sync_registered = std::atexit(sync_at_exit) == 0;
   d.state = Drive::State::kMounted;

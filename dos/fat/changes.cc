@@ -42,9 +42,23 @@ bool sync_now(Volume& v) {
   return true;
 }
 
-// Syncs the medium when the last directory write is not synced yet: before any write
-// that must reach the medium after it.
-bool settle(Volume& v) { return !v.entry_unsynced || sync_now(v); }
+bool write_dir_sector(Volume& v, const Directory& d, uint32_t sector);
+
+// Before any write that must reach the medium after the directory writes made or held so
+// far: the data of held new files synced, their directory sectors written, and the last
+// directory write synced.
+bool settle(Volume& v) {
+  if (!v.held_sectors.empty()) {
+    if (!sync_now(v)) return false;
+    std::sort(v.held_sectors.begin(), v.held_sectors.end());
+    v.held_sectors.erase(std::unique(v.held_sectors.begin(), v.held_sectors.end()), v.held_sectors.end());
+    for (const auto& [dir, sector] : v.held_sectors)
+      if (!write_dir_sector(v, v.dirs[dir], sector)) return false;
+    v.held_sectors.clear();
+    v.entry_unsynced = true;
+  }
+  return !v.entry_unsynced || sync_now(v);
+}
 
 // Before the first change of the FAT: the FSInfo free count marked unknown, synced.
 bool mark_fsinfo_unknown(Volume& v) {
@@ -56,8 +70,9 @@ bool mark_fsinfo_unknown(Volume& v) {
   return true;
 }
 
-// Writes the changed FAT sectors into every FAT copy kept, then syncs.
-bool commit_fat(Volume& v) {
+// Writes the changed FAT sectors into every FAT copy kept, then syncs unless `sync` is
+// false.
+bool commit_fat(Volume& v, bool sync = true) {
   if (!mark_fsinfo_unknown(v)) return false;
   const Layout& l = v.layout;
   const uint64_t copy_bytes = uint64_t{l.fat_sectors} * l.bytes_per_sector;
@@ -77,7 +92,7 @@ bool commit_fat(Volume& v) {
     }
     a = b;
   }
-  if (!sync_now(v)) return false;
+  if (sync && !sync_now(v)) return false;
   v.copies_differ = false;
   return true;
 }
@@ -108,15 +123,15 @@ size_t clusters_for(const Volume& v, size_t length) {
   return (length + v.layout.cluster_bytes - 1) / v.layout.cluster_bytes;
 }
 
-// Step 1: the data in a new chain, its FAT entries in every copy, synced. The first
-// cluster in `first` (0 for no data). False when a write failed.
-bool put_data(Volume& v, const std::vector<uint8_t>& data, uint32_t& first) {
+// Step 1: the data in a new chain, its FAT entries in every copy, synced unless `sync` is
+// false. The first cluster in `first` (0 for no data). False when a write failed.
+bool put_data(Volume& v, const std::vector<uint8_t>& data, uint32_t& first, bool sync = true) {
   std::vector<uint32_t> clusters;
   first = 0;
   if (data.empty()) return true;
   if (!allocate(v, clusters_for(v, data.size()), clusters)) return false;
   first = clusters[0];
-  return write_clusters(v, clusters, data.data(), data.size()) && commit_fat(v);
+  return write_clusters(v, clusters, data.data(), data.size()) && commit_fat(v, sync);
 }
 
 uint8_t* slot_bytes(Directory& d, uint32_t slot) { return d.raw.data() + size_t{slot} * dirent::kSize; }
@@ -206,6 +221,12 @@ int take_slot(Volume& v, size_t dir, size_t reserve, uint32_t& slot) {
   return 0;
 }
 
+// Whether taking `slot` moves the end mark to the slot after it.
+bool end_mark_to_move(const Directory& d, uint32_t slot) {
+  return d.raw[size_t{slot} * dirent::kSize] == dirent::kEnd && slot + 1 < slot_count(d) &&
+         d.raw[size_t{slot + 1} * dirent::kSize] != dirent::kEnd;
+}
+
 // The slot after a taken end-of-directory slot keeps the end mark; the slots to write
 // for that.
 std::vector<uint32_t> keep_end_mark(Directory& d, uint32_t slot) {
@@ -239,18 +260,27 @@ int create_file(Volume& v, size_t dir, const std::string& name, const std::vecto
   if (int e = new_name(v, dir, name, raw)) return e;
   uint32_t slot;
   if (int e = take_slot(v, dir, clusters_for(v, data.size()), slot)) return e;
+  // On a volume that holds new entries, a new entry that is the only change to its
+  // folder is held: its sector is written (after a sync of its data) by the next change
+  // that is not a new file or by sync_volume, so that new files made one after another
+  // share one sync.
+  const uint32_t per = v.layout.bytes_per_sector / dirent::kSize;
+  const bool hold = v.hold_new_entries && !end_mark_to_move(v.dirs[dir], slot);
+  if (!hold && !settle(v)) return failed(v);
   uint32_t first;
-  if (!put_data(v, data, first)) return failed(v);
+  if (!put_data(v, data, first, !hold)) return failed(v);
   Directory& d = v.dirs[dir];
   std::vector<uint32_t> others = keep_end_mark(d, slot);
   fill_entry(v, slot_bytes(d, slot), raw, attrib, first, static_cast<uint32_t>(data.size()), stamp);
-  if (!commit_slots(v, dir, slot, others)) return failed(v);
+  if (hold) v.held_sectors.emplace_back(dir, slot / per);
+  else if (!commit_slots(v, dir, slot, others)) return failed(v);
   d.index[shown_name(raw)] = slot;
   return 0;
 }
 
 int rewrite_file(Volume& v, const Entry& file, const std::vector<uint8_t>& data, Stamp stamp) {
   if (int e = refusal(v)) return e;
+  if (!settle(v)) return failed(v);
   if (file.attrib & (kAttrReadOnly | kAttrDirectory)) return EACCES;
   if (clusters_for(v, data.size()) > v.free_clusters) return ENOSPC;
   uint32_t first;
@@ -271,6 +301,7 @@ int rewrite_file(Volume& v, const Entry& file, const std::vector<uint8_t>& data,
 
 int replace_file(Volume& v, const Entry& from, const std::string& to_name) {
   if (int e = refusal(v)) return e;
+  if (!settle(v)) return failed(v);
   if (from.attrib & kAttrDirectory) return EACCES;
   Entry to;
   if (!find_entry(v, from.dir, to_name, to)) return rename_entry(v, from, to_name);
@@ -300,6 +331,7 @@ int replace_file(Volume& v, const Entry& from, const std::string& to_name) {
 
 int rename_entry(Volume& v, const Entry& entry, const std::string& new_name_text) {
   if (int e = refusal(v)) return e;
+  if (!settle(v)) return failed(v);
   RawName raw;
   std::string why;
   if (!make_short_name(new_name_text, raw, why)) return EINVAL;
@@ -326,6 +358,7 @@ int rename_entry(Volume& v, const Entry& entry, const std::string& new_name_text
 
 int remove_file(Volume& v, const Entry& file) {
   if (int e = refusal(v)) return e;
+  if (!settle(v)) return failed(v);
   if (file.attrib & (kAttrReadOnly | kAttrDirectory)) return EACCES;
   Directory& d = v.dirs[file.dir];
   std::vector<uint32_t> long_name = long_name_slots(d, file.slot);
@@ -339,6 +372,7 @@ int remove_file(Volume& v, const Entry& file) {
 int make_directory(Volume& v, size_t dir, const std::string& name, Stamp stamp) {
   RawName raw;
   if (int e = refusal(v)) return e;
+  if (!settle(v)) return failed(v);
   if (int e = new_name(v, dir, name, raw)) return e;
   uint32_t slot;
   if (int e = take_slot(v, dir, 1, slot)) return e;

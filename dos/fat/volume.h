@@ -7,9 +7,11 @@
 //   1. file data (whole clusters) and its new cluster chain in every FAT copy (only the
 //      active one when a FAT32 volume mirrors none), then a sync;
 //   2. one write of one sector holding the directory entry that makes the file visible
-//      or switches its name to the new chain and size, synced by the next change or by
-//      sync_volume, before any other directory write (a new file's entry can thus
-//      share the sync of the next file's data);
+//      or switches its name to the new chain and size, synced before any other directory
+//      write or by sync_volume. On a volume that holds new entries (hold_new_entries), a
+//      new file's entry (and its data's sync) waits for the next change that is not a new
+//      file, or for sync_volume: new files made in a row share one sync, and each is
+//      there or not at a stop;
 //   3. only then the old chain freed in every FAT copy, then a sync.
 // A stop at any instant leaves at worst clusters that no entry owns (lost clusters),
 // never an entry pointing at free clusters or a wrong size. A FAT32 volume's FSInfo
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "dos/fat/block_device.h"
@@ -98,6 +101,8 @@ struct Volume {
   bool fsinfo_unknown = false;  // FSInfo's count marked unknown on the medium
   bool copies_differ = false;   // the FAT copies on the medium differ: all rewritten at the first change
   bool entry_unsynced = false;  // the last directory write is not synced yet
+  bool hold_new_entries = false;  // new files' entries wait for the next other change or sync_volume
+  std::vector<std::pair<size_t, uint32_t>> held_sectors;  // (folder, sector) of new entries not written yet
   bool broken = false;          // a write failed: no further change
   bool read_only = false;
 };

@@ -219,6 +219,9 @@ TEST_F(ImageDrive, AWorkingFileReachesTheImageOnlyWhenPutInPlace) {
   fclose(f);
   EXPECT_FALSE(on_image(image, "/WINDOWS/TR100RPS.FNT", copy));
   dos::unmark_on_signal(mark);
+  // A new file's entry reaches the image at the next write-out: here the one made before a
+  // child program starts.
+  ASSERT_EQ(dos::run_command("true"), 0);
   EXPECT_TRUE(on_image(image, "/WINDOWS/TR100RPS.FNT", copy));
   // One abandoned (removed while marked) never does.
   f = dos::create_new_marked_file("E:\\WINDOWS\\WIN.$$1", "wb", mark);
@@ -227,6 +230,7 @@ TEST_F(ImageDrive, AWorkingFileReachesTheImageOnlyWhenPutInPlace) {
   EXPECT_EQ(dos::remove_file("E:\\WINDOWS\\WIN.$$1"), 0);
   dos::unmark_on_signal(mark);
   EXPECT_FALSE(dos::file_exists("E:\\WINDOWS\\WIN.$$1"));
+  ASSERT_EQ(dos::run_command("true"), 0);
   expect_clean_image();
   EXPECT_EQ(mtools_read("/WINDOWS/WIN.$$1"), "<missing>");
 }

@@ -58,20 +58,28 @@ TEST_P(Crash, EveryFailedWriteLeavesTheOldOrTheNewFile) {
          return dos::fat::create_file(v, 0, "WIN.INI", new_content, {});
        }},
       {"mkdir", [&](Volume& v) { return dos::fat::make_directory(v, 0, "NEWDIR", {}); }},
+      {"new files, then a rewrite", [&](Volume& v) {
+         for (const char* name : {"A.FNT", "B.FNT", "C.FNT"})
+           if (int e = dos::fat::create_file(v, 0, name, new_content, {})) return e;
+         return dos::fat::rewrite_file(v, entry(v, "WIN.INI"), new_content, {});
+       }},
   };
   for (const Change& change : changes) {
+   // Each change with the new entries written at once, and held for the next change.
+   for (bool hold : {false, true}) {
     for (int k = 1;; ++k) {
       MemoryDevice dev(start);
       Volume v;
       std::string error;
       ASSERT_TRUE(dos::fat::mount(dev, v, error)) << error;
+      v.hold_new_entries = hold;
       dev.fail_write = k;
       int status = change.run(v);
       if (status == 0) status = dos::fat::sync_volume(v);
       const bool reached = dev.failing;
       MemoryDevice after(dev.bytes);
       Volume w;
-      ASSERT_TRUE(dos::fat::mount(after, w, error)) << change.name << ", write " << k << " failed: " << error;
+      ASSERT_TRUE(dos::fat::mount(after, w, error)) << change.name << (hold ? " (held)" : "") << ", write " << k << " failed: " << error;
       Entry win;
       if (dos::fat::find_entry(w, 0, "WIN.INI", win)) {
         Bytes got;
@@ -80,6 +88,18 @@ TEST_P(Crash, EveryFailedWriteLeavesTheOldOrTheNewFile) {
       } else {
         EXPECT_TRUE(std::string(change.name) == "remove" || std::string(change.name) == "create")
             << change.name << ", write " << k << ": WIN.INI is gone";
+      }
+      // A new file is there whole or not at all.
+      for (const char* name : {"A.FNT", "B.FNT", "C.FNT"}) {
+        Entry made;
+        const bool made_all = !reached && std::string(change.name) == "new files, then a rewrite";
+        if (!dos::fat::find_entry(w, 0, name, made)) {
+          EXPECT_FALSE(made_all) << change.name << (hold ? " (held)" : "") << ": " << name << " is missing";
+          continue;
+        }
+        Bytes got;
+        ASSERT_TRUE(dos::fat::read_file(w, made, got));
+        EXPECT_TRUE(got == new_content) << change.name << ", write " << k << ": " << name;
       }
       if (!reached) {
         EXPECT_EQ(status, 0) << change.name;
@@ -90,6 +110,7 @@ TEST_P(Crash, EveryFailedWriteLeavesTheOldOrTheNewFile) {
       EXPECT_EQ(dos::fat::create_file(v, 0, "LATER.TXT", text(1, 'l'), {}), EIO) << "a failed volume takes no change";
       ASSERT_LT(k, 100) << change.name << " never finished";
     }
+   }
   }
 }
 
