@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "dos/drives.h"
+#include "dos/folder_index.h"
 #include "dos/host.h"
 #include "dos/image_drive.h"
 
@@ -486,7 +487,7 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
   if (!host::is_directory(host_folder)) return false;
 
   bool want_dirs = (attrib & kAttrDirectory) != 0;
-  std::vector<std::string> names = host::folder_names(host_folder);
+  std::vector<std::string> names = host::indexed_folder_names(host_folder);
   // A folder other than a drive's root holds "." and ".." as in DOS.
   if (want_dirs && to_dos(host_folder).size() > 3) {
     names.insert(names.begin(), "..");

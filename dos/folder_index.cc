@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dos/host.h"
 #include "dos/name_index.h"
 
 namespace dos {
@@ -257,49 +258,58 @@ Folder* start_index(Watcher& w, const std::string& folder, const struct stat& st
   return &w.folders.back();
 }
 
-}  // namespace
-
-bool find_without_case(const std::string& folder, const std::string& name, std::string& found) {
-  found.clear();
+// The index of a folder's names as they are now: its watched index, its kept listing, or
+// a listing made now. nullptr when `folder` is no folder that can be read.
+const NameIndex* current_index(const std::string& folder) {
   struct timespec start {};
   clock_gettime(CLOCK_REALTIME_COARSE, &start);
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   Watcher& w = watcher();
   take_notices(w);
-  for (const Folder& f : w.folders) {
-    if (f.dev == st.st_dev && f.ino == st.st_ino) {
-      found = index_find(f.names, name);
-      return true;
-    }
-  }
+  for (const Folder& f : w.folders)
+    if (f.dev == st.st_dev && f.ino == st.st_ino) return &f.names;
   Listed& l = listed_folder(w, st);
-  if (l.kept && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim)) {
-    found = index_find(l.index, name);
-    return true;
-  }
+  if (l.kept && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim)) return &l.index;
   // A folder is watched once listing it again and again would cost more than a watch.
   if (l.names >= kNamesBeforeIndex || l.listings >= kListingsBeforeIndex) {
     if (Folder* f = start_index(w, folder, st)) {
       w.listed.erase(w.listed.begin() + (&l - w.listed.data()));
-      found = index_find(f->names, name);
-      return true;
+      return &f->names;
     }
   }
   // Not watched: a listing of its own, kept while the folder stays as it is.
   l.index = NameIndex();
   l.kept = false;
   ++w.listings;
-  if (!list_into(folder, l.index)) return false;
+  if (!list_into(folder, l.index)) return nullptr;
   l.names += index_size(l.index) + 1;
   ++l.listings;
-  found = index_find(l.index, name);
   if (keep_listing(w, folder, st, start)) {
     l.kept = true;
     l.mtime = st.st_mtim;
     l.ctime = st.st_ctim;
   }
+  return &l.index;
+}
+
+}  // namespace
+
+bool find_without_case(const std::string& folder, const std::string& name, std::string& found) {
+  found.clear();
+  const NameIndex* index = current_index(folder);
+  if (!index) return false;
+  found = index_find(*index, name);
   return true;
+}
+
+std::vector<std::string> indexed_folder_names(const std::string& folder) {
+  std::vector<std::string> names;
+  const NameIndex* index = current_index(folder);
+  if (!index) return names;
+  for (const auto& group : index->groups) names.insert(names.end(), group.second.begin(), group.second.end());
+  std::sort(names.begin(), names.end(), name_less);
+  return names;
 }
 
 void forget_folder_indexes() { drop_all(watcher()); }

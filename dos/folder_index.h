@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace dos {
 namespace host {
@@ -14,6 +15,10 @@ namespace host {
 // several, into `found` ("" when there is none). False when `folder` is no folder that
 // can be read.
 bool find_without_case(const std::string& folder, const std::string& name, std::string& found);
+
+// The names `folder` holds ("." and ".." left out), in name order, from its index when it
+// has one; empty when it is no folder that can be read.
+std::vector<std::string> indexed_folder_names(const std::string& folder);
 
 // Forgets every folder's index; the next lookups list their folders again.
 void forget_folder_indexes();

@@ -103,6 +103,7 @@ class FolderIndexTest : public DosTest {
       EXPECT_EQ(dos::host::find_entry(folder_, q), listed_answer(folder_, q))
           << "after " << after << ", looking up " << q;
     }
+    EXPECT_EQ(dos::host::indexed_folder_names(folder_), dos::host::folder_names(folder_)) << "after " << after;
   }
 
   std::string folder_;
