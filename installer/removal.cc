@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,38 +72,35 @@ void delete_if_present(const std::string& path) {
   if (!path.empty() && dos::file_exists(path)) dos::remove_file(path);
 }
 
-// True when a soft-font line of the document (of any printer) names the path as its PFM
-// or font file: a font that stays installed still needs it.
-bool named_by_a_line(winconfig::WinIniDoc& doc, const std::string& path) {
+// What the soft-font lines of the document (of every printer) name, folded: the PFM and
+// font file paths, and the base names of the font files. Read once, for judgements made
+// while the lines stay as they are.
+struct NamedByLines {
+  std::unordered_set<std::string> paths;
+  std::unordered_set<std::string> font_bases;
+};
+
+NamedByLines named_by_lines(winconfig::WinIniDoc& doc) {
+  NamedByLines named;
   for (int p = winconfig::find_line("SoftFont", doc, 0); p > 0;
        p = winconfig::find_line("SoftFont", doc, p)) {
     const std::string& text = common::get_nth(doc, p)->text;
     if (!winconfig::is_soft_font_line(text)) continue;
     const std::string value = text.substr(text.find('=') + 1);
     const std::size_t comma = value.find(',');
-    const std::string pfm = comma == std::string::npos ? value : value.substr(0, comma);
-    if (common::same_name(pfm, path) || common::same_name(winconfig::soft_font_path(text), path)) return true;
+    named.paths.insert(folded(comma == std::string::npos ? value : value.substr(0, comma)));
+    named.paths.insert(folded(winconfig::soft_font_path(text)));
+    named.font_bases.insert(folded(common::base_name(winconfig::soft_font_file_name(text))));
   }
-  return false;
+  return named;
 }
 
-// True when a soft-font line of the document names a font file with this base name: the
-// font is still installed (for another printer), and so still uses its screen font.
-bool font_still_registered(winconfig::WinIniDoc& doc, const std::string& base) {
-  for (int p = winconfig::find_line("SoftFont", doc, 0); p > 0;
-       p = winconfig::find_line("SoftFont", doc, p)) {
-    const std::string& text = common::get_nth(doc, p)->text;
-    if (winconfig::is_soft_font_line(text) &&
-        common::same_name(common::base_name(winconfig::soft_font_file_name(text)), base))
-      return true;
-  }
-  return false;
-}
-
-// Deletes the files a removed font leaves behind that no remaining line still names.
+// Deletes the files a removed font leaves behind that no remaining line still names as
+// its PFM or font file.
 void delete_unused(winconfig::WinIniDoc& doc, const std::vector<std::string>& paths) {
+  const NamedByLines named = named_by_lines(doc);
   for (const std::string& path : paths)
-    if (!path.empty() && !named_by_a_line(doc, path)) delete_if_present(path);
+    if (!path.empty() && !named.paths.count(folded(path))) delete_if_present(path);
 }
 
 // Soft-font lines in the chosen printer's section.
@@ -136,6 +134,8 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
     winconfig::ScreenFontEntry own = winconfig::screen_font_entry_of(e.file_name);
     if (!own.key.empty()) selected[folded(own.key)].emplace_back(&e, std::move(own));
   }
+  // A font whose soft-font line (of another printer) stays still uses its screen font.
+  const std::unordered_set<std::string> registered = named_by_lines(doc).font_bases;
   std::unordered_map<std::string, int> entries_naming;
   for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
        p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
@@ -159,7 +159,7 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
         }
       }
     }
-    if (!match || font_still_registered(doc, entry.key)) continue;
+    if (!match || registered.count(folded(entry.key))) continue;
     common::del_nth(doc, p);
     --p;
     const bool still_named = --entries_naming[folded(value)] > 0;
