@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "converter/glyph_names.h"
 
 namespace kormat {
@@ -170,7 +174,24 @@ class HexOut {
       if (len_ + 2 > buf_.size()) flush();
       const size_t take = std::min(n, (buf_.size() - len_) / 2);
       char* to = &buf_[len_];
-      for (size_t i = 0; i < take; ++i, to += 2) std::memcpy(to, kPairs.digits[bytes[i]], 2);
+      size_t i = 0;
+#ifdef __SSE2__
+      // Sixteen bytes at a time: each nibble becomes '0'-'9' or 'a'-'f', high one first.
+      const __m128i low_nibbles = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
+      const __m128i zero_digit = _mm_set1_epi8('0'), to_letters = _mm_set1_epi8('a' - '0' - 10);
+      auto digits = [&](__m128i nibbles) {
+        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), to_letters);
+        return _mm_add_epi8(_mm_add_epi8(nibbles, zero_digit), letters);
+      };
+      for (; i + 16 <= take; i += 16, to += 32) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles);
+        const __m128i low = _mm_and_si128(v, low_nibbles);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), digits(_mm_unpacklo_epi8(high, low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), digits(_mm_unpackhi_epi8(high, low)));
+      }
+#endif
+      for (; i < take; ++i, to += 2) std::memcpy(to, kPairs.digits[bytes[i]], 2);
       len_ += 2 * take;
       bytes += take;
       n -= take;
