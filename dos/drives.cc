@@ -291,6 +291,21 @@ int change_directory(const std::string& dos_path) {
 }
 
 std::string to_host(const std::string& dos_path) {
+  host::Known known;
+  return host::to_host_known(dos_path, known);
+}
+
+bool host::stat_known(const std::string& host_path, const Known& known, struct stat& st) {
+  if (known.what == Known::What::kMissing) return false;
+  if (known.what == Known::What::kStatus) {
+    st = known.status;
+    return true;
+  }
+  return !host_path.empty() && stat(host_path.c_str(), &st) == 0;
+}
+
+std::string host::to_host_known(const std::string& dos_path, Known& known) {
+  known = Known();
   std::string rest = dos_path;
   char letter = 0;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
@@ -338,10 +353,18 @@ std::string to_host(const std::string& dos_path) {
   for (size_t i = 0; i + 1 < parts.size(); ++i) folder = host::join(folder, parts[i]);
   const std::string exact = host::join(folder, parts.back());
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) return exact;
+  if (lstat(exact.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      known.what = host::Known::What::kStatus;
+      known.status = st;
+    }
+    return exact;
+  }
   std::string spelled;
-  if (host::find_without_case(folder, parts.back(), spelled))
+  if (host::find_without_case(folder, parts.back(), spelled)) {
+    if (spelled.empty()) known.what = host::Known::What::kMissing;
     return host::join(folder, spelled.empty() ? parts.back() : spelled);
+  }
 
   std::string host = base;
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -119,7 +119,10 @@ std::string to_host_for_create(const std::string& path) {
 bool file_exists(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::file_exists(ip);
-  if (host::is_plain_file(to_host(path))) return true;
+  host::Known known;
+  const std::string host = host::to_host_known(path, known);
+  struct stat st;
+  if (host::stat_known(host, known, st) && S_ISREG(st.st_mode)) return true;
   return !executable_without_extension(path).empty();
 }
 
@@ -151,8 +154,9 @@ long file_length(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::file_length(ip);
   struct stat st;
-  std::string host = to_host(path);
-  if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  host::Known known;
+  std::string host = host::to_host_known(path, known);
+  if (host.empty() || !host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long>(st.st_size);
 }
 
@@ -298,10 +302,12 @@ FILE* create_new_file(const std::string& path, const char* mode) {
 bool may_write_file(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::may_write_file(ip);
-  std::string host = to_host(path);
+  host::Known known;
+  std::string host = host::to_host_known(path, known);
   struct stat st;
   if (host.empty()) return true;  // no such folder: nothing in the way (the create will tell)
-  if (stat(host.c_str(), &st) != 0) return errno == ENOENT;
+  if (known.what == host::Known::What::kMissing) return true;
+  if (!host::stat_known(host, known, st)) return errno == ENOENT;
   if (!S_ISREG(st.st_mode)) return false;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
   return access(host.c_str(), W_OK) == 0;

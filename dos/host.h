@@ -2,6 +2,8 @@
 // case-insensitive name lookup in host folders.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,17 @@ std::string normalize(const std::string& path);
 
 // The host working directory, "" when it cannot be determined.
 std::string working_directory();
+
+// What the lookup of a host path learned of its entry on the way: nothing, that there
+// is none, or its status (lstat of an entry that is no symbolic link).
+struct Known {
+  enum class What { kNothing, kMissing, kStatus } what = What::kNothing;
+  struct stat status {};
+};
+// to_host, telling what it learned of the entry it names.
+std::string to_host_known(const std::string& dos_path, Known& known);
+// stat of a host path, answered from `known` when that holds it. False when it is missing.
+bool stat_known(const std::string& host_path, const Known& known, struct stat& st);
 
 bool is_directory(const std::string& host_path);
 bool is_plain_file(const std::string& host_path);
