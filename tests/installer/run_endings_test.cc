@@ -287,6 +287,12 @@ TEST(RunEndings, EveryWayARunEnds) {
        "***\a Illegal HP Soft Font. Exiting program.\n", "TR100RPN.USP  not installed\n", unchanged},
       {"no font selected", nothing, {"NOSUCH.USP", "/s-"}, 0, "c/WINDOWS", 1,
        "***\a Can't find font NOSUCH.USP\nNo fonts selected!\n", "No fonts selected!\n", unchanged},
+      // A font named again after it was installed is said to be installed already.
+      {"a font installed already",
+       [](const Drives& d) { d.run({"TR100RPN.USP", "/s-"}, 0, ""); },
+       {"TR100RPN.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       "***\a TR100RPN.USP is installed already: /aR installs it again.\nNo fonts selected!\n",
+       "No fonts selected!\n", [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }},
       {"an option error", nothing, {"TR100RPN.USP", "/xq"}, 0, "c/WINDOWS", 1, usage_end, kNoLog, unchanged},
       {"the setup menu without a terminal", nothing, {}, 0, "c/WINDOWS", 1,
        "***\a Input ended in the setup menu: nothing was done.\n", kNoLog, unchanged},
