@@ -680,7 +680,7 @@ int sync_stream(FILE* stream) {
     if (fflush(stream) != 0 || (raw != stream && fflush(raw) != 0)) return -1;
     // A marked working file reaches the image when it is put in place.
     if (marked_held(*s)) return 0;
-    return write_out(*s) == 0 ? 0 : -1;
+    return write_out(*s) == 0 && fat::sync_volume(drive_of(*s).volume) == 0 ? 0 : -1;
   }
   return 1;
 }
