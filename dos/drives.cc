@@ -11,7 +11,9 @@
 #include <cctype>
 #include <cerrno>
 
+#include "dos/fat/disk_image.h"
 #include "dos/host.h"
+#include "dos/image_drive.h"
 
 namespace dos {
 namespace host {
@@ -137,8 +139,16 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// True when a DOSDRIVES entry names a disk image: a plain file, or one with a
+// partition suffix ("disk.img@2").
+bool names_image(const std::string& path) {
+  std::string file;
+  return host::is_plain_file(path) || (fat::partition_suffix(path, file) != 0 && host::is_plain_file(file));
+}
+
 void load(DriveMap& m) {
   m.root.fill("");
+  for (int l = 0; l < 26; ++l) image::set_drive(l, "");
   const char* value = getenv("DOSDRIVES");
   const std::string mapping = value ? trim(value) : "";
   bool any = false;
@@ -153,7 +163,9 @@ void load(DriveMap& m) {
       continue;
     std::string folder = trim(entry.substr(2));
     if (folder.empty()) continue;
-    m.root[std::toupper(static_cast<unsigned char>(entry[0])) - 'A'] = drive_folder(folder);
+    const int letter = std::toupper(static_cast<unsigned char>(entry[0])) - 'A';
+    if (names_image(host::normalize(folder))) image::set_drive(letter, host::normalize(folder));
+    else m.root[letter] = drive_folder(folder);
     any = true;
   }
   m.given = any;
@@ -231,7 +243,12 @@ std::string drive_root(char letter) {
   return drives().root[std::toupper(static_cast<unsigned char>(letter)) - 'A'];
 }
 
-bool drive_exists(char letter) { return host::is_directory(drive_root(letter)); }
+bool drive_exists(char letter) {
+  if (std::isalpha(static_cast<unsigned char>(letter)) &&
+      image::is_image_drive(std::toupper(static_cast<unsigned char>(letter)) - 'A'))
+    return true;
+  return host::is_directory(drive_root(letter));
+}
 
 std::string to_dos(const std::string& host_path) {
   std::string path = real_folder_path(host::normalize(host_path));

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 
 #include "dos/drives.h"
 #include "dos/host.h"
+#include "dos/image_drive.h"
 
 namespace dos {
 
@@ -18,6 +20,16 @@ namespace {
 
 int create_countdown = 0;  // the create that fails, counted from now; 0: none
 long write_limit = -1;     // bytes a new stream may write, -1: no limit
+char full_drive = 0;       // upper-case letter of the drive that is full; 0: none
+
+// The bytes a stream opened now for writing on `path` may write: none on the full drive.
+long write_limit_for(const std::string& path) {
+  if (full_drive == 0) return write_limit;
+  const bool lettered = path.size() >= 2 && path[1] == ':';
+  const char drive = lettered ? static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))
+                              : current_drive();
+  return drive == full_drive ? 0 : write_limit;
+}
 
 bool has_extension(const std::string& path, const char* ext) {
   size_t n = std::char_traits<char>::length(ext);
@@ -103,20 +115,39 @@ std::string to_host_for_create(const std::string& path) {
 }  // namespace
 
 bool file_exists(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::file_exists(ip);
   if (host::is_plain_file(to_host(path))) return true;
   return !executable_without_extension(path).empty();
 }
 
-bool directory_exists(const std::string& path) { return host::is_directory(to_host(path)); }
+bool directory_exists(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::directory_exists(ip);
+  return host::is_directory(to_host(path));
+}
 
 bool same_file(const std::string& a, const std::string& b) {
+  image::Place ia, ib;
+  const bool on_a = image::locate(a, ia), on_b = image::locate(b, ib);
+  if (on_a || on_b) return on_a && on_b && image::same_file(ia, ib);
   struct stat x, y;
   std::string ha = to_host(a), hb = to_host(b);
   if (ha.empty() || hb.empty() || stat(ha.c_str(), &x) != 0 || stat(hb.c_str(), &y) != 0) return false;
   return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+bool same_path(const std::string& a, const std::string& b) {
+  image::Place ia, ib;
+  const bool on_a = image::locate(a, ia), on_b = image::locate(b, ib);
+  if (on_a || on_b) return on_a && on_b && image::same_path(ia, ib);
+  const std::string ha = to_host(a);
+  return !ha.empty() && ha == to_host(b);
+}
+
 long file_length(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::file_length(ip);
   struct stat st;
   std::string host = to_host(path);
   if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
@@ -124,6 +155,8 @@ long file_length(const std::string& path) {
 }
 
 int remove_file(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::remove_file(ip);
   std::string host = to_host(path);
   if (!host::is_plain_file(host)) return -1;
   return unlink(host.c_str()) == 0 ? 0 : -1;
@@ -131,6 +164,9 @@ int remove_file(const std::string& path) {
 
 int rename_file(const std::string& old_path, const std::string& new_path) {
   if (!creatable_name(new_path)) return -1;
+  image::Place image_from, image_to;
+  const bool on_from = image::locate(old_path, image_from), on_to = image::locate(new_path, image_to);
+  if (on_from || on_to) return on_from && on_to ? image::rename_file(image_from, image_to) : -1;
   std::string from = to_host(old_path);
   std::string to = to_host_for_create(new_path);
   struct stat a, b;
@@ -150,6 +186,9 @@ int rename_file(const std::string& old_path, const std::string& new_path) {
 
 int replace_file(const std::string& from_path, const std::string& to_path) {
   if (!creatable_name(to_path)) return -1;
+  image::Place image_from, image_to;
+  const bool on_from = image::locate(from_path, image_from), on_to = image::locate(to_path, image_to);
+  if (on_from || on_to) return on_from && on_to ? image::replace_file(image_from, image_to) : -1;
   std::string from = to_host(from_path);
   std::string to = to_host_for_create(to_path);
   struct stat a;
@@ -159,6 +198,8 @@ int replace_file(const std::string& from_path, const std::string& to_path) {
 
 int make_directory(const std::string& path) {
   if (!creatable_name(path)) return -1;
+  image::Place ip;
+  if (image::locate(path, ip)) return image::make_directory(ip);
   std::string host = to_host_for_create(path);
   struct stat st;
   if (host.empty() || lstat(host.c_str(), &st) == 0) return -1;
@@ -173,7 +214,11 @@ FILE* open_file(const std::string& path, const char* mode) {
     errno = ENOSPC;
     return nullptr;
   }
-  return host::open_stream(m.kind == 'r' ? to_host(path) : to_host_for_create(path), m, write_limit);
+  image::Place ip;
+  if (image::locate(path, ip))
+    return image::open_file(ip, m, m.kind == 'r' ? write_limit : write_limit_for(path));
+  if (m.kind == 'r') return host::open_stream(to_host(path), m, write_limit);
+  return host::open_stream(to_host_for_create(path), m, write_limit_for(path));
 }
 
 FILE* create_new_file(const std::string& path, const char* mode) {
@@ -187,15 +232,19 @@ FILE* create_new_file(const std::string& path, const char* mode) {
     return nullptr;
   }
   m.exclusive = true;
+  image::Place ip;
+  if (image::locate(path, ip)) return image::open_file(ip, m, write_limit_for(path));
   std::string host = to_host_for_create(path);
   if (host.empty()) {
     errno = ENOENT;  // no such drive or folder
     return nullptr;
   }
-  return host::open_stream(host, m, write_limit);
+  return host::open_stream(host, m, write_limit_for(path));
 }
 
 bool may_write_file(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::may_write_file(ip);
   std::string host = to_host(path);
   struct stat st;
   if (host.empty()) return true;  // no such folder: nothing in the way (the create will tell)
@@ -281,6 +330,9 @@ void remove_ending_handlers() {
 }  // namespace
 
 int delete_on_signal(const std::string& path) {
+  // A marked file being made on an image stays off it until put in place.
+  image::Place ip;
+  if (image::locate(path, ip)) return image::mark_working_file(ip);
   // A file not made yet is marked under the name it will be made with.
   std::string host = to_host_for_create(path);
   if (host.empty()) return -1;
@@ -295,6 +347,7 @@ int delete_on_signal(const std::string& path) {
 }
 
 void unmark_on_signal(int mark) {
+  if (mark >= image::kFirstMark) image::unmark_working_file(mark);
   if (mark < 0 || mark >= kMarks) return;
   armed_names[mark].store(nullptr);
   if (!any_armed()) remove_ending_handlers();
@@ -323,6 +376,9 @@ FILE* create_new_marked_file(const std::string& path, const char* mode, int& mar
 }
 
 int copy_permissions(const std::string& from, const std::string& to) {
+  // Files of an image have no permission bits (their read-only attribute stays theirs).
+  image::Place a, b;
+  if (image::locate(from, a) || image::locate(to, b)) return 0;
   const std::string host_from = to_host(from), host_to = to_host(to);
   struct stat st;
   if (host_from.empty() || host_to.empty() || stat(host_from.c_str(), &st) != 0) return -1;
@@ -330,7 +386,10 @@ int copy_permissions(const std::string& from, const std::string& to) {
 }
 
 int sync_file(FILE* stream) {
-  if (!stream || fflush(stream) != 0) return -1;
+  if (!stream) return -1;
+  const int on_image = image::sync_stream(stream);
+  if (on_image <= 0) return on_image;
+  if (fflush(stream) != 0) return -1;
   FILE* raw = host::underlying_stream(stream);
   if (raw != stream && fflush(raw) != 0) return -1;
   int fd = fileno(raw);
@@ -356,6 +415,11 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
   std::string folder, name;
   split_last(pattern, folder, name);
   if (name.empty()) return false;
+  image::Place ip;
+  if (image::locate(folder.empty() ? "." : folder, ip)) {
+    if (!image::list(ip, name, attrib, state.entries)) return false;
+    return find_next(state, found);
+  }
   std::string host_folder = to_host(folder.empty() ? "." : folder);
   if (!host::is_directory(host_folder)) return false;
 
@@ -397,6 +461,7 @@ bool find_next(FindState& state, FindEntry& found) {
 uint32_t disk_free(int drive) {
   if (drive < 0 || drive > 26) return 0;
   char letter = drive == 0 ? current_drive() : static_cast<char>('A' + drive - 1);
+  if (image::is_image_drive(letter - 'A')) return image::disk_free(letter - 'A');
   std::string root = drive_root(letter);
   struct statvfs vfs;
   if (root.empty() || statvfs(root.c_str(), &vfs) != 0) return 0;
@@ -408,5 +473,9 @@ uint32_t disk_free(int drive) {
 void inject_create_failure(int nth) { create_countdown = nth > 0 ? nth : 0; }
 
 void inject_write_failure(long bytes) { write_limit = bytes >= 0 ? bytes : -1; }
+
+void inject_full_drive(char letter) {
+  full_drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
 
 }  // namespace dos

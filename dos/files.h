@@ -19,6 +19,9 @@ bool file_exists(const std::string& path);
 bool directory_exists(const std::string& path);
 // True when both paths name one existing file (whatever their spelling, links included).
 bool same_file(const std::string& a, const std::string& b);
+// True when both paths name one place, whether a file is there or not: the question of
+// whether writing one would overwrite the other.
+bool same_path(const std::string& a, const std::string& b);
 // Length in bytes, or -1 when the file does not exist.
 long file_length(const std::string& path);
 // Deletes a plain file. 0, or -1 when it does not exist or cannot be deleted.
@@ -120,5 +123,8 @@ void inject_create_failure(int nth);
 // Streams opened from now on fail a write once `bytes` bytes went through one stream;
 // -1 turns it off.
 void inject_write_failure(long bytes);
+// Files opened for writing from now on on drive `letter` (either case) fail their first
+// write, as on a full disk; creating them still succeeds. 0 turns it off.
+void inject_full_drive(char letter);
 
 }  // namespace dos

@@ -284,7 +284,19 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
     raw = fopen(host_path.c_str(), raw_mode.c_str());
   }
   if (!raw) return nullptr;
+  FILE* f = wrap_stream(raw, m, write_limit);
+  if (!f) {
+    fclose(raw);
+    if (m.exclusive) unlink(host_path.c_str());  // the file made just now
+  }
+  return f;
+}
+
+FILE* wrap_stream(FILE* raw, const OpenMode& m, long write_limit) {
   if (!m.text && write_limit < 0) return raw;
+  std::string mode(1, m.kind);
+  if (m.update) mode += '+';
+  mode += 'b';
 
   auto s = std::make_unique<Stream>();
   s->raw = raw;
@@ -293,7 +305,7 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
   s->limit = write_limit;
   if (s->append) {
     // Appending starts at the end; a text stream learns where that is for the program.
-    if (m.text && m.update) drop_final_ctrl_z(raw);
+    if (m.text && m.update && fileno(raw) >= 0) drop_final_ctrl_z(raw);
     if (m.text) {
       rewind(raw);
       s->logical_end = scan_to(*s, INT64_MAX);
@@ -308,11 +320,7 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
   io.seek = stream_seek;
   io.close = stream_close;
   FILE* f = fopencookie(s.get(), mode.c_str(), io);
-  if (!f) {
-    fclose(raw);
-    if (m.exclusive) unlink(host_path.c_str());  // the file made just now
-    return nullptr;
-  }
+  if (!f) return nullptr;
   s->self = f;
   s->next_open = open_streams;
   open_streams = s.release();  // owned by the stream from now on; freed by stream_close

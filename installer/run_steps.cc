@@ -94,8 +94,8 @@ int setup_menu(winconfig::WinIni& ini, Settings& s, const StartDirs& start_dirs)
   const int result =
       setup::run_setup_menu(s, {start_dirs.font_dir, start_dirs.windows_dir}, hooks);
   // A terminal that cannot show the menu ends the program before anything is done.
-  if (result < 0) fatal_stop(1);
-  return result;
+  if (result == setup::kMenuRefused) fatal_stop(1);
+  return result == setup::kMenuInputEnded ? -1 : result;
 }
 
 void select_named_fonts(const Settings& s, std::vector<std::string>& args) {

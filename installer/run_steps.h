@@ -44,7 +44,8 @@ int choose_printer_list(winconfig::WinIni& win_ini, Settings& settings);
 void build_font_lists(winconfig::WinIni& win_ini, const Settings& settings);
 
 // Clears the screen and runs the setup menu, which edits the settings and the font
-// selection in place. 1 when the user starts a run, 0 when the user quits.
+// selection in place. 1 when the user starts a run, 0 when the user quits, -1 when the
+// menu's input ended before the user did either.
 int setup_menu(winconfig::WinIni& win_ini, Settings& settings, const StartDirs& start_dirs);
 
 // Marks the fonts named on the command line (args[1] on) in the action's list.

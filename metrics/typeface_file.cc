@@ -12,7 +12,6 @@
 #include "dos/drives.h"
 #include "dos/environment.h"
 #include "dos/files.h"
-#include "metrics/face_name.h"
 #include "metrics/text_input.h"
 
 namespace {
@@ -119,7 +118,6 @@ int ask_and_add(int code, const std::string& name, size_t index, const FaceNamed
     take_end_of_input_answer(code, "");
     return 0;
   }
-  set_current_face_name(face);
   if (hook) hook(index, face);
 
   dos::con_printf("\nSome fonts should never be kerned. (e.g. Script)\n");
@@ -474,4 +472,38 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
     }
   }
   return input_ended ? -1 : 1;
+}
+
+TypefaceAnswer typeface_answer(int code) {
+  TypefaceAnswer a;
+  if (find_typeface(code, &a.kernable, &a.face, &a.family) == 1) return a;
+  dos::con_printf("Shouldn't happen: Typeface code should be in zul.dat file.\n\n");
+  a.kernable = 0;
+  a.family = kFamilyRoman;
+  if (!ask_face_name("Enter the facename of the font: ", a.face)) {
+    a.face = "Unknown";
+    return a;
+  }
+  std::string answer;
+  for (;;) {
+    dos::con_printf("Enter the Family of the font in Dec. (e.g. 16 = roman): ");
+    if (!metrics_input::read_answer(answer, kFaceNameMax)) return a;
+    long number = 0;
+    if (!metrics_input::parse_decimal(answer, number) || number == 0) number = kFamilyRoman;
+    if (letter_of_family(static_cast<int>(number)) != 0) {
+      a.family = static_cast<int>(number);
+      break;
+    }
+    dos::con_printf("Illegal font family type!  Try again.\n");
+  }
+  dos::con_printf("Enter 1 if this font can be kerned otherwise enter 0: ");
+  if (!metrics_input::read_answer(answer, kFaceNameMax)) return a;
+  long flag = 0;
+  metrics_input::parse_decimal(answer, flag);
+  a.kernable = flag != 0 ? 1 : 0;
+  dos::con_printf("adding %d %d %s %d to the .dat file\n", code, a.kernable, a.face.c_str(),
+                  a.family);
+  a.file_lost = add_typeface(code, a.kernable, a.face, letter_of_family(a.family)) ==
+                kTypefaceFileLost;
+  return a;
 }

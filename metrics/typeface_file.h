@@ -42,6 +42,21 @@ const std::string& user_typeface_file_path();
 // later lines are not tried) or no file is open. Any out-pointer may be null.
 int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 
+// The typeface of a font as the file or the user gives it.
+struct TypefaceAnswer {
+  std::string face;
+  int kernable = 1;
+  int family = kFamilyRoman;
+  bool file_lost = false;  // the answer could not be added: the typeface file was lost
+};
+
+// The answer for `code`: the file's (find_typeface), or else asked on the console
+// ("Shouldn't happen: Typeface code should be in zul.dat file." and the face name, family
+// and kernability questions) and appended to the file. At end of input the font gets the
+// face typed so far or "Unknown", the roman family and no kerning, and nothing is
+// appended. file_lost when add_typeface lost the file (the run must stop).
+TypefaceAnswer typeface_answer(int code);
+
 // Appends "%d %d \"%s\" %c\n" (on a line of its own, in place of a trailing Ctrl-Z) and
 // reopens the file for reading. When the typeface file may not be written (a read-only
 // installed copy), the line goes to the user's own typeface file instead, made when
@@ -88,8 +103,8 @@ struct TypefaceCheckItem {
 using FaceNamedHook = std::function<void(size_t index, const std::string& face_name)>;
 
 // Makes sure every item's typeface is in the file, asking the user on the console for
-// the face name, kernability and family of each missing one and appending them. The face
-// name typed also becomes current_face_name. A soft font whose header is not recognised
+// the face name, kernability and family of each missing one and appending them. A soft
+// font whose header is not recognised
 // is passed over (its typeface cannot be known). 1 when done; -1 when the input ended
 // during the questions: nothing appended for that font, no further questions, and that
 // typeface and every later missing one take the answer "Unknown" (the face if one was

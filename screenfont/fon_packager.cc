@@ -39,10 +39,6 @@ constexpr uint16_t kResidentNames = 0x74;
 constexpr uint16_t kEntryTable = 0x7F;
 constexpr uint16_t kNonResidentNames = 0x81;
 
-void log_column(FILE* log, const std::string& name) {
-  if (log) fprintf(log, "  %12s", name.c_str());
-}
-
 // The template is copied as it is; it must be the 1024-byte DOS part that points to
 // the NE header at 0x400, or the library would be unreadable.
 bool template_usable(const std::vector<uint8_t>& t) {
@@ -203,12 +199,9 @@ FonUnits fon_units(size_t description_length, size_t face_length, uint32_t fnt_s
 
 int make_fon(const std::string& file_name, const std::string& fnt_name,
              const std::string& windows_dir, int h_resolution, int v_resolution,
-             const std::string& face_name, const std::string& template_path, FILE* log) {
+             const std::string& face_name, const std::string& template_path) {
   std::vector<uint8_t> stub, fnt;
-  if (!read_template(template_path, stub) || !read_fnt(fnt_name, fnt)) {
-    log_column(log, "none");
-    return 0;
-  }
+  if (!read_template(template_path, stub) || !read_fnt(fnt_name, fnt)) return 0;
   // The library is written beside its place under a working name (the first that nothing
   // has yet: a file of the user's is passed over, never written over) and takes the FON
   // name only when it is complete on the disk, so a failed write never costs the user
@@ -220,7 +213,6 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
   if (!out) {
     dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
     if (out.made() == common::WorkingFile::Made::names_taken) out.say_names_taken();
-    log_column(log, "none");
     return 0;
   }
   const std::vector<uint8_t> ne =
@@ -229,9 +221,7 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
                        fwrite(ne.data(), 1, ne.size(), out.get()) == ne.size();
   if (!written || !out.commit()) {
     dos::con_printf("***\a Can't write screen font file: %s\n", path.c_str());
-    log_column(log, "none");
     return 0;
   }
-  log_column(log, name);
   return 1;
 }

@@ -149,6 +149,7 @@ struct Menu {
   InputEvent event;           // the pointer and the last poll
   int pending_key = 0;        // a key handed back by the font list
   int result = -1;            // 1 start, 0 quit, -1 not yet
+  bool input_ended = false;   // the quit came from the end of the input, not the user
   int type_in_force = 0;      // the printer selected for the later steps
   int index_in_force = 0;
 };
@@ -705,6 +706,7 @@ void main_loop(Menu& m) {
     // question again and again: the menu ends as a quit instead.
     if (key == kKeyEsc && dos::screen_input_ended()) {
       m.result = 0;
+      m.input_ended = true;
       break;
     }
     const int alt = alt_letter(key);
@@ -903,7 +905,7 @@ int run_setup_menu(common::Settings& settings, const StartDirectories& start,
     winconfig::set_menu_message_hook(nullptr);
     set_font_list_hooks(FontListHooks{});
     g_menu = nullptr;
-    return -1;
+    return kMenuRefused;
   }
   set_pointer_start_line(mode == 7 ? 9 : 5);
   draw_screen(m);
@@ -938,7 +940,8 @@ int run_setup_menu(common::Settings& settings, const StartDirectories& start,
   winconfig::set_menu_message_hook(nullptr);
   set_font_list_hooks(FontListHooks{});
   g_menu = nullptr;
-  return m.result == 1 ? 1 : 0;
+  if (m.result == 1) return 1;
+  return m.input_ended ? kMenuInputEnded : 0;
 }
 
 }  // namespace setup

@@ -108,10 +108,13 @@ struct MenuHooks {
 // confirmed OK: the working values are written back into the settings, the working
 // directories replace font_dir and windows_dir, and every entry of the action's list gets
 // selected = 1 when tagged, else 0. 0 when the user quit, or saved in configuration mode;
-// then nothing is written back (a profile saved with Config stays saved). The font lists
-// and the win.ini document may be rebuilt on the way (directory and printer changes).
-// -1, before anything is drawn, when the terminal cannot show the menu (why is printed):
-// the program must then end.
+// then nothing is written back (a profile saved with Config stays saved).
+// kMenuInputEnded when the input ended before the user did either (nothing written back
+// either). The font lists and the win.ini document may be rebuilt on the way (directory
+// and printer changes). kMenuRefused, before anything is drawn, when the terminal cannot
+// show the menu (why is printed): the program must then end.
+constexpr int kMenuRefused = -1;
+constexpr int kMenuInputEnded = -2;
 int run_setup_menu(common::Settings& settings, const StartDirectories& start,
                    const MenuHooks& hooks);
 

@@ -130,7 +130,9 @@ class InstallRunTest : public ScratchDrive {
   winconfig::WinIni ini_;
 };
 
-TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsCountedOnlyInTheLogTotal) {
+// A selected font that cannot be opened at the check is not installed: its log row says
+// so, the totals count it apart, and the run's status is 1.
+TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsLoggedAsNotInstalled) {
   const std::string product = PRODUCT_DIR;
   testing_support::make_dirs(at("FONTS"));
   for (const char* f : {"ZUL.DAT", "AUTO.KRN"})
@@ -157,7 +159,7 @@ TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsCountedOnlyInTheLogTotal) {
   console();
   std::remove(at("FONTS/CO100RPN.USP").c_str());
 
-  EXPECT_EQ(installer::install_fonts(ini_, list, s), 0);
+  EXPECT_EQ(installer::install_fonts(ini_, list, s), 1);
   EXPECT_EQ(installer::log_file(), nullptr) << "the run closes the log";
 
   const std::string out = console();
@@ -166,16 +168,20 @@ TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsCountedOnlyInTheLogTotal) {
       "***\a Can't open C:\\FONTS\\CO100RPN.USP to add to list, not installing it.\n"
       ". . . Proceeding with installation of 2 fonts\n";
   EXPECT_EQ(out.substr(0, head.size()), head);
-  const std::string tail = "\n\n\tInstallation of 2 fonts completed.\n\n";
+  const std::string tail =
+      "\n\n\tInstallation of 2 fonts completed.\n\n"
+      "\t1 font not installed: ZUL.LOG names it.\n\n";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 
   EXPECT_EQ(get("ZUL.LOG"),
-            dos_text("HV120RPN.USP  Helvetica     12R  off      none          none       "
+            dos_text("CO100RPN.USP  not installed\n"
+                     "HV120RPN.USP  Helvetica     12R  off      none          none       "
                      "HV120RPN.USP\n"
                      "TR100RPN.USP  Times Roman   10R  off      none          none       "
                      "TR100RPN.USP\n"
-                     "\n           Total number of fonts Installed (3)\n"));
+                     "\n           Total number of fonts Installed (2)\n"
+                     "           Total number of fonts Not Installed (1)\n"));
   EXPECT_EQ(get("WINDOWS/WIN.INI"),
             dos_text("[fonts]\n[HPPCL,LPT1]\nsoftfonts=2\nprtcaps=1\n"
                      "SoftFont1=C:\\FONTS\\HV120RPP.PFM,C:\\FONTS\\HV120RPN.USP\n"

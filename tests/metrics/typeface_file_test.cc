@@ -11,7 +11,6 @@
 
 #include "dos/drives.h"
 #include "dos/files.h"
-#include "metrics/face_name.h"
 #include "metrics_fixtures.h"
 #include "test_support.h"
 
@@ -380,9 +379,6 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
     EXPECT_EQ(console_text, c.console);
     EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), base + c.appended);
     EXPECT_EQ(named, c.named_face);
-    if (!c.named_face.empty()) {
-      EXPECT_EQ(current_face_name(), c.named_face);
-    }
     close_typeface_file();
   }
 }

@@ -804,9 +804,10 @@ TEST_F(MenuScreen, ConfigurationModeSavesTheProfileAndEnds) {
   EXPECT_EQ(settings_.kern_mode, 2) << "the settings themselves are not written back";
 }
 
+// Input that ends leaves the menu as a quit, told apart from the user's own (-1).
 TEST_F(MenuScreen, EndedInputQuits) {
   load_lists();
-  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(run({}), setup::kMenuInputEnded);
   EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1, 1, 1}));
 }
 

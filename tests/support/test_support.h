@@ -3,6 +3,7 @@
 // a scratch drive C:), capturing what they print.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ std::string log_with_stamp_hidden(const std::string& host_path);
 // Whether `part` stands anywhere in `text`.
 bool contains(const std::string& text, const std::string& part);
 
+// Path of an installed system program ("mkfs.fat", "mcopy", "fsck.fat"...), looked up in
+// the sbin and bin folders, which PATH may leave out; the name itself when none has it.
+std::string system_program(const std::string& name);
 // Path of a built program in the product folder ("zul", "kormat", ...).
 std::string product_program(const std::string& name);
 // Path of a file of tests/data.
@@ -67,6 +71,12 @@ struct RunResult {
 // Runs a program (a host path) with arguments; never through a shell.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// Runs `body` in a child process of this one, set up as run_program sets up a program
+// (working directory, environment, standard input, output captured); the child ends with
+// body's exit, or with status 0 when body returns. Lets a test run a program's code with
+// the dos/ failure seams set.
+RunResult run_in_child(const std::function<void()>& body, const RunOptions& options = {});
 
 // Runs a program on a scratch drive: C: is the host folder `drive_root`, which is also the
 // working directory, standard input is at its end, and PATH is `path` ("": left as it is).
