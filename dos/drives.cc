@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "dos/fat/disk_image.h"
+#include "dos/folder_index.h"
 #include "dos/host.h"
 #include "dos/image_drive.h"
 
@@ -56,9 +57,9 @@ std::string find_entry(const std::string& folder, const std::string& name) {
   if (name.empty()) return "";
   struct stat st;
   if (lstat(join(folder, name).c_str(), &st) == 0) return name;
-  for (const std::string& n : folder_names(folder))
-    if (same_name(n, name)) return n;
-  return "";
+  std::string found;
+  find_without_case(folder, name, found);
+  return found;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -324,6 +325,18 @@ std::string to_host(const std::string& dos_path) {
       p.erase(p.find_last_not_of('.') + 1);
     parts.push_back(p);
   }
+
+  if (parts.empty()) return base;
+  // Most paths are spelled as the host spells them: the whole path, or its folder, found
+  // as given needs no walk component by component.
+  std::string folder = base;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) folder = host::join(folder, parts[i]);
+  const std::string exact = host::join(folder, parts.back());
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) return exact;
+  std::string spelled;
+  if (host::find_without_case(folder, parts.back(), spelled))
+    return host::join(folder, spelled.empty() ? parts.back() : spelled);
 
   std::string host = base;
   for (size_t i = 0; i < parts.size(); ++i) {

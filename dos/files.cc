@@ -1,5 +1,6 @@
 #include "dos/files.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -184,6 +185,45 @@ int rename_file(const std::string& old_path, const std::string& new_path) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// Folders that got files put in place under new names whose bytes may not have reached
+// the disk yet.
+std::vector<std::string> unsynced_folders;
+
+// Forces onto the disk the file `host` and every file put in place under a new name
+// before it. 0, or -1.
+int make_durable(const std::string& host) {
+  // Any descriptor of the file will do (it may already have a write-only target's bits).
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  bool ok = true;
+  if (unsynced_folders.empty()) {
+    ok = fsync(fd) == 0;
+  } else {
+    // One flush of each file system holds them all.
+    ok = syncfs(fd) == 0;
+    for (const std::string& folder : unsynced_folders) {
+      int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir >= 0) {
+        ok = syncfs(dir) == 0 && ok;
+        close(dir);
+      }
+    }
+  }
+  close(fd);
+  if (ok) unsynced_folders.clear();
+  return ok ? 0 : -1;
+}
+
+std::string folder_of(const std::string& host) {
+  size_t slash = host.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+}
+
+}  // namespace
+
 int replace_file(const std::string& from_path, const std::string& to_path) {
   if (!creatable_name(to_path)) return -1;
   image::Place image_from, image_to;
@@ -191,9 +231,21 @@ int replace_file(const std::string& from_path, const std::string& to_path) {
   if (on_from || on_to) return on_from && on_to ? image::replace_file(image_from, image_to) : -1;
   std::string from = to_host(from_path);
   std::string to = to_host_for_create(to_path);
-  struct stat a;
+  struct stat a, b;
   if (from.empty() || to.empty() || lstat(from.c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return -1;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+  const bool replaces = lstat(to.c_str(), &b) == 0;
+  // A file that takes another's place is on the disk first, and so is every file put in
+  // place before it, so that no crash leaves a name with less than its old file or the
+  // new one, nor a replaced file naming files that are not all there. A new name loses
+  // nothing should its bytes reach the disk later.
+  if (replaces && make_durable(from) != 0) return -1;
+  if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  if (!replaces) {
+    const std::string folder = folder_of(to);
+    if (std::find(unsynced_folders.begin(), unsynced_folders.end(), folder) == unsynced_folders.end())
+      unsynced_folders.push_back(folder);
+  }
+  return 0;
 }
 
 int make_directory(const std::string& path) {
@@ -383,6 +435,16 @@ int copy_permissions(const std::string& from, const std::string& to) {
   struct stat st;
   if (host_from.empty() || host_to.empty() || stat(host_from.c_str(), &st) != 0) return -1;
   return chmod(host_to.c_str(), st.st_mode & 07777) == 0 ? 0 : -1;
+}
+
+int flush_file(FILE* stream) {
+  if (!stream) return -1;
+  // A stream on a disk image is written out to the image in the engine's order.
+  const int on_image = image::sync_stream(stream);
+  if (on_image <= 0) return on_image;
+  if (fflush(stream) != 0) return -1;
+  FILE* raw = host::underlying_stream(stream);
+  return raw != stream && fflush(raw) != 0 ? -1 : 0;
 }
 
 int sync_file(FILE* stream) {
