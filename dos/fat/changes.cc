@@ -35,29 +35,28 @@ bool read_fsinfo(Volume& v, std::vector<uint8_t>& s) {
          get32(s.data(), fsinfo::StrucSig) == 0x61417272;
 }
 
-// Syncs the medium: every write so far has reached it.
-bool sync_now(Volume& v) {
+// Forces every write so far onto the medium.
+bool sync(Volume& v) {
   if (!v.device->sync()) return false;
-  v.entry_unsynced = false;
+  v.unsynced = false;
   return true;
 }
 
 bool write_dir_sector(Volume& v, const Directory& d, uint32_t sector);
 
-// Before any write that must reach the medium after the directory writes made or held so
-// far: the data of held new files synced, their directory sectors written, and the last
-// directory write synced.
+// Before any change other than a held new file: the data of the held new files synced,
+// then their directory sectors written (their sync left to the next one, as for any new
+// entry).
 bool settle(Volume& v) {
-  if (!v.held_sectors.empty()) {
-    if (!sync_now(v)) return false;
-    std::sort(v.held_sectors.begin(), v.held_sectors.end());
-    v.held_sectors.erase(std::unique(v.held_sectors.begin(), v.held_sectors.end()), v.held_sectors.end());
-    for (const auto& [dir, sector] : v.held_sectors)
-      if (!write_dir_sector(v, v.dirs[dir], sector)) return false;
-    v.held_sectors.clear();
-    v.entry_unsynced = true;
-  }
-  return !v.entry_unsynced || sync_now(v);
+  if (v.held_sectors.empty()) return true;
+  if (!sync(v)) return false;
+  std::sort(v.held_sectors.begin(), v.held_sectors.end());
+  v.held_sectors.erase(std::unique(v.held_sectors.begin(), v.held_sectors.end()), v.held_sectors.end());
+  for (const auto& [dir, sector] : v.held_sectors)
+    if (!write_dir_sector(v, v.dirs[dir], sector)) return false;
+  v.held_sectors.clear();
+  v.unsynced = true;
+  return true;
 }
 
 // Before the first change of the FAT: the FSInfo free count marked unknown, synced.
@@ -65,14 +64,14 @@ bool mark_fsinfo_unknown(Volume& v) {
   std::vector<uint8_t> s;
   if (v.fsinfo_unknown || !read_fsinfo(v, s)) return true;
   put32(s.data(), fsinfo::Free_Count, 0xFFFFFFFF);
-  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !sync_now(v)) return false;
+  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !sync(v)) return false;
   v.fsinfo_unknown = true;
   return true;
 }
 
-// Writes the changed FAT sectors into every FAT copy kept, then syncs unless `sync` is
-// false.
-bool commit_fat(Volume& v, bool sync = true) {
+// Writes the changed FAT sectors into every FAT copy kept, then syncs (or leaves the
+// sync to the next one when `then_sync` is false).
+bool commit_fat(Volume& v, bool then_sync = true) {
   if (!mark_fsinfo_unknown(v)) return false;
   const Layout& l = v.layout;
   const uint64_t copy_bytes = uint64_t{l.fat_sectors} * l.bytes_per_sector;
@@ -92,7 +91,8 @@ bool commit_fat(Volume& v, bool sync = true) {
     }
     a = b;
   }
-  if (sync && !sync_now(v)) return false;
+  if (!then_sync) v.unsynced = true;
+  else if (!sync(v)) return false;
   v.copies_differ = false;
   return true;
 }
@@ -123,15 +123,15 @@ size_t clusters_for(const Volume& v, size_t length) {
   return (length + v.layout.cluster_bytes - 1) / v.layout.cluster_bytes;
 }
 
-// Step 1: the data in a new chain, its FAT entries in every copy, synced unless `sync` is
-// false. The first cluster in `first` (0 for no data). False when a write failed.
-bool put_data(Volume& v, const std::vector<uint8_t>& data, uint32_t& first, bool sync = true) {
+// Step 1: the data in a new chain, its FAT entries in every copy, synced. The first
+// cluster in `first` (0 for no data). False when a write failed.
+bool put_data(Volume& v, const std::vector<uint8_t>& data, uint32_t& first, bool then_sync = true) {
   std::vector<uint32_t> clusters;
   first = 0;
   if (data.empty()) return true;
   if (!allocate(v, clusters_for(v, data.size()), clusters)) return false;
   first = clusters[0];
-  return write_clusters(v, clusters, data.data(), data.size()) && commit_fat(v, sync);
+  return write_clusters(v, clusters, data.data(), data.size()) && commit_fat(v, then_sync);
 }
 
 uint8_t* slot_bytes(Directory& d, uint32_t slot) { return d.raw.data() + size_t{slot} * dirent::kSize; }
@@ -144,11 +144,10 @@ bool write_dir_sector(Volume& v, const Directory& d, uint32_t sector) {
 }
 
 // Writes the directory sectors of `others` that do not hold `main`, syncs, then writes
-// the one sector holding `main`: the entry in `main` changes in one write. That write is
-// synced before the next directory write or freeing of clusters (settle), or by the next
-// sync, whichever comes first: nothing written later depends on it before then.
-bool commit_slots(Volume& v, size_t dir, uint32_t main, const std::vector<uint32_t>& others) {
-  if (!settle(v)) return false;
+// the one sector holding `main` and syncs (or leaves that sync to the next one when
+// `then_sync` is false): the entry in `main` changes in one write.
+bool commit_slots(Volume& v, size_t dir, uint32_t main, const std::vector<uint32_t>& others,
+                  bool then_sync = true) {
   const Directory& d = v.dirs[dir];
   const uint32_t per = v.layout.bytes_per_sector / dirent::kSize;
   std::vector<uint32_t> sectors;
@@ -158,9 +157,10 @@ bool commit_slots(Volume& v, size_t dir, uint32_t main, const std::vector<uint32
   sectors.erase(std::unique(sectors.begin(), sectors.end()), sectors.end());
   for (uint32_t s : sectors)
     if (!write_dir_sector(v, d, s)) return false;
-  if (!sectors.empty() && !sync_now(v)) return false;
+  if (!sectors.empty() && !sync(v)) return false;
   if (!write_dir_sector(v, d, main / per)) return false;
-  v.entry_unsynced = true;
+  if (then_sync) return sync(v);
+  v.unsynced = true;
   return true;
 }
 
@@ -243,12 +243,11 @@ int new_name(const Volume& v, size_t dir, const std::string& name, RawName& raw)
   return v.dirs[dir].index.count(shown_name(raw)) ? EEXIST : 0;
 }
 
-// Frees a chain that no entry names any more, synced.
+// Frees a chain that no entry names any more (lost clusters until the free is synced).
 int free_old_chain(Volume& v, uint32_t first) {
-  if (first == 0) return settle(v) ? 0 : failed(v);
-  if (!settle(v)) return failed(v);
+  if (first == 0) return 0;
   free_chain(v, chain(v, first));
-  return commit_fat(v) ? 0 : failed(v);
+  return commit_fat(v, false) ? 0 : failed(v);
 }
 
 }  // namespace
@@ -262,8 +261,8 @@ int create_file(Volume& v, size_t dir, const std::string& name, const std::vecto
   if (int e = take_slot(v, dir, clusters_for(v, data.size()), slot)) return e;
   // On a volume that holds new entries, a new entry that is the only change to its
   // folder is held: its sector is written (after a sync of its data) by the next change
-  // that is not a new file or by sync_volume, so that new files made one after another
-  // share one sync.
+  // that is not a held new file or by sync_volume, so that new files made one after
+  // another share one sync.
   const uint32_t per = v.layout.bytes_per_sector / dirent::kSize;
   const bool hold = v.hold_new_entries && !end_mark_to_move(v.dirs[dir], slot);
   if (!hold && !settle(v)) return failed(v);
@@ -273,7 +272,7 @@ int create_file(Volume& v, size_t dir, const std::string& name, const std::vecto
   std::vector<uint32_t> others = keep_end_mark(d, slot);
   fill_entry(v, slot_bytes(d, slot), raw, attrib, first, static_cast<uint32_t>(data.size()), stamp);
   if (hold) v.held_sectors.emplace_back(dir, slot / per);
-  else if (!commit_slots(v, dir, slot, others)) return failed(v);
+  else if (!commit_slots(v, dir, slot, others, false)) return failed(v);
   d.index[shown_name(raw)] = slot;
   return 0;
 }
@@ -404,10 +403,10 @@ int sync_volume(Volume& v) {
   if (v.broken) return EIO;
   if (!settle(v)) return failed(v);
   std::vector<uint8_t> s;
-  if (!v.fsinfo_unknown || !read_fsinfo(v, s)) return 0;
+  if (!v.fsinfo_unknown || !read_fsinfo(v, s)) return !v.unsynced || sync(v) ? 0 : failed(v);
   put32(s.data(), fsinfo::Free_Count, v.free_clusters);
   put32(s.data(), fsinfo::Nxt_Free, v.next_free);
-  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !sync_now(v)) return failed(v);
+  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !sync(v)) return failed(v);
   v.fsinfo_unknown = false;
   return 0;
 }

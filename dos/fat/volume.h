@@ -3,16 +3,19 @@
 // FAT and every folder are held in memory, looked up by short name, read and changed.
 //
 // What reaches the medium, and when. Nothing is written by mount. Each changing call
-// below leaves the medium consistent when it returns, in this order:
+// below leaves the medium consistent at every instant, in this order:
 //   1. file data (whole clusters) and its new cluster chain in every FAT copy (only the
 //      active one when a FAT32 volume mirrors none), then a sync;
 //   2. one write of one sector holding the directory entry that makes the file visible
-//      or switches its name to the new chain and size, synced before any other directory
-//      write or by sync_volume. On a volume that holds new entries (hold_new_entries), a
-//      new file's entry (and its data's sync) waits for the next change that is not a new
-//      file, or for sync_volume: new files made in a row share one sync, and each is
-//      there or not at a stop;
-//   3. only then the old chain freed in every FAT copy, then a sync.
+//      or switches its name to the new chain and size, then a sync before anything is
+//      freed;
+//   3. only then the old chain freed in every FAT copy.
+// Nothing depends on a new entry or a freed chain reaching the medium before the next
+// write, so their sync is left to the next change's first one (every sync forces all
+// earlier writes) or to sync_volume: a file fewer syncs, the same guarantees.
+// On a volume that holds new entries (hold_new_entries), a new file's data and chain are
+// not synced and its entry not written until the next change that is not such a new file,
+// or sync_volume: new files made in a row share one sync, each there whole or not at all.
 // A stop at any instant leaves at worst clusters that no entry owns (lost clusters),
 // never an entry pointing at free clusters or a wrong size. A FAT32 volume's FSInfo
 // free count is marked unknown before the first change and written right by
@@ -100,10 +103,10 @@ struct Volume {
   uint32_t next_free = 2;       // where the search for a free cluster starts
   bool fsinfo_unknown = false;  // FSInfo's count marked unknown on the medium
   bool copies_differ = false;   // the FAT copies on the medium differ: all rewritten at the first change
-  bool entry_unsynced = false;  // the last directory write is not synced yet
+  bool broken = false;          // a write failed: no further change
+  bool unsynced = false;        // writes since the last sync (a new entry, a freed chain)
   bool hold_new_entries = false;  // new files' entries wait for the next other change or sync_volume
   std::vector<std::pair<size_t, uint32_t>> held_sectors;  // (folder, sector) of new entries not written yet
-  bool broken = false;          // a write failed: no further change
   bool read_only = false;
 };
 
@@ -157,7 +160,8 @@ int remove_file(Volume& volume, const Entry& file);
 // Makes a new empty folder: its cluster (with "." and "..") first, then its entry.
 int make_directory(Volume& volume, size_t dir, const std::string& name, Stamp stamp);
 
-// Writes what is still held (the last directory write, the FSInfo free count) and syncs. 0, or EIO.
+// Writes what is still held (the FSInfo free count) and forces every write so far onto
+// the medium. 0, or EIO.
 int sync_volume(Volume& volume);
 
 // The volume's own invariants, for tests: every FAT copy equal (when mirrored, and once

@@ -57,10 +57,12 @@ class Drives {
   }
 
   // Runs zul, or with `full_drive` its code in a child of the test with that drive full.
-  RunResult run(const std::vector<std::string>& args, char full_drive) const {
+  // `input` is what is typed; none leaves standard input at its end.
+  RunResult run(const std::vector<std::string>& args, char full_drive, const std::string& input) const {
     testing_support::RunOptions options;
     options.cwd = at("c");
-    options.stdin_closed = true;
+    options.input = input;
+    options.stdin_closed = input.empty();
     options.env["DOSDRIVES"] = "C=" + at("c") + ";D=" + at("d");
     options.env["PATH"] = at("bin") + ":" + PRODUCT_DIR;
     if (full_drive == 0)
@@ -139,6 +141,7 @@ struct Ending {
   std::string log_rows;     // the log after its header (DOS text shown with "\n"), or kNoLog
   std::function<std::string(const std::string& original)> win_ini;  // from the example's
   std::vector<std::string> untouched = {};  // folders left with the names they had
+  std::string input = "";                   // typed answers; none: input at its end
 };
 
 // The names in a host folder, sorted.
@@ -173,6 +176,11 @@ TEST(RunEndings, EveryWayARunEnds) {
       "\n\n\tInstallation of 1 font completed.\n\n\t1 font not installed: ZUL.LOG names it.\n\n";
   const std::string none_of_two =
       "\n\n\tInstallation of 0 fonts completed.\n\n\t2 fonts not installed: ZUL.LOG names them.\n\n";
+  const std::string in_part_of_one =
+      "\n\n\tInstallation of 1 font completed.\n\n"
+      "\t1 font installed without its landscape copy or screen font: ZUL.LOG names it.\n\n";
+  const std::string updated = "Updating the WIN.INI file...\n\n"
+                              "Making a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n";
   const std::string usage_end = "        (e.g. zx72 will make screen fonts for point sizes 72 and below)\n"
                                 "  /n    turns the mouse OFF.\n"
                                 "  /xs   save the intermediate screen font files.\n";
@@ -195,6 +203,53 @@ TEST(RunEndings, EveryWayARunEnds) {
                               "SoftFont1=C:\\FONTS\\4XP.PFM,C:\\FONTS\\4X6.SFP\n"
                               "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n");
        }},
+      // A file of the user's under the landscape name that is no landscape font stays: the
+      // font is installed without its landscape copy, which is not all that was asked.
+      {"a landscape name in the way",
+       [](const Drives& d) { write_file(d.at("c/FONTS/TR100RPN.USL"), "a letter, not a font"); },
+       {"TR100RPN.USP", "/l+", "/s-"}, 0, "c/WINDOWS", 1,
+       "***\a C:\\FONTS\\TR100RPN.USL is in the way of the landscape copy: it is not a usable "
+       "soft font: no soft-font header.\n"
+       "    It is left as it is, and TR100RPN.USP gets no landscape PFM.\n"
+       "Adding KERN information for TR100RPN.USP from AUTO.KRN\n" +
+           updated + in_part_of_one,
+       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP"
+       "  left out: landscape copy\n"
+       "\n           Total number of fonts Installed (1)\n"
+       "           Total number of fonts Installed in part (1)\n",
+       [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }},
+      // A file of the user's under the FNT name keeps the font from its screen font.
+      {"an FNT in the way",
+       [](const Drives& d) { write_file(d.at("c/TR100RPN.FNT"), "the user's own file"); },
+       {"TR100RPN.USP", "CO100RPN.USP"}, 0, "c/WINDOWS", 1,
+       "***\a TR100RPN.FNT is in the way.  Screen font not made.\n" + updated +
+           "\n\n\tInstallation of 2 fonts completed.\n\n"
+           "\t1 font installed without its landscape copy or screen font: ZUL.LOG names it.\n\n",
+       "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
+       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP"
+       "  left out: screen font\n"
+       "\n           Total number of fonts Installed (2)\n"
+       "           Total number of fonts Installed in part (1)\n",
+       [](const std::string& o) {
+         return hp_registered(o, "Tamrix CO100RPN=CO100RPS\n", 2,
+                              "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
+                              "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n");
+       }},
+      // The FON file cannot be made from a damaged template found first along PATH: the
+      // font is installed for the printer, without its screen font or [fonts] entry. (The
+      // backup of an earlier run is there, so that only a FON file would be new.)
+      {"a screen font that could not be made",
+       [](const Drives& d) {
+         write_file(d.at("bin/ZULFON.HDR"), "not a template");
+         d.copy(d.at("c/WINDOWS/WIN.INI"), "c/WINDOWS/WIN.BAK");
+       },
+       {"TR100RPN.USP"}, 0, "c/WINDOWS", 1,
+       "***\a zulfon.hdr is damaged!!\nCan't make screen font.\n" + updated + in_part_of_one,
+       "TR100RPN.USP  Times Roman   10R  AUTO  TR100RPN.USP          none  TR100RPN.USP"
+       "  left out: screen font\n"
+       "\n           Total number of fonts Installed (1)\n"
+       "           Total number of fonts Installed in part (1)\n",
+       [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }, {"c/WINDOWS"}},
       // TIMES12.USP would take TIMES10.USP's PFM file TIMES1P.PFM.
       {"a font skipped as a PFM collision",
        [](const Drives& d) {
@@ -240,7 +295,13 @@ TEST(RunEndings, EveryWayARunEnds) {
        "TR100RPN.USP  not installed\n"
        "\n           Total number of fonts Installed (0)\n"
        "           Total number of fonts Not Installed (2)\n",
-       unchanged, {"d/FONTS"}},
+       unchanged, {"d/FONTS"}, "y"},
+      // No answer to the disk-space warning is no choice to stop: nothing is done.
+      {"input ends at the disk-space warning", nothing,
+       {"TR100RPN.USP", "CO100RPN.USP", "/fD:\\FONTS", "/s-"}, 'D', "c/WINDOWS", 1,
+       "Would you like to continue anyway? (y/n): \n"
+       "***\a Input ended at the disk-space question: nothing was done.\n",
+       "", unchanged, {"d/FONTS"}},
       // The fonts are made, but the new win.ini cannot be written: none is installed.
       {"the Windows drive full",
        [](const Drives& d) { testing_support::copy_example_windows(d.at("d/WINDOWS")); },
@@ -250,7 +311,7 @@ TEST(RunEndings, EveryWayARunEnds) {
            "\n           WIN.INI could not be updated: no font above is registered.\n"
            "\n           Total number of fonts Installed (0)\n"
            "           Total number of fonts Not Installed (2)\n",
-       unchanged, {"d/WINDOWS"}},
+       unchanged, {"d/WINDOWS"}, "y"},
       {"no Windows directory",
        [](const Drives& d) {
          std::string profile = kProfile;
@@ -278,6 +339,12 @@ TEST(RunEndings, EveryWayARunEnds) {
        "***\a Illegal HP Soft Font. Exiting program.\n", "TR100RPN.USP  not installed\n", unchanged},
       {"no font selected", nothing, {"NOSUCH.USP", "/s-"}, 0, "c/WINDOWS", 1,
        "***\a Can't find font NOSUCH.USP\nNo fonts selected!\n", "No fonts selected!\n", unchanged},
+      // A font named again after it was installed is said to be installed already.
+      {"a font installed already",
+       [](const Drives& d) { d.run({"TR100RPN.USP", "/s-"}, 0, ""); },
+       {"TR100RPN.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       "***\a TR100RPN.USP is installed already: /aR installs it again.\nNo fonts selected!\n",
+       "No fonts selected!\n", [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }},
       {"an option error", nothing, {"TR100RPN.USP", "/xq"}, 0, "c/WINDOWS", 1, usage_end, kNoLog, unchanged},
       {"the setup menu without a terminal", nothing, {}, 0, "c/WINDOWS", 1,
        "***\a Input ended in the setup menu: nothing was done.\n", kNoLog, unchanged},
@@ -290,7 +357,7 @@ TEST(RunEndings, EveryWayARunEnds) {
     e.arrange(drives);
     std::vector<std::vector<std::string>> before;
     for (const std::string& folder : e.untouched) before.push_back(names_in(drives.at(folder)));
-    const RunResult r = drives.run(e.args, e.full_drive);
+    const RunResult r = drives.run(e.args, e.full_drive, e.input);
     EXPECT_EQ(r.status, e.status) << r.out;
     EXPECT_TRUE(ends_with(r.out, e.console_end))
         << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
