@@ -194,7 +194,7 @@ bool has_character_to_write(TranslationFont& font, const bool (&present)[256], i
                             int version, GlyphGrid& grid) {
   for (int code = 0; code < 256; ++code)
     if (present[code] && code != ' ' && code_printable(type, code)) return true;
-  return present[' '] && code_printable(type, ' ') &&
+  return present[int{' '}] && code_printable(type, ' ') &&
          load_translation_glyph(font, ' ', version, grid, 1, 1) && find_ink_box(grid).any;
 }
 
