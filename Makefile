@@ -2,7 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build check demo bench clean
+FUZZ_SECONDS ?= 60
+FAULT_RUNS ?= 10
+
+.PHONY: all build check demo bench fuzz faults clean
 
 all: build
 
@@ -18,6 +21,15 @@ demo: build
 
 bench: build
 	./bench/run.sh $(BUILD)
+
+# The fuzz targets in build-fuzz (clang with sanitizers), each run for FUZZ_SECONDS.
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./tools/fuzz.sh
+
+# Installations killed at random instants and at the win.ini update's system calls, on
+# a full disk, and the programs on mutated inputs under the sanitizers.
+faults: build
+	FAULT_RUNS=$(FAULT_RUNS) JOBS=$(JOBS) ./tools/faults.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) in
+# BUILD (default build-fuzz) and runs each for FUZZ_SECONDS (default 60) on its seed
+# corpus and dictionary, then prints one table of executions and findings. The corpus
+# grows in BUILD/fuzz/corpus from run to run; inputs that crash or break a contract are
+# kept in BUILD/fuzz/findings/<target>/. Exit status 1 when anything was found.
+#   tools/fuzz.sh [target...]      (default: every target)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-build-fuzz}
+case $build in /*) ;; *) build=$root/$build ;; esac
+seconds=${FUZZ_SECONDS:-60}
+jobs=${JOBS:-8}
+
+CC=${CC_FUZZ:-clang} CXX=${CXX_FUZZ:-clang++} cmake -S "$root" -B "$build" -DZUL_FUZZ=ON \
+  -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
+cmake --build "$build" -j "$jobs" -- --no-print-directory >/dev/null || {
+  cmake --build "$build" -j 1 -- --no-print-directory 2>&1 | tail -30
+  exit 2
+}
+
+fuzz=$build/fuzz
+seeds=$root/tests/fuzz/seeds
+targets=(soft_font kormat translation_font win_ini profile kerning typeface_file font_list
+         system_ini)
+[ -f "$fuzz/fat_image_fuzz" ] && targets+=(fat_image)
+[ $# -gt 0 ] && targets=("$@")
+
+# The seed corpus of a target: the repository's fonts and data it reads.
+seed() {
+  local target=$1 dir=$fuzz/corpus/$1
+  mkdir -p "$dir"
+  case $target in
+    soft_font|kormat) cp "$root"/tests/data/*P "$dir"/; cp "$root"/examples/FONTS/*P "$dir"/ ;;
+    translation_font) "$fuzz/make_fuzz_seeds" "$dir" >/dev/null ;;
+    win_ini) cp "$root/examples/WINDOWS/WIN.INI" "$dir"/ ;;
+    kerning) cp "$root/data/AUTO.KRN" "$dir"/ ;;
+    typeface_file) cp "$root/data/ZUL.DAT" "$dir"/ ;;
+    system_ini)
+      { cat "$root/examples/WINDOWS/SYSTEM.INI"; printf '\n#@#\n'
+        cat "$root/examples/WINDOWS/SYSTEM/VGA.DRV"; } > "$dir/example.ini" ;;
+  esac
+  [ -d "$seeds/$target" ] && cp "$seeds/$target"/* "$dir"/
+  return 0
+}
+
+# Scratch files go to memory where it can: win.ini and the profile are synced on write.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
+status=0
+rows=()
+for target in "${targets[@]}"; do
+  binary=$fuzz/${target}_fuzz
+  if [ ! -x "$binary" ]; then
+    rows+=("$(printf '%-18s %12s %8s %9s  %s' "$target" - - - "no such target")")
+    status=1
+    continue
+  fi
+  seed "$target"
+  findings=$fuzz/findings/$target
+  mkdir -p "$findings"
+  dict=()
+  [ -f "$root/tests/fuzz/dict/$target.dict" ] && dict=(-dict="$root/tests/fuzz/dict/$target.dict")
+  log=$fuzz/$target.log
+  before=$(ls "$findings" | wc -l)
+  "$binary" "$fuzz/corpus/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=20000 -print_final_stats=1 -artifact_prefix="$findings/" \
+    >"$log" 2>&1
+  rc=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  found=$(( $(ls "$findings" | wc -l) - before ))
+  what=ok
+  if [ "$rc" -ne 0 ] || [ "$found" -gt 0 ]; then
+    status=1
+    what="FINDING (exit $rc): $(grep -m1 -E 'ERROR:|fuzz finding:|runtime error' "$log" | cut -c1-60); see $log"
+  fi
+  rows+=("$(printf '%-18s %12s %8s %9s  %s' "$target" "${runs:-?}" "${rate:-?}" "$found" "$what")")
+done
+
+printf '\nFuzzing, %s seconds a target (%s)\n' "$seconds" "$build"
+printf '%-18s %12s %8s %9s  %s\n' target executions "exec/s" findings result
+for row in "${rows[@]}"; do echo "$row"; done
+exit $status
