@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::put_file("WINDOWS/WIN100.OVL", parts[1]);
   } else if (size % 5 == 2) {
     fuzz::put_file("WINDOWS/WIN200.OVL", parts[1]);
-  } else if (!driver.empty() && driver.find_first_not_of('.') != std::string::npos) {
+  } else if (!driver.empty() && driver.size() <= 64 &&
+             driver.find_first_not_of('.') != std::string::npos) {
+    // A name the host can hold (a longer one is a driver that cannot be opened).
     fuzz::put_file("WINDOWS/SYSTEM/" + driver, parts[1]);
   }
   int h = 0, v = 0, version = 0;
