@@ -1,6 +1,5 @@
 #include "common/file_helpers.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -140,22 +139,6 @@ long directory_listing_size(const std::string& pattern) {
 const char* const kWorkingExtensions[kWorkingNames] = {".$$$", ".$$1", ".$$2", ".$$3", ".$$4",
                                                       ".$$5", ".$$6", ".$$7", ".$$8", ".$$9"};
 
-std::FILE* create_working_file(const std::string& stem, const char* const* extensions,
-                               std::size_t count, const char* mode, std::string& chosen,
-                               int* mark) {
-  if (mark) *mark = -1;
-  errno = EEXIST;
-  for (std::size_t i = 0; i < count; ++i) {
-    chosen = stem + extensions[i];
-    int made_mark = -1;
-    std::FILE* f = mark ? dos::create_new_marked_file(chosen, mode, made_mark)
-                        : dos::create_new_file(chosen, mode);
-    if (mark) *mark = made_mark;
-    if (f || errno != EEXIST) return f;
-  }
-  return nullptr;
-}
-
 std::string without_extension(const std::string& path) {
   const std::size_t name = path.find_last_of("\\/:");
   const std::size_t dot = path.find_last_of('.');
@@ -163,15 +146,12 @@ std::string without_extension(const std::string& path) {
   return path.substr(0, dot);
 }
 
-bool put_in_place(const std::string& working, const std::string& target) {
+bool put_in_place(const std::string& working, const std::string& target,
+                  const std::string& permissions_of) {
   if (!dos::may_write_file(target)) return false;
-  if (dos::file_exists(target)) dos::copy_permissions(target, working);
+  const std::string& from = permissions_of.empty() ? target : permissions_of;
+  if (dos::file_exists(from)) dos::copy_permissions(from, working);
   return dos::replace_file(working, target) == 0;
-}
-
-void say_working_names_taken(const std::string& stem) {
-  dos::con_printf("Files %s%s to %s%s are in the way.\n", stem.c_str(), kWorkingExtensions[0],
-                  stem.c_str(), kWorkingExtensions[kWorkingNames - 1]);
 }
 
 bool is_dos_name_char(unsigned char c) {

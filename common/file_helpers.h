@@ -1,6 +1,6 @@
 // File and system helpers shared by the programs: joining and taking apart DOS paths,
-// renaming and copying files, working files written beside their place and put there in
-// one step, directory listings by pattern, the directory test, free disk space and
+// renaming and copying files, the working names and the one-step putting in place that
+// common::WorkingFile builds on, directory listings by pattern, the directory test, free disk space and
 // memory, and speaker tones. No state is kept between calls.
 #pragma once
 
@@ -58,24 +58,10 @@ int list_directory(std::string& buffer, std::size_t size, std::string& resume_af
 // Sum over the plain files matching the pattern of the name length plus 1.
 long directory_listing_size(const std::string& pattern);
 
-// Working names tried beside a file that is rewritten: .$$$, then .$$1 to .$$9.
+// Working names tried beside a file that is rewritten (common::WorkingFile): .$$$, then
+// .$$1 to .$$9.
 constexpr std::size_t kWorkingNames = 10;
 extern const char* const kWorkingExtensions[kWorkingNames];
-
-// Creates the first of the names `stem` + extension, the extensions tried in turn, that
-// nothing has yet, opened as dos::create_new_file opens it (so no file of the user's is
-// ever written over); `chosen` is the name made. With `mark`, the file is also marked
-// for deletion should a signal end the program, in one step with its making
-// (dos::create_new_marked_file). nullptr when none was made, errno EEXIST when every name
-// was taken.
-std::FILE* create_working_file(const std::string& stem, const char* const* extensions,
-                               std::size_t count, const char* mode, std::string& chosen,
-                               int* mark = nullptr);
-template <std::size_t N>
-std::FILE* create_working_file(const std::string& stem, const char* const (&extensions)[N],
-                               const char* mode, std::string& chosen, int* mark = nullptr) {
-  return create_working_file(stem, extensions, N, mode, chosen, mark);
-}
 
 // The path without the extension of its file name (from the file name's last dot): the
 // stem of the working names beside the file. A dot of a folder's name is no extension.
@@ -83,13 +69,10 @@ std::string without_extension(const std::string& path);
 
 // Puts a complete working file in the place of `target` in one step, when nothing
 // stands in the way of writing the target (dos::may_write_file); the new file gets the
-// permission bits of the file it replaces. True when done (the working file is then
-// gone); false leaves both as they were.
-bool put_in_place(const std::string& working, const std::string& target);
-
-// Tells the user that every working name of kWorkingExtensions beside `stem` is taken:
-// "Files <stem>.$$$ to <stem>.$$9 are in the way."
-void say_working_names_taken(const std::string& stem);
+// permission bits of `permissions_of` (when empty, of the file it replaces). True when
+// done (the working file is then gone); false leaves both as they were.
+bool put_in_place(const std::string& working, const std::string& target,
+                  const std::string& permissions_of = std::string());
 
 // 1 when DOS allows the byte in a file or directory name (no blank, control character,
 // DEL, or any of " * + , : ; < = > ? [ ] |); the separators and the dot are the caller's.

@@ -1,49 +1,91 @@
 #include "converter/afm_writer.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "common/stroke_weight.h"
 #include "converter/glyph_names.h"
 #include "converter/type3_writer.h"
 #include "dos/files.h"
 
 namespace kormat {
 
+namespace {
+
+// The parts of a name between its dashes.
+std::vector<std::string> dash_words(const std::string& name) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  for (size_t dash; (dash = name.find('-', start)) != std::string::npos; start = dash + 1)
+    words.push_back(name.substr(start, dash - start));
+  words.push_back(name.substr(start));
+  return words;
+}
+
+bool all_digits(const std::string& word) {
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return isdigit(static_cast<unsigned char>(c)); });
+}
+
+// The words of a font name the installer's way, "Face-Words[-Weight][-Italic]-Size", less
+// the size and the weight and posture words that the header's stroke weight and style
+// give: the face. A name made some other way keeps what is left of it.
+std::string family_of(const std::string& font_name, const SoftFontHeader& h) {
+  std::vector<std::string> words = dash_words(font_name);
+  if (words.size() > 1 && all_digits(words.back())) words.pop_back();
+  if (words.size() > 1 && h.style == 1 && words.back() == "Italic") words.pop_back();
+  const char* weight = common::stroke_weight_name(h.stroke_weight);
+  if (words.size() > 1 && h.stroke_weight != 0 && words.back() == weight) words.pop_back();
+  std::string family;
+  for (const std::string& word : words) family += (family.empty() ? "" : " ") + word;
+  return family;
+}
+
+}  // namespace
+
 void write_afm_head(Conversion& run) {
   FILE* afm = run.afm;
+  const std::string& name = run.options.ps_font_name;
+  std::string full_name = name;
+  std::replace(full_name.begin(), full_name.end(), '-', ' ');
   fputs("StartFontMetrics 2.0\n", afm);
+  fprintf(afm, "FontName %s\n", name.c_str());
+  fprintf(afm, "FullName %s\n", full_name.c_str());
+  fprintf(afm, "FamilyName %s\n", family_of(name, run.header).c_str());
+  fprintf(afm, "Weight %s\n", common::stroke_weight_name(run.header.stroke_weight));
   fputs("ItalicAngle 0.000000\n", afm);
   fprintf(afm, "IsFixedPitch %s\n", run.header.spacing == 0 ? "True" : "False");
   fprintf(afm, "Notice %s \n", notice_text(run.header).c_str());
+  // The encoding is the converter's own table, not Adobe's standard one.
+  fputs("EncodingScheme FontSpecific\n", afm);
 }
 
 void write_afm_measures(Conversion& run) {
-  const FontExtent& e = run.extent;
   const SoftFontHeader& h = run.header;
   double s = run.unit_scale;
-  fprintf(run.afm, "FontBBox %.0f %.0f %.0f %.0f\n", e.min_left / s,
-          (e.min_bottom + run.cell_descent) / s, e.max_right / s,
-          (e.max_top + run.cell_descent) / s);
-  fprintf(run.afm, "UnderlinePosition %.0f\n",
-          (h.cell_height - h.underline_distance - h.baseline) / s);
-  fprintf(run.afm, "UnderlineThickness %.0f\n",
-          static_cast<int8_t>(h.underline_height) / s);
-  if (h.x_height != 0) fprintf(run.afm, "XHeight %.0f\n", h.x_height / s);
+  const GlyphBox b = font_bbox(run);
+  fprintf(run.afm, "FontBBox %.0f %.0f %.0f %.0f\n", b.llx, b.lly, b.urx, b.ury);
+  // The header's underline distance is in dots from the baseline, negative below it.
+  fprintf(run.afm, "UnderlinePosition %.0f\n", h.underline_distance / s);
+  fprintf(run.afm, "UnderlineThickness %.0f\n", static_cast<int8_t>(h.underline_height) / s);
+  // The header's x-height is in quarter-dots.
+  if (h.x_height != 0) fprintf(run.afm, "XHeight %.0f\n", h.x_height / 4.0 / s);
 }
 
 void write_afm_char_metrics_start(Conversion& run) {
   fprintf(run.afm, "StartCharMetrics %d\n", run.extent.glyph_count - 1);
-  fprintf(run.afm, "C 32 ; WX %.0f ; N c0032 ; B 0 0 0 0 ;\n",
-          (run.header.pitch / 4) / run.unit_scale);
+  fprintf(run.afm, "C 32 ; WX %.0f ; N %s ; B 0 0 0 0 ;\n", shown_glyph(run, 32).advance,
+          glyph_name(32));
 }
 
 void write_afm_char_start(Conversion& run, int code) { fprintf(run.afm, "C %d ;", code); }
 
 void write_afm_char_rest(Conversion& run, int code) {
-  const CharDescriptor& cd = run.cd;
-  double s = run.unit_scale;
-  fprintf(run.afm, " WX %.0f ; N %s ; B %.0f %.0f %.0f %.0f ;\n", cd.char_width / s,
-          glyph_name(code), cd.left_offset / s, (cd.top_offset - cd.char_height) / s,
-          (cd.left_offset + cd.char_width) / s, cd.top_offset / s);
+  // What the font program shows for the code: the advance its entry gives, and that
+  // entry's box.
+  const GlyphNumbers g = shown_glyph(run, code);
+  fprintf(run.afm, " WX %.0f ; N %s ; B %.0f %.0f %.0f %.0f ;\n", g.advance, glyph_name(code),
+          g.box.llx, g.box.lly, g.box.urx, g.box.ury);
 }
 
 void write_afm_char_metrics_end(Conversion& run) { fputs("EndCharMetrics\n", run.afm); }

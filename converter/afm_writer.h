@@ -9,15 +9,19 @@
 
 namespace kormat {
 
-// "StartFontMetrics 2.0", "ItalicAngle", "IsFixedPitch" and the Notice line.
+// "StartFontMetrics 2.0", the names (FontName: the name the font program defines;
+// FullName, FamilyName) and Weight, "ItalicAngle", "IsFixedPitch", the Notice line and
+// "EncodingScheme".
 void write_afm_head(Conversion& run);
-// FontBBox, UnderlinePosition, UnderlineThickness and (when x_height is set) XHeight.
+// FontBBox (the font program's), UnderlinePosition (from the baseline), UnderlineThickness
+// and (when x_height is set) XHeight, all in 1/1000 em.
 void write_afm_measures(Conversion& run);
 // "StartCharMetrics" and the fixed line for code 32.
 void write_afm_char_metrics_start(Conversion& run);
 // "C <code> ;", the start of a glyph's line.
 void write_afm_char_start(Conversion& run, int code);
-// The rest of the glyph's line: width, name and box.
+// The rest of the glyph's line: the advance and box the font program shows for the code,
+// and its glyph name.
 void write_afm_char_rest(Conversion& run, int code);
 // "EndCharMetrics".
 void write_afm_char_metrics_end(Conversion& run);

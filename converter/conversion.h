@@ -23,12 +23,14 @@ struct ConverterOptions {
   bool quiet = false;         // -Z: no banner, no "Creating file" line
 };
 
-// Box of all glyphs, dots from the character origin on the baseline.
+// Box of all glyphs, dots from the character origin on the baseline. It starts as the
+// origin itself, the box of the font program's empty glyphs (space, placeholders,
+// .notdef).
 struct FontExtent {
-  int min_left = 100;
+  int min_left = 0;
   int max_right = 0;
   int max_top = 0;
-  int min_bottom = 100;
+  int min_bottom = 0;
   int glyph_count = 0;
 };
 
@@ -41,9 +43,9 @@ struct Conversion {
   SoftFontHeader header;
   CharDescriptor cd;
   std::array<uint8_t, 256> code_marks{};
+  std::array<CharDescriptor, 256> glyphs{};  // each code's descriptor, from the first pass
   FontExtent extent;
   double unit_scale = 100.0;  // dots per 1/1000 em
-  int cell_descent = 0;       // cell height below the baseline, dots
   FILE* in = nullptr;         // the soft font, binary
   FILE* ps = nullptr;         // the font program, DOS text
   FILE* afm = nullptr;        // the metrics file when write_metrics, DOS text
@@ -54,7 +56,7 @@ inline bool in_font(uint32_t size, const CharDescriptor& cd) {
   return size != 0 || cd.delta_x != 0;
 }
 
-// Sets unit_scale (height / 4000, or 100 for a height of 0) and cell_descent.
+// Sets unit_scale: height / 4000, or 100 for a height of 0.
 void compute_scales(Conversion& run);
 
 }  // namespace kormat

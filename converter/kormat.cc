@@ -1,14 +1,16 @@
 #include "converter/kormat.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "common/file_helpers.h"
+#include "common/working_file.h"
 #include "converter/afm_writer.h"
 #include "converter/glyph_names.h"
 #include "converter/type3_writer.h"
 #include "dos/console.h"
+#include "dos/file_handle.h"
 #include "dos/files.h"
 
 namespace kormat {
@@ -19,97 +21,26 @@ const char* const kVersion = " 1.00  ";
 const char* const kCopyright = "Copyright (C) the ZUL project.  Free to copy and use.\n";
 const char* const kDefaultFontName = "Bitfont";
 
-// A stream that is closed when it goes out of scope unless it was closed already.
-class Stream {
- public:
-  Stream() = default;
-  explicit Stream(FILE* f) : f_(f) {}
-  ~Stream() {
-    if (f_) fclose(f_);
-  }
-  Stream(const Stream&) = delete;
-  Stream& operator=(const Stream&) = delete;
-  FILE* get() const { return f_; }
-  void reset(FILE* f) {
-    close();
-    f_ = f;
-  }
-  // Closes the stream; false when a write or the close failed.
-  bool close() {
-    if (!f_) return true;
-    bool ok = !ferror(f_);
-    ok = fclose(f_) == 0 && ok;
-    f_ = nullptr;
-    return ok;
-  }
-
- private:
-  FILE* f_ = nullptr;
-};
+// A stream that is closed when it goes out of scope.
+using Stream = dos::File;
 
 // Working extensions of the two outputs, tried in turn: a name some file already has is
 // passed over, so nothing of the user's (the input included) is ever written over.
 const char* const kProgramWorkingExtensions[] = {".$$p", ".$$q", ".$$r", ".$$s"};
 const char* const kMetricsWorkingExtensions[] = {".$$a", ".$$b", ".$$c", ".$$d"};
 
-// An output file written under a working name beside its final one and put in place
-// only after a complete conversion, so a failed run leaves neither an empty or partial
-// file nor harm to a file of the same name from an earlier run. The working file is
-// also deleted when a signal ends the run.
-struct PendingFile {
-  enum class Created { ok, failed, names_taken };
-
-  std::string final_path;
-  std::string temp_path;
-  Stream stream;
-  bool created = false;
-  int signal_mark = -1;
-
-  // Creates the working file beside `path` under the first working extension no file
-  // has yet.
-  template <size_t N>
-  Created create(const std::string& path, const char* const (&extensions)[N]) {
-    final_path = path;
-    FILE* f = common::create_working_file(replace_extension(path, ""), extensions, "w", temp_path,
-                                          &signal_mark);
-    if (!f) return errno == EEXIST ? Created::names_taken : Created::failed;
-    stream.reset(f);
-    created = true;
-    return Created::ok;
-  }
-  void discard() {
-    stream.close();
-    if (created) dos::remove_file(temp_path);
-    created = false;
-    dos::unmark_on_signal(signal_mark);
-    signal_mark = -1;
-  }
-  // Puts the file in place in one step; false (the earlier file untouched) when that
-  // fails or the final name has become one that may not be written.
-  bool commit() {
-    if (!created) return true;
-    if (!common::put_in_place(temp_path, final_path)) return false;
-    created = false;
-    dos::unmark_on_signal(signal_mark);
-    signal_mark = -1;
-    return true;
-  }
-  ~PendingFile() { discard(); }
-};
-
-// Makes the working file of an output, or prints why not (`open_failure` with the
-// output's name, and which working names are in the way when all are). False on failure.
+// Makes the working file of an output (written under a working name beside its final
+// one and put in place only after a complete conversion, so a failed run leaves neither
+// an empty or partial file nor harm to a file of the same name from an earlier run), or
+// prints why not (`open_failure` with the output's name, and which working names are in
+// the way when all are). False on failure.
 template <size_t N>
-bool create_output(PendingFile& file, const std::string& path, const char* const (&extensions)[N],
-                   const char* open_failure) {
-  PendingFile::Created result =
-      dos::may_write_file(path) ? file.create(path, extensions) : PendingFile::Created::failed;
-  if (result == PendingFile::Created::ok) return true;
+bool create_output(std::unique_ptr<common::WorkingFile>& file, const std::string& path,
+                   const char* const (&extensions)[N], const char* open_failure) {
+  file = std::make_unique<common::WorkingFile>(path, replace_extension(path, ""), extensions, "w");
+  if (*file) return true;
   dos::con_printf(open_failure, path.c_str());
-  if (result == PendingFile::Created::names_taken) {
-    dos::con_printf("Files %s to %s are in the way.\n", replace_extension(path, extensions[0]).c_str(),
-                    replace_extension(path, extensions[N - 1]).c_str());
-  }
+  if (file->made() == common::WorkingFile::Made::names_taken) file->say_names_taken();
   return false;
 }
 
@@ -172,6 +103,7 @@ int scan_font(Conversion& run) {
     if (size == 0 && char_cut_short(run.in, code, run.header)) return code;
     if (in_font(size, cd)) {
       run.code_marks[code] += kMarkInFont;
+      run.glyphs[code] = cd;
       write_encoding_line(run, code);
       ++run.extent.glyph_count;
       FontExtent& e = run.extent;
@@ -208,7 +140,6 @@ int convert_glyphs(Conversion& run) {
 void compute_scales(Conversion& run) {
   run.unit_scale = run.header.height / 4000.0;
   if (run.unit_scale == 0.0) run.unit_scale = 100.0;
-  run.cell_descent = run.header.cell_height - run.header.baseline;
 }
 
 std::string replace_extension(const std::string& path, const std::string& extension) {
@@ -308,15 +239,15 @@ int run_kormat(const std::vector<std::string>& args) {
   }
 
   // A folder or a read-only file in the way of an output is reported before any work.
-  PendingFile ps, afm;
+  std::unique_ptr<common::WorkingFile> ps, afm;
   if (!create_output(ps, opt.output_path, kProgramWorkingExtensions, "\nUnable to open output file: %s.\n"))
     return 1;
-  run.ps = ps.stream.get();
+  run.ps = ps->get();
   if (opt.write_metrics) {
     if (!create_output(afm, opt.metrics_path, kMetricsWorkingExtensions,
                        "\nUnable to open Font Metric file: %s.\n"))
       return 1;
-    run.afm = afm.stream.get();
+    run.afm = afm->get();
   }
 
   if (read_soft_font_header(run.in, run.header, SoftFontRules::converter) == 0) {
@@ -363,20 +294,19 @@ int run_kormat(const std::vector<std::string>& args) {
   write_ps_tail(run);
   if (opt.write_metrics) write_afm_tail(run);
 
-  bool written = ps.stream.close();
-  if (!written) {
+  if (!ps->finish()) {
     dos::con_printf("\nUnable to write output file: %s.\n", opt.output_path.c_str());
     return 1;
   }
-  if (opt.write_metrics && !afm.stream.close()) {
+  if (opt.write_metrics && !afm->finish()) {
     dos::con_printf("\nUnable to write Font Metric file: %s.\n", opt.metrics_path.c_str());
     return 1;
   }
-  if (!ps.commit()) {
+  if (!ps->commit()) {
     dos::con_printf("\nUnable to write output file: %s.\n", opt.output_path.c_str());
     return 1;
   }
-  if (opt.write_metrics && !afm.commit()) {
+  if (opt.write_metrics && !afm->commit()) {
     dos::con_printf("\nUnable to write Font Metric file: %s.\n", opt.metrics_path.c_str());
     return 1;
   }

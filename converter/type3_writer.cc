@@ -66,6 +66,35 @@ std::string notice_text(const SoftFontHeader& header) {
   return text;
 }
 
+GlyphNumbers glyph_numbers(const CharDescriptor& cd, double s) {
+  GlyphNumbers g;
+  g.advance = (cd.delta_x / 4) / s;
+  g.box = {cd.left_offset / s, (cd.top_offset - cd.char_height) / s,
+           (cd.left_offset + cd.char_width) / s, cd.top_offset / s};
+  return g;
+}
+
+GlyphNumbers shown_glyph(const Conversion& run, int code) {
+  const char* name = glyph_name(code);
+  if (std::strcmp(name, "space") == 0) {
+    GlyphNumbers space;
+    space.advance = (run.header.pitch / 4) / run.unit_scale;
+    return space;
+  }
+  int shown = code;
+  for (int later = 255; later > code && shown == code; --later) {
+    if ((run.code_marks[later] & kMarkInFont) && std::strcmp(glyph_name(later), name) == 0)
+      shown = later;
+  }
+  return glyph_numbers(run.glyphs[shown], run.unit_scale);
+}
+
+GlyphBox font_bbox(const Conversion& run) {
+  const FontExtent& e = run.extent;
+  const double s = run.unit_scale;
+  return {e.min_left / s, e.min_bottom / s, e.max_right / s, e.max_top / s};
+}
+
 void write_ps_head(Conversion& run) {
   FILE* ps = run.ps;
   if (wants_sample(run)) putc(kEndOfJob, ps);
@@ -83,11 +112,9 @@ void write_encoding_line(Conversion& run, int code) {
 }
 
 void write_ps_bbox(Conversion& run) {
-  const FontExtent& e = run.extent;
   fputs(" 32 /space put\n", run.ps);
-  fprintf(run.ps, " /FontBBox [%.0f %.0f %.0f %.0f] def\n", e.min_left / run.unit_scale,
-          (e.min_bottom + run.cell_descent) / run.unit_scale, e.max_right / run.unit_scale,
-          (e.max_top + run.cell_descent) / run.unit_scale);
+  const GlyphBox b = font_bbox(run);
+  fprintf(run.ps, " /FontBBox [%.0f %.0f %.0f %.0f] def\n", b.llx, b.lly, b.urx, b.ury);
 }
 
 void write_build_char(Conversion& run) {
@@ -107,12 +134,10 @@ void write_build_char(Conversion& run) {
 // glyph by a row.)
 void write_char_data_start(Conversion& run, int code) {
   const CharDescriptor& cd = run.cd;
-  double s = run.unit_scale;
+  const GlyphNumbers g = glyph_numbers(cd, run.unit_scale);
   fprintf(run.ps, "  /%s [%.0f %.0f %.0f %.0f %.0f %d %d %5.1f %5.1f \n    <", glyph_name(code),
-          (cd.delta_x / 4) / s, cd.left_offset / s, (cd.top_offset - cd.char_height) / s,
-          (cd.left_offset + cd.char_width) / s, cd.top_offset / s, cd.char_width,
-          cd.char_height, static_cast<double>(-cd.left_offset),
-          static_cast<double>(cd.top_offset));
+          g.advance, g.box.llx, g.box.lly, g.box.urx, g.box.ury, cd.char_width, cd.char_height,
+          static_cast<double>(-cd.left_offset), static_cast<double>(cd.top_offset));
 }
 
 bool write_bitmap_hex(Conversion& run, uint32_t size) {
@@ -176,7 +201,7 @@ void write_char_data_end(Conversion& run) { fputs(">] def\n", run.ps); }
 
 void write_ps_tail(Conversion& run) {
   FILE* ps = run.ps;
-  fprintf(ps, "   /space [%.0f 0 0 0 0 1 1 0 0 <> ]def\n", (run.header.pitch / 4) / run.unit_scale);
+  fprintf(ps, "   /space [%.0f 0 0 0 0 1 1 0 0 <> ]def\n", shown_glyph(run, 32).advance);
   // A placeholder the font lacks gets an empty glyph, unless a code of the font has a
   // glyph of the same name (acute is code 1 and code 180): that glyph must not be
   // replaced by an empty one.

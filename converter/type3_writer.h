@@ -14,6 +14,26 @@ namespace kormat {
 // The printable ASCII bytes (32-126) of the font header's trailing data.
 std::string notice_text(const SoftFontHeader& header);
 
+// A box in 1/1000 em from the character origin on the baseline.
+struct GlyphBox {
+  double llx = 0, lly = 0, urx = 0, ury = 0;
+};
+// A glyph as the font program gives it to the interpreter: advance and box, 1/1000 em.
+struct GlyphNumbers {
+  double advance = 0;
+  GlyphBox box;
+};
+
+// The numbers of the CharData entry made from a character descriptor.
+GlyphNumbers glyph_numbers(const CharDescriptor& cd, double unit_scale);
+// The numbers the finished font program shows for `code`, a code in the font (first pass
+// done): those of the last entry under the code's glyph name, as a later code of the same
+// name replaces an earlier one's entry, or for the name space the pitch-wide empty entry
+// that replaces them all.
+GlyphNumbers shown_glyph(const Conversion& run, int code);
+// The box that encloses every glyph of the font program (first pass done).
+GlyphBox font_bbox(const Conversion& run);
+
 // The end-of-job byte (sample page only), the comment lines, the opening of the font
 // dictionary, the placeholder CharStrings entries and " Encoding".
 void write_ps_head(Conversion& run);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/file_helpers.h"
+#include "common/working_file.h"
 #include "common/support_files.h"
 #include "dos/console.h"
 #include "dos/drives.h"
@@ -160,12 +161,8 @@ int write_profile(const Settings& s) {
   dos::FindEntry found;
   if (dos::find_first(path, 0, found_state, found)) name = found.name;
   const std::string target = folder + name;
-  std::string fresh;
-  int mark = -1;
-  File out(
-      common::create_working_file(folder + "zul", common::kWorkingExtensions, "w", fresh, &mark));
+  common::WorkingFile out(target, folder + "zul", common::kWorkingExtensions, "w");
   if (!out) return -1;
-  const dos::SignalMarkGuard unmark{mark};
   FILE* f = out.get();
   const char* action = s.action == kActionInstall  ? "Install"
                        : s.action == kActionRemove ? "Remove"
@@ -189,18 +186,8 @@ int write_profile(const Settings& s) {
   ok = std::fprintf(f, "Printer: %s\n", printer) > 0 && ok;
   ok = std::fprintf(f, "Windows Version: %d\n", s.windows_version + 1) > 0 && ok;
   ok = std::fprintf(f, "Printer Index: %d\n", s.printer_index) > 0 && ok;
-  ok = dos::sync_file(f) == 0 && ok;
-  ok = std::fclose(out.release()) == 0 && ok;
-  if (!ok) {
-    dos::remove_file(fresh);
-    return -1;
-  }
   // The new profile keeps who may read and write the old one.
-  if (!common::put_in_place(fresh, target)) {
-    dos::remove_file(fresh);
-    return -1;
-  }
-  return 1;
+  return ok && out.commit() ? 1 : -1;
 }
 
 void load_profile(Settings& s) {

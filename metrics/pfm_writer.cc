@@ -2,17 +2,17 @@
 // extended text metrics), gathers its kerning pairs and writes the HP PCL layout or the
 // PostScript layout.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "dos/console.h"
 #include "dos/files.h"
 #include "common/byte_order.h"
-#include "common/file_helpers.h"
 #include "common/postscript_name.h"
+#include "common/working_file.h"
 #include "metrics/face_name.h"
 #include "metrics/pfm.h"
+#include "metrics/pfm_bars.h"
 #include "metrics/point_size.h"
 #include "metrics/text_input.h"
 #include "metrics/typeface_file.h"
@@ -122,29 +122,13 @@ void fill_ext_text_metric(FILE* font, const SoftFontHeader& h, CharDescriptor& c
   m.etmSuperScript = static_cast<int16_t>(m.etmCapHeight - m.etmXHeight);
   m.etmSubScript = m.etmSuperScriptSize = m.etmSubScriptSize = cell;
 
-  if (read_char_descriptor(font, '_', h, cd) != 0) {
-    if (h.spacing != 0) {
-      m.etmUnderlineOffset = cd.top_offset;
-      m.etmUnderlineWidth = static_cast<int16_t>(cd.char_width);
-    } else {
-      m.etmUnderlineOffset = cd.left_offset;
-      m.etmUnderlineWidth = static_cast<int16_t>(cd.char_height);
-    }
-  }
+  if (read_char_descriptor(font, '_', h, cd) != 0) set_underline(m, printed_bar(cd, h.orientation));
   m.etmDoubleUpperUnderlineOffset =
       static_cast<int16_t>(2 * m.etmUnderlineWidth + m.etmUnderlineOffset);
   m.etmDoubleLowerUnderlineOffset = m.etmUnderlineOffset;
   m.etmDoubleUpperUnderlineWidth = m.etmDoubleLowerUnderlineWidth = m.etmUnderlineWidth;
 
-  if (read_char_descriptor(font, '-', h, cd) != 0) {
-    if (h.spacing != 0) {
-      m.etmStrikeOutWidth = static_cast<int16_t>(cd.char_width);
-      m.etmStrikeOutOffset = static_cast<int16_t>(cd.left_offset - m.etmStrikeOutWidth);
-    } else {
-      m.etmStrikeOutWidth = static_cast<int16_t>(cd.char_height);
-      m.etmStrikeOutOffset = static_cast<int16_t>(cd.top_offset - m.etmStrikeOutWidth);
-    }
-  }
+  if (read_char_descriptor(font, '-', h, cd) != 0) set_strike_out(m, printed_bar(cd, h.orientation));
   m.etmKernPairs = static_cast<int16_t>(kern_bytes / 4);
   m.etmKernTracks = 0;
 }
@@ -255,24 +239,6 @@ std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, int point_siz
   return out;
 }
 
-// Closes the working file if it is still open when write_pfm returns early.
-struct PfmOutput {
-  explicit PfmOutput(FILE* f) : file(f) {}
-  ~PfmOutput() {
-    if (file) std::fclose(file);
-  }
-  PfmOutput(const PfmOutput&) = delete;
-  PfmOutput& operator=(const PfmOutput&) = delete;
-  explicit operator bool() const { return file != nullptr; }
-  FILE* get() const { return file; }
-  FILE* release() {
-    FILE* f = file;
-    file = nullptr;
-    return f;
-  }
-  FILE* file;
-};
-
 }  // namespace
 
 int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
@@ -302,17 +268,12 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   // place under a working name and takes its own name when it is complete on the disk,
   // so a run that stops or fails on the way leaves the PFM that was there. The working
   // name is the first that nothing has yet: a user's file of that name is never touched.
-  const std::string stem = common::without_extension(pfm_path);
-  std::string working;
-  int mark = -1;
-  PfmOutput out(
-      common::create_working_file(stem, common::kWorkingExtensions, "wb", working, &mark));
+  common::WorkingFile out(pfm_path, "wb");
   if (!out) {
-    const bool names_taken = errno == EEXIST;
     dos::con_printf("***\a Can't open new pfm file %s.", pfm_path.c_str());
-    if (names_taken) {
+    if (out.made() == common::WorkingFile::Made::names_taken) {
       dos::con_printf("\n");
-      common::say_working_names_taken(stem);
+      out.say_names_taken();
     }
     return 0;
   }
@@ -410,13 +371,8 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   const std::vector<uint8_t> bytes = options.printer_type == 2
                                          ? postscript_layout(pfm, w, point_size)
                                          : pcl_layout(pfm, h, w);
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
-  written = written && dos::sync_file(out.get()) == 0;
-  written = std::fclose(out.release()) == 0 && written;
-  written = written && common::put_in_place(working, pfm_path);
-  if (mark >= 0) dos::unmark_on_signal(mark);
-  if (!written) {
-    dos::remove_file(working);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  if (!written || !out.commit()) {
     dos::con_printf("***\a Can't write the pfm file %s.", pfm_path.c_str());
     return 0;
   }

@@ -1,11 +1,11 @@
 #include "screenfont/fon_packager.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "common/file_helpers.h"
+#include "common/working_file.h"
 #include "dos/console.h"
 #include "dos/files.h"
 #include "common/byte_order.h"
@@ -124,26 +124,16 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
     log_column(log, "none");
     return 0;
   }
-  // The library is written beside its place under a working name and takes the FON
+  // The library is written beside its place under a working name (the first that nothing
+  // has yet: a file of the user's is passed over, never written over) and takes the FON
   // name only when it is complete on the disk, so a failed write never costs the user
   // the library he had.
   const std::string path = common::join_path(windows_dir, name);
-  if (!dos::may_write_file(path)) {
-    dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
-    log_column(log, "none");
-    return 0;
-  }
-  // The first working name nothing has yet: a file of the user's that has one is
-  // passed over, never written over.
-  const std::string base = common::join_path(windows_dir, common::base_name(name));
-  std::string working;
-  int mark = -1;
-  FileHandle out(
-      common::create_working_file(base, common::kWorkingExtensions, "wb", working, &mark));
+  common::WorkingFile out(path, common::join_path(windows_dir, common::base_name(name)),
+                          common::kWorkingExtensions, "wb");
   if (!out) {
-    const bool names_taken = errno == EEXIST;
     dos::con_printf("***\a Can't create screen font file: %s\n", path.c_str());
-    if (names_taken) common::say_working_names_taken(base);
+    if (out.made() == common::WorkingFile::Made::names_taken) out.say_names_taken();
     log_column(log, "none");
     return 0;
   }
@@ -218,12 +208,7 @@ int make_fon(const std::string& file_name, const std::string& fnt_name,
 
   bool written = fwrite(stub.data(), 1, stub.size(), out.get()) == stub.size() &&
                  fwrite(ne.data(), 1, ne.size(), out.get()) == ne.size();
-  written = written && dos::sync_file(out.get()) == 0;
-  written = fclose(out.release()) == 0 && written;
-  written = written && common::put_in_place(working, path);
-  if (mark >= 0) dos::unmark_on_signal(mark);
-  if (!written) {
-    dos::remove_file(working);
+  if (!written || !out.commit()) {
     dos::con_printf("***\a Can't write screen font file: %s\n", path.c_str());
     log_column(log, "none");
     return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/file_helpers.h"
+#include "common/working_file.h"
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "dos/file_handle.h"
@@ -135,22 +136,16 @@ const char* const kBackupWorkingExtensions[] = {".bk$", ".bk1", ".bk2", ".bk3"};
 bool copy_whole_file(const std::string& from, const std::string& to, const std::string& stem) {
   File in(dos::open_file(from, "rb"));
   if (!in) return false;
-  std::string scratch;
-  int mark = -1;
-  File out(common::create_working_file(stem, kBackupWorkingExtensions, "wb", scratch, &mark));
+  common::WorkingFile out(to, stem, kBackupWorkingExtensions, "wb");
   if (!out) return false;
   bool ok = true;
   char buffer[8192];
   size_t n;
   while (ok && (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
     ok = std::fwrite(buffer, 1, n, out.get()) == n;
-  ok = ok && !std::ferror(in.get()) && dos::sync_file(out.get()) == 0;
-  ok = std::fclose(out.release()) == 0 && ok;
-  dos::copy_permissions(from, scratch);
-  ok = ok && dos::replace_file(scratch, to) == 0;
-  if (!ok) dos::remove_file(scratch);
-  dos::unmark_on_signal(mark);
-  return ok;
+  // The copy keeps who may read and write the file copied.
+  out.keep_permissions_of(from);
+  return ok && !std::ferror(in.get()) && out.commit();
 }
 
 int write_win_ini(const WinIniDoc& doc, const std::string& path) {
@@ -161,22 +156,15 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   const std::string stem = folder + common::base_name(name);
   dos::con_printf("\nMaking a backup copy of %s ==> %s\n", path.c_str(), backup.c_str());
 
-  // A win.ini the user may not write is left as it is, as DOS would refuse to open it.
-  const bool present = dos::file_exists(target);
-  if (present && !dos::may_write_file(target)) {
-    dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
-    return 0;
-  }
   // The new content goes beside the file first, under a name no file has yet; win.ini
-  // itself is not touched yet.
-  std::string fresh;
-  int mark = -1;
-  File out(common::create_working_file(stem, common::kWorkingExtensions, "w", fresh, &mark));
+  // itself is not touched yet. A win.ini the user may not write is left as it is, as
+  // DOS would refuse to open it.
+  const bool present = dos::file_exists(target);
+  common::WorkingFile out(target, stem, common::kWorkingExtensions, "w");
   if (!out) {
     dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
     return 0;
   }
-  const dos::SignalMarkGuard unmark{mark};
   bool written = true;
   for (const common::ListNode<WinIniLine>* node = doc.head.get(); node && written;
        node = node->next.get()) {
@@ -185,11 +173,8 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
         std::fputc('\n', out.get()) == EOF)
       written = false;
   }
-  if (written && dos::sync_file(out.get()) != 0) written = false;
-  if (std::fclose(out.release()) != 0) written = false;
-  if (!written) {
+  if (!written || !out.finish()) {
     dos::con_printf("Out of Disk Space:  Can't write out new win.ini!\n");
-    dos::remove_file(fresh);
     return 0;
   }
 
@@ -198,13 +183,11 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   // instant. Should the backup fail, win.ini stays as it was.
   if (present && !copy_whole_file(target, backup, stem)) {
     dos::con_printf("***\a Can't rename %s to %s.\n", path.c_str(), backup.c_str());
-    dos::remove_file(fresh);
     return 0;
   }
   // The new win.ini keeps who may read and write the old one.
-  if (!common::put_in_place(fresh, target)) {
+  if (!out.commit()) {
     dos::con_printf("***\a Can't open %s to update it.\n", path.c_str());
-    dos::remove_file(fresh);
     return 0;
   }
   return 1;

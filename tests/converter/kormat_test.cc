@@ -610,19 +610,26 @@ TEST_F(Kormat, MetricsFileExact) {
   put("FONT.krn", "Kerning for the test font\nAV=>A\\i-3dV\n not a pair\nBA=>B\\i1dA\n\n");
   RunResult r = run({"-Z", "-A", "-FTimes", "FONT.USP"});
   ASSERT_EQ(r.status, 0);
+  // The font's own space is replaced in the font program by the empty space of pitch
+  // width, and both lines for code 32 say so; WX is each glyph's advance.
   EXPECT_EQ(get("FONT.afm"), dos_text("StartFontMetrics 2.0\n"
+                                  "FontName Times\n"
+                                  "FullName Times\n"
+                                  "FamilyName Times\n"
+                                  "Weight Medium\n"
                                   "ItalicAngle 0.000000\n"
                                   "IsFixedPitch False\n"
                                   "Notice Test notice \n"
-                                  "FontBBox 0 240 340 840\n"
-                                  "UnderlinePosition 340\n"
+                                  "EncodingScheme FontSpecific\n"
+                                  "FontBBox 0 0 340 600\n"
+                                  "UnderlinePosition -100\n"
                                   "UnderlineThickness 60\n"
-                                  "XHeight 1600\n"
+                                  "XHeight 400\n"
                                   "StartCharMetrics 4\n"
-                                  "C 32 ; WX 600 ; N c0032 ; B 0 0 0 0 ;\n"
-                                  "C 32 ; WX 0 ; N space ; B 0 0 0 0 ;\n"
-                                  "C 65 ; WX 200 ; N A ; B 40 540 240 600 ;\n"
-                                  "C 66 ; WX 340 ; N B ; B 0 360 340 400 ;\n"
+                                  "C 32 ; WX 600 ; N space ; B 0 0 0 0 ;\n"
+                                  "C 32 ; WX 600 ; N space ; B 0 0 0 0 ;\n"
+                                  "C 65 ; WX 260 ; N A ; B 40 540 240 600 ;\n"
+                                  "C 66 ; WX 400 ; N B ; B 0 360 340 400 ;\n"
                                   "EndCharMetrics\n"
                                   "StartKernData\n"
                                   "StartKernPairs 2\n"
@@ -663,6 +670,41 @@ TEST_F(Kormat, MetricsFixedPitchNoXHeightNoKerning) {
   EXPECT_TRUE(contains(get("FONT.afm"), "EndCharMetrics\r\nEndFontMetrics\r\n"));
 }
 
+// The names of the metrics: FontName is the name the font program defines; the family
+// is that name less the size and the weight and posture words of the font's own header.
+TEST_F(Kormat, MetricsNamesFollowTheDefinedName) {
+  struct Case {
+    const char* flag;
+    int style, stroke_weight;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"-FTimes-Roman-10", 0, 0,
+       "FontName Times-Roman-10\nFullName Times Roman 10\nFamilyName Times Roman\nWeight Medium\n"},
+      {"-FTimes-Roman-Bold-Italic-12", 1, 3,
+       "FontName Times-Roman-Bold-Italic-12\nFullName Times Roman Bold Italic 12\nFamilyName Times Roman\n"
+       "Weight Bold\n"},
+      {"-FUnivers-Light-8", 0, -3,
+       "FontName Univers-Light-8\nFullName Univers Light 8\nFamilyName Univers\nWeight Light\n"},
+      // Words the header does not give belong to the face.
+      {"-FFutura-Bold-Italic-10", 0, 0,
+       "FontName Futura-Bold-Italic-10\nFullName Futura Bold Italic 10\nFamilyName Futura Bold Italic\n"
+       "Weight Medium\n"},
+      {"-FBlack-7", 0, 7, "FontName Black-7\nFullName Black 7\nFamilyName Black\nWeight UltraBlack\n"},
+      {"-FTimes Roman", 0, 2, "FontName TimesRoman\nFullName TimesRoman\nFamilyName TimesRoman\nWeight DemiBold\n"},
+  };
+  for (const Case& c : cases) {
+    Descriptor d;
+    d.style = c.style;
+    d.stroke_weight = c.stroke_weight;
+    put("FONT.USP", font(small_glyphs(), d));
+    ASSERT_EQ(run({"-Z", "-A", c.flag, "FONT.USP"}).status, 0) << c.flag;
+    EXPECT_TRUE(contains(get("FONT.afm"), dos_text("StartFontMetrics 2.0\n" + std::string(c.lines) +
+                                                   "ItalicAngle 0.000000\n")))
+        << get("FONT.afm");
+  }
+}
+
 TEST_F(Kormat, FontProgramPieces) {
   std::vector<Glyph> glyphs = small_glyphs();
   put("FONT.USP", font(glyphs));
@@ -674,7 +716,7 @@ TEST_F(Kormat, FontProgramPieces) {
       " CharStrings /ydieresis <0F> put\r\n Encoding\r\n dup 2 /circumflex put\r\n dup 3 /tilde put\r\n",
       " dup 13 /dotlessi put\r\n dup 32 /space put\r\n dup 39 /quotesingle put\r\n dup 65 /A put\r\n"
       " dup 66 /B put\r\n dup 96 /grave put\r\n dup 124 /bar put\r\n dup 145 /quoteleft put\r\n",
-      " dup 255 /ydieresis put\r\n 32 /space put\r\n /FontBBox [0 240 340 840] def\r\n /BuildChar\r\n",
+      " dup 255 /ydieresis put\r\n 32 /space put\r\n /FontBBox [0 0 340 600] def\r\n /BuildChar\r\n",
       "     imagemask\r\n    end\r\n  } def\r\n \r\n /BuildChar load 0 6 dict put\r\n"
       " /imagemaskmatrix [0.0500 0 0 -0.0500 0 0.0500] def\r\n /CharData 256 dict def\r\n CharData begin\r\n"
       "  /space [200 0 0 0 0 0 0   0.0   0.0 \r\n    <>] def\r\n"
@@ -723,7 +765,7 @@ TEST_F(Kormat, HeightZeroAndPlaceholderInFont) {
   EXPECT_TRUE(contains(ps, " dup 0 /grave put\r\n"));
   EXPECT_TRUE(contains(ps, " dup 96 /grave put\r\n"));
   EXPECT_FALSE(contains(ps, "   /grave [240"));
-  EXPECT_TRUE(contains(get("FONT.afm"), "C 200 ; WX 0 ; N Egrave ; B 0 0 0 0 ;\r\n"));
+  EXPECT_TRUE(contains(get("FONT.afm"), "C 200 ; WX 1 ; N Egrave ; B 0 0 0 0 ;\r\n"));
 
   // Codes 0, 1 and 7 share their names with the placeholders 96, 180 and 168, which the
   // font lacks: their glyphs are not replaced by empty ones.

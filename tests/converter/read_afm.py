@@ -12,7 +12,8 @@ def main(path):
     except afmLib.error as e:
         print("fontTools refused the file:", e)
         return 1
-    for key in ("IsFixedPitch", "ItalicAngle", "Notice", "FontBBox", "UnderlinePosition",
+    for key in ("FontName", "FullName", "FamilyName", "Weight", "IsFixedPitch", "ItalicAngle",
+                "Notice", "EncodingScheme", "FontBBox", "UnderlinePosition",
                 "UnderlineThickness", "XHeight"):
         if key in afm._attrs:
             value = afm._attrs[key]

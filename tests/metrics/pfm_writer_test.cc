@@ -84,13 +84,16 @@ FontFacts facts_of(FILE* font, const SoftFontHeader& h) {
     f.x_height = f.cap_height * 2 / 3;
     if (h.orientation == 1) f.x_height = -f.x_height;
   }
+  // The bars as they print: top above the baseline and thickness, read from the turned
+  // bitmap in a landscape font. The underline's offset is measured down from the baseline.
+  const bool landscape = h.orientation == 1;
   if (read_char_descriptor(font, '_', h, cd)) {
-    f.underline_offset = h.spacing ? cd.top_offset : cd.left_offset;
-    f.underline_width = h.spacing ? cd.char_width : cd.char_height;
+    f.underline_offset = landscape ? cd.left_offset : -cd.top_offset;
+    f.underline_width = landscape ? cd.char_width : cd.char_height;
   }
   if (read_char_descriptor(font, '-', h, cd)) {
-    f.strike_width = h.spacing ? cd.char_width : cd.char_height;
-    f.strike_offset = (h.spacing ? cd.left_offset : cd.top_offset) - f.strike_width;
+    f.strike_offset = landscape ? -cd.left_offset : cd.top_offset;
+    f.strike_width = landscape ? cd.char_width : cd.char_height;
   }
   return f;
 }

@@ -162,6 +162,32 @@ std::map<int, Bitmap> parse_soft_font(const std::string& f) {
   return chars;
 }
 
+// The landscape copy of each test font, made by vexilo, shows as its portrait font does:
+// every character turned back upright on the same baseline.
+TEST(PelvueRealFonts, LandscapeCopyShowsAsItsPortraitFont) {
+  for (const char* name : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"}) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    testing_support::copy_host_file(testing_support::test_data(name), dir / "F.USP");
+    RunResult made = testing_support::run_on_drive_c(testing_support::product_program("vexilo"), dir.path(),
+                                                     {"C:\\F.USP", "/q"});
+    ASSERT_EQ(made.status, 0) << made.out;
+    pelvue::ViewOptions options;
+    options.numbers = true;
+    options.all_codes = true;
+    pelvue::FontView portrait, landscape;
+    std::string error;
+    ASSERT_EQ(pelvue::draw_font(dir / "F.USP", options, portrait, error), 0) << error;
+    ASSERT_EQ(pelvue::draw_font(dir / "F.USL", options, landscape, error), 0) << error;
+    ASSERT_GT(portrait.strips.size(), 1u);
+    EXPECT_EQ(landscape.strips, portrait.strips);
+    std::string heading = portrait.heading;
+    heading.replace(heading.find("F.USP"), 5, "F.USL");
+    heading.insert(heading.find("\", ") + 3, "landscape, ");
+    EXPECT_EQ(landscape.heading, heading);
+  }
+}
+
 TEST(PelvueRealFonts, EveryPictureEqualsItsBitmap) {
   for (const char* name : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"}) {
     SCOPED_TRACE(name);

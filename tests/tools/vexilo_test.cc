@@ -1,5 +1,6 @@
 // vexilo: the landscape rule for one descriptor (HP's 12-point Courier "p"), the quarter
-// turn of a bitmap, and the program on real and hand-made fonts: every landscape
+// turn of a bitmap, and the program on real and hand-made fonts: every dot of a copy is
+// the portrait dot's square turned about the reference corner, every landscape
 // character turned back equals its portrait original, the header keeps its bytes but
 // the orientation, big characters go into continuation blocks, damaged fonts are refused
 // without leaving a file, and the copy gets the font's landscape name.
@@ -241,7 +242,7 @@ Descriptor portrait_of(const Descriptor& l) {
   p.top = -l.left;
   p.width = l.height;
   p.height = l.width;
-  p.left = l.top - p.width + 1;
+  p.left = l.top - p.width;
   return p;
 }
 
@@ -302,10 +303,11 @@ struct RuleCase {
 TEST(LandscapeDescriptor, OffsetsAndSizesFollowTheQuarterTurn) {
   const RuleCase cases[] = {
       // HP's landscape 12-point Courier "p": left -22, top 27, width 31, height 26.
-      {"Courier p", 2, 22, 26, 31, 120, -22, 27, 31, 26},
-      {"descender only", 1, -3, 5, 9, 40, 3, 5, 9, 5},
-      {"left overhang", -4, 30, 12, 34, 28, -30, 7, 34, 12},
-      {"single dot", 0, 1, 1, 1, 4, -1, 0, 1, 1},
+      // The portrait "p" it comes from has left 1, top 22, width 26, height 31.
+      {"Courier p", 1, 22, 26, 31, 120, -22, 27, 31, 26},
+      {"descender only", 1, -3, 5, 9, 40, 3, 6, 9, 5},
+      {"left overhang", -4, 30, 12, 34, 28, -30, 8, 34, 12},
+      {"single dot", 0, 1, 1, 1, 4, -1, 1, 1, 1},
   };
   for (const RuleCase& c : cases) {
     CharDescriptor p;
@@ -439,6 +441,57 @@ TEST(Vexilo, EveryTestFontTurnsBackToItsPortraitOriginal) {
   }
 }
 
+// A dot as the square it covers on the page, by its lower left corner in dots from the
+// reference point (x to the right, y up).
+using Square = std::pair<int, int>;
+
+// The squares a character inks: bitmap row r, column c covers [left + c, left + c + 1)
+// across and [top - r - 1, top - r) up.
+std::set<Square> inked_squares(const std::string& bits, int left, int top, int width, int height) {
+  std::set<Square> squares;
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c)
+      if (dot(bits, width, c, r)) squares.insert({left + c, top - r - 1});
+  return squares;
+}
+
+// A square turned a quarter turn about the reference point: counterclockwise (x, y) goes
+// to (-y, x), so [a, a+1) x [b, b+1) becomes [-b-1, -b) x [a, a+1); clockwise back.
+std::set<Square> turned(const std::set<Square>& squares, bool counterclockwise) {
+  std::set<Square> out;
+  for (const Square& s : squares)
+    out.insert(counterclockwise ? Square{-s.second - 1, s.first} : Square{s.second, -s.first - 1});
+  return out;
+}
+
+TEST(Vexilo, EveryDotOfTheCopyIsThePortraitDotTurnedAboutTheReferenceCorner) {
+  for (const char* name : {"TR100RPN.USP", "TR100BPN.USP", "CO100RPN.USP", "HV120RPN.USP", "4X6.SFP"}) {
+    SCOPED_TRACE(name);
+    Drive drive;
+    testing_support::copy_host_file(testing_support::test_data(name), drive.dir / "F.USP");
+    ASSERT_EQ(drive.run({"C:\\F.USP", "/q"}).status, 0);
+    SoftFontHeader header;
+    auto portrait = read_portrait(drive.dir / "F.USP", header);
+    ParsedFont landscape = parse_strict(read_file(drive.dir / "F.USL"));
+    ASSERT_EQ(landscape.error, "");
+    ASSERT_EQ(landscape.chars.size(), portrait.size());
+    size_t dots = 0;
+    for (size_t i = 0; i < portrait.size(); ++i) {
+      const CharDescriptor& p = portrait[i].second.cd;
+      const ParsedChar& l = landscape.chars[i];
+      SCOPED_TRACE("code " + std::to_string(l.code));
+      std::set<Square> upright = inked_squares(portrait[i].second.bits, p.left_offset, p.top_offset,
+                                               p.char_width, p.char_height);
+      std::set<Square> copy = inked_squares(l.bits, l.desc.left, l.desc.top, l.desc.width, l.desc.height);
+      EXPECT_EQ(turned(upright, true), copy);    // the copy from the portrait
+      EXPECT_EQ(turned(copy, false), upright);   // the portrait recovered from the copy
+      EXPECT_EQ(l.desc.advance, p.delta_x);
+      dots += upright.size();
+    }
+    EXPECT_GT(dots, 100u);
+  }
+}
+
 TEST(Vexilo, HeaderKeepsEveryByteButTheOrientation) {
   const char* fonts[] = {"TR100RPN.USP", "4X6.SFP"};
   for (const char* name : fonts) {
@@ -460,8 +513,8 @@ TEST(Vexilo, HeaderKeepsEveryByteButTheOrientation) {
 }
 
 TEST(Vexilo, HandMadeFontWithCourierPAndTrailingBytes) {
-  // HP's "p": portrait left 2, top 22, 26 x 31 dots, advance 120 quarter-dots.
-  TestChar p{112, 2, 22, 26, 31, 120, pattern_bits(26, 31)};
+  // HP's "p": portrait left 1, top 22, 26 x 31 dots, advance 120 quarter-dots.
+  TestChar p{112, 1, 22, 26, 31, 120, pattern_bits(26, 31)};
   TestChar dot{46, 3, 4, 4, 4, 40, std::string("\xF0\x90\x90\xF0", 4)};
   Drive drive;
   write_file(drive.dir / "COUR12.USP", font_file(0, {p, dot}, "notice"));
@@ -472,7 +525,7 @@ TEST(Vexilo, HandMadeFontWithCourierPAndTrailingBytes) {
   // Header: the same 70 bytes as given, orientation 1; then the characters in code order.
   std::string header = font_descriptor(1) + "notice";
   std::string dot_block = std::string("\x1b*c46E\x1b(s20W", 12) +
-                          std::string("\x04\x00\x0e\x01\x01\x00", 6) + be16(-4) + be16(6) +
+                          std::string("\x04\x00\x0e\x01\x01\x00", 6) + be16(-4) + be16(7) +
                           be16(4) + be16(4) + be16(40) + std::string("\xF0\x90\x90\xF0", 4);
   std::string p_head = std::string("\x1b*c112E\x1b(s120W", 14) +
                        std::string("\x04\x00\x0e\x01\x01\x00", 6) + be16(-22) + be16(27) +

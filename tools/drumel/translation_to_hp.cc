@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file_helpers.h"
+#include "common/working_file.h"
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "dos/files.h"
@@ -237,26 +238,15 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   // The font is written under a working name beside the target and put in its place
   // only once complete on the disk, so a failure or a signal never costs the user a
   // file he had under the target's name.
-  std::string working;
-  int mark = -1;
-  FileHandle out;
-  if (dos::may_write_file(target))
-    out.reset(common::create_working_file(common::without_extension(target),
-                                          common::kWorkingExtensions, "w+b", working, &mark));
+  common::WorkingFile out(target, "w+b");
   if (!out) {
-    const bool names_taken = errno == EEXIST && dos::may_write_file(target);
     dos::con_printf("Error:  Unable to open output file '%s'\n", target.c_str());
-    if (names_taken) common::say_working_names_taken(common::without_extension(target));
+    if (out.made() == common::WorkingFile::Made::names_taken) out.say_names_taken();
     return result;
   }
-  auto drop_working = [&]() {
-    out.reset();
-    dos::remove_file(working);
-    if (mark >= 0) dos::unmark_on_signal(mark);
-  };
   auto fail = [&](const char* why) {
     dos::con_printf("Error:  %s '%s'.\n", why, target.c_str());
-    drop_working();
+    out.abandon();
     return ConversionResult{};
   };
 
@@ -288,11 +278,7 @@ ConversionResult convert_to_soft_font(const std::string& source, const std::stri
   finish_header(out.get(), written, source);
   rewind(out.get());
   write_soft_font_header(out.get(), written);
-  if (!write_ok(out.get()) || dos::sync_file(out.get()) != 0) return fail("Unable to write");
-  if (fclose(out.release()) != 0) return fail("Unable to write");
-  if (!common::put_in_place(working, target))
-    return fail("Unable to write");
-  if (mark >= 0) dos::unmark_on_signal(mark);
+  if (!write_ok(out.get()) || !out.commit()) return fail("Unable to write");
   result.written = true;
   return result;
 }

@@ -116,15 +116,24 @@ bool visit_glyph(FontSource& src, int code, GlyphInfo& info, Plot plot) {
     return false;
   // Back to the bitmap, which follows the descriptor.
   if (fseek(in, src.header.char_pos[static_cast<size_t>(code)] + 16L, SEEK_SET) != 0) return false;
-  info.width = cd.char_width;
-  info.height = cd.char_height;
-  info.above = cd.top_offset;
+  // A landscape character (its bitmap turned a quarter turn counterclockwise) is shown
+  // upright, as its page reads: turned back, with -left its height above the baseline.
+  const bool landscape = src.header.orientation == 1;
+  info.width = landscape ? cd.char_height : cd.char_width;
+  info.height = landscape ? cd.char_width : cd.char_height;
+  info.above = landscape ? -cd.left_offset : cd.top_offset;
   if (!read_soft_bitmap(in, size, src.bitmap)) return false;
-  const long row_bytes = (info.width + 7) / 8;
-  for (long r = 0; r < info.height; ++r) {
+  const long width = cd.char_width, height = cd.char_height;
+  const long row_bytes = (width + 7) / 8;
+  for (long r = 0; r < height; ++r) {
     const uint8_t* row = src.bitmap.data() + r * row_bytes;
-    for (long c = 0; c < info.width; ++c) {
-      if (row[c / 8] & (0x80 >> (c % 8))) plot(r, c);
+    for (long c = 0; c < width; ++c) {
+      if (!(row[c / 8] & (0x80 >> (c % 8)))) continue;
+      if (landscape) {
+        plot(c, height - 1 - r);
+      } else {
+        plot(r, c);
+      }
     }
   }
   return true;
@@ -270,8 +279,9 @@ int draw_font(const std::string& path, const ViewOptions& options, FontView& vie
   const int count = layout.defined;
   view.heading = printable(path) + ": " +
                  (src.translation ? "translation font \"" + printable(src.font.name)
-                                  : "HP soft font \"" + soft_font_name(src.header)) +
-                 "\", " + std::to_string(count) + (count == 1 ? " character" : " characters");
+                                  : "HP soft font \"" + soft_font_name(src.header)) + "\", " +
+                 (!src.translation && src.header.orientation == 1 ? "landscape, " : "") +
+                 std::to_string(count) + (count == 1 ? " character" : " characters");
   if (layout.scale > 1) view.heading += ", shown 1:" + std::to_string(layout.scale);
   draw_strips(src, options, layout, view);
   return 0;

@@ -29,7 +29,8 @@ struct FontView {
 // Reads the font at `path` (a DOS path) and draws the characters the options ask for.
 // 0 when drawn; 1 with a one-line `error` when the file cannot be opened, is neither
 // kind of font, or is a soft font without characters. A character that is not an uncompressed bitmap, or whose bitmap is cut
-// short (of its block or of the file), is left out.
+// short (of its block or of the file), is left out. A landscape soft font is shown upright,
+// as its page reads, and its heading says "landscape".
 int draw_font(const std::string& path, const ViewOptions& options, FontView& view,
               std::string& error);
 

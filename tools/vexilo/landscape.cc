@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/file_helpers.h"
+#include "common/working_file.h"
 #include "dos/console.h"
 #include "dos/file_handle.h"
 #include "dos/files.h"
@@ -38,7 +39,7 @@ bool load_character(FILE* in, int code, const SoftFontHeader& header, CharDescri
 // True when the landscape offsets of the character fit their signed 16-bit fields.
 bool fits_landscape(const CharDescriptor& cd) {
   int32_t left = -static_cast<int32_t>(cd.top_offset);
-  int32_t top = static_cast<int32_t>(cd.left_offset) + cd.char_width - 1;
+  int32_t top = static_cast<int32_t>(cd.left_offset) + cd.char_width;
   return left <= INT16_MAX && top >= INT16_MIN && top <= INT16_MAX;
 }
 
@@ -73,34 +74,16 @@ void write_character(FILE* out, SoftFontWriter& writer, int code, CharDescriptor
   }
 }
 
-// The landscape copy while it is written: a working file beside the target, deleted
-// should a signal end the run, and removed when it is dropped before being put in place.
-struct WorkingCopy {
-  std::string name;
-  File out;
-  int mark = -1;
-
-  ~WorkingCopy() { drop(); }
-  void drop() {
-    if (name.empty()) return;
-    out.reset();
-    dos::remove_file(name);
-    forget();
-  }
-  void forget() {
-    if (mark >= 0) dos::unmark_on_signal(mark);
-    mark = -1;
-    name.clear();
-  }
-};
-
 }  // namespace
 
+// Dots are squares and the reference point is a corner between them: portrait column x
+// covers [l + x, l + x + 1) along the line, and turned it covers that span above the
+// reference point, so the turned bitmap's top edge stands l + w above it.
 CharDescriptor landscape_descriptor(const CharDescriptor& portrait) {
   CharDescriptor cd = portrait;
   cd.orientation = 1;
   cd.left_offset = static_cast<int16_t>(-portrait.top_offset);
-  cd.top_offset = static_cast<int16_t>(portrait.left_offset + portrait.char_width - 1);
+  cd.top_offset = static_cast<int16_t>(portrait.left_offset + portrait.char_width);
   cd.char_width = portrait.char_height;
   cd.char_height = portrait.char_width;
   return cd;
@@ -189,23 +172,15 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
   // The copy is written under a working name beside the target and put in its place
   // only once complete on the disk, so a failure or a signal never costs the user an
   // earlier copy, nor leaves one cut short.
-  WorkingCopy copy;
-  std::string working;
-  FILE* created = nullptr;
-  if (dos::may_write_file(target))
-    created = common::create_working_file(common::without_extension(target),
-                                          common::kWorkingExtensions, "wb", working, &copy.mark);
-  if (!created) {
-    const bool names_taken = errno == EEXIST && dos::may_write_file(target);
+  common::WorkingFile copy(target, "wb");
+  if (!copy) {
     dos::con_printf("vexilo: can't create %s\n", target.c_str());
-    if (names_taken) common::say_working_names_taken(common::without_extension(target));
+    if (copy.made() == common::WorkingFile::Made::names_taken) copy.say_names_taken();
     return LandscapeResult::cannot_write;
   }
-  copy.name = working;
-  copy.out.reset(created);
-  FILE* out = copy.out.get();
+  FILE* out = copy.get();
   auto fail_write = [&]() {
-    copy.drop();
+    copy.abandon();
     dos::con_printf("vexilo: can't write %s\n", target.c_str());
     return LandscapeResult::cannot_write;
   };
@@ -223,7 +198,7 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
     if (!load_character(in.get(), code, header, cd, size) ||
         !read_bitmap(in.get(), size, portrait_bits)) {
       dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
-      copy.drop();
+      copy.abandon();
       return LandscapeResult::damaged;
     }
     turn_counterclockwise(portrait_bits, cd.char_width, cd.char_height, landscape_bits);
@@ -231,10 +206,7 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
     ++characters;
     if (ferror(out)) return fail_write();
   }
-  if (dos::sync_file(out) != 0 || ferror(out)) return fail_write();
-  if (fclose(copy.out.release()) != 0) return fail_write();
-  if (!common::put_in_place(working, target)) return fail_write();
-  copy.forget();
+  if (!copy.commit()) return fail_write();
   return LandscapeResult::written;
 }
 

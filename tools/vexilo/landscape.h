@@ -11,8 +11,9 @@
 namespace vexilo {
 
 // The landscape descriptor of a portrait character with left offset l, top offset t,
-// width w, height h and advance dx: left -t, top l + w - 1, width h, height w, the same
-// advance, orientation 1; the other bytes are kept.
+// width w, height h and advance dx: left -t, top l + w, width h, height w, the same
+// advance, orientation 1; the other bytes are kept. This turns the ink about the
+// reference point (a corner between dots), as a printer turning the portrait font does.
 CharDescriptor landscape_descriptor(const CharDescriptor& portrait);
 
 // Bytes of one bitmap row of `width` dots.
