@@ -330,7 +330,7 @@ run_mutations() {
   local kind=mutation i
   [ "$mutation_runs" -gt 0 ] || return 0
   if [ ! -x "$fuzz_build/zul/zul" ] || [ ! -x "$fuzz_build/fuzz/make_fuzz_seeds" ]; then
-    (FUZZ_SECONDS=0 BUILD=$fuzz_build "$root/tools/fuzz.sh" none >/dev/null 2>&1)
+    BUILD=$fuzz_build "$root/tools/fuzz.sh" --build-only >/dev/null 2>&1
   fi
   if [ ! -x "$fuzz_build/zul/zul" ]; then
     echo "faults.sh: no sanitizer build in $fuzz_build; mutation runs left out" >&2

@@ -5,6 +5,7 @@
 # grows in BUILD/fuzz/corpus from run to run; inputs that crash or break a contract are
 # kept in BUILD/fuzz/findings/<target>/. Exit status 1 when anything was found.
 #   tools/fuzz.sh [target...]      (default: every target)
+#   tools/fuzz.sh --build-only     (the sanitizer build alone, for tools/faults.sh)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build-fuzz}
@@ -18,6 +19,8 @@ cmake --build "$build" -j "$jobs" -- --no-print-directory >/dev/null || {
   cmake --build "$build" -j 1 -- --no-print-directory 2>&1 | tail -30
   exit 2
 }
+
+[ "${1:-}" = --build-only ] && exit 0
 
 fuzz=$build/fuzz
 seeds=$root/tests/fuzz/seeds
