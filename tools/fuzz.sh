@@ -39,6 +39,22 @@ seed() {
     win_ini) cp "$root/examples/WINDOWS/WIN.INI" "$dir"/ ;;
     kerning) cp "$root/data/AUTO.KRN" "$dir"/ ;;
     typeface_file) cp "$root/data/ZUL.DAT" "$dir"/ ;;
+    fat_image)
+      # FAT12 and FAT16 images of the example files; the harness pads the empty tail
+      # that is cut off here.
+      command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null || return 0
+      local img
+      for img in 12:64 16:2100; do
+        local file=$fuzz/image${img%%:*}.img
+        rm -f "$file"
+        mkfs.fat -C -F "${img%%:*}" -s 1 "$file" "${img##*:}" >/dev/null 2>&1 || continue
+        MTOOLS_SKIP_CHECK=1 mcopy -i "$file" "$root/examples/WINDOWS/WIN.INI" ::WIN.INI
+        MTOOLS_SKIP_CHECK=1 mmd -i "$file" ::FONTS
+        MTOOLS_SKIP_CHECK=1 mcopy -i "$file" "$root/examples/FONTS/4X6.SFP" ::FONTS/4X6.SFP
+        /usr/bin/python3 -c 'import sys; b = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(b.rstrip(b"\0"))' \
+          "$file" "$dir/fat${img%%:*}.img"
+        rm -f "$file"
+      done ;;
     system_ini)
       { cat "$root/examples/WINDOWS/SYSTEM.INI"; printf '\n#@#\n'
         cat "$root/examples/WINDOWS/SYSTEM/VGA.DRV"; } > "$dir/example.ini" ;;
@@ -64,10 +80,12 @@ for target in "${targets[@]}"; do
   mkdir -p "$findings"
   dict=()
   [ -f "$root/tests/fuzz/dict/$target.dict" ] && dict=(-dict="$root/tests/fuzz/dict/$target.dict")
+  max_len=20000
+  [ "$target" = fat_image ] && max_len=131072
   log=$fuzz/$target.log
   before=$(ls "$findings" | wc -l)
   "$binary" "$fuzz/corpus/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -max_len=20000 -print_final_stats=1 -artifact_prefix="$findings/" \
+    -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$findings/" \
     >"$log" 2>&1
   rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
