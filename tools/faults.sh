@@ -88,7 +88,7 @@ if [ "$ref_status" -ne 0 ] || cmp -s "$old_ini" "$new_ini"; then
 fi
 # The installer names what a stopped run left behind when its binary has the warning.
 names_leftovers=0
-grep -aq "left %s working file" "$product/zul" && names_leftovers=1
+grep -aq "A run that was stopped left" "$product/zul" && names_leftovers=1
 
 declare -A count
 kinds=()
