@@ -1,11 +1,13 @@
-# Thin wrapper around CMake: `make demo` runs the example installation, `make check` runs every test.
+# Thin wrapper around CMake: `make demo` runs the example installation, `make check` runs every test,
+# `make install PREFIX=/usr/local` installs the programs, support files and manual pages.
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 60
 FAULT_RUNS ?= 10
 
-.PHONY: all build check demo bench fuzz faults clean
+.PHONY: all build check demo bench install fuzz faults clean
 
 all: build
 
@@ -21,6 +23,9 @@ demo: build
 
 bench: build
 	./bench/run.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The fuzz targets in build-fuzz (clang with sanitizers), each run for FUZZ_SECONDS.
 fuzz:

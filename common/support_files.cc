@@ -37,13 +37,38 @@ int find_on_path_in(const std::string& name, const std::string* path, std::strin
   return -1;
 }
 
+std::string installed_share_folder(const std::string& program_folder) {
+  std::string folder = program_folder;
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  const size_t cut = folder.rfind('\\');
+  if (cut == std::string::npos || cut + 1 >= folder.size()) return "";
+  return folder.substr(0, cut + 1) + "share\\zul";
+}
+
+int find_support_file(const std::string& name, std::string& found) {
+  if (find_on_path(name, found) == 1) return 1;
+  const std::string program = dos::program_folder();
+  if (!program.empty()) {
+    for (const std::string& folder : {program, installed_share_folder(program)}) {
+      if (folder.empty()) continue;
+      const std::string candidate = join_path(folder, name);
+      if (dos::file_exists(candidate)) {
+        found = candidate;
+        return 1;
+      }
+    }
+  }
+  found = name;
+  return -1;
+}
+
 int find_support_files(SupportFiles& files) {
   int result = 0;
   files.typeface_path.clear();
   files.typeface_file = nullptr;
 
   std::string found;
-  if (find_on_path("zul.dat", found) != 1) {
+  if (find_support_file("zul.dat", found) != 1) {
     dos::con_printf("***\a Can't find ZUL.DAT in the current PATH\n");
     result = -1;
   } else {
@@ -55,7 +80,7 @@ int find_support_files(SupportFiles& files) {
     }
   }
 
-  if (find_on_path("zulfon.hdr", found) != 1) {
+  if (find_support_file("zulfon.hdr", found) != 1) {
     dos::con_printf("***\a Can't find ZULFON.HDR in the current PATH\n");
     result = -1;
   }

@@ -19,13 +19,24 @@ int find_on_path(const std::string& name, std::string& found);
 // by the caller; a null `path` stands for an unset PATH.
 int find_on_path_in(const std::string& name, const std::string* path, std::string& found);
 
+// Looks for a support file shipped with the programs (ZUL.DAT, ZULFON.HDR, AUTO.KRN) as
+// find_on_path does, then in the folder of the running program, then in the shared
+// folder of an installation beside it (share\zul beside the program's bin folder). 1
+// with the path found in `found`; -1 with the bare name in `found`.
+int find_support_file(const std::string& name, std::string& found);
+
+// The shared folder of an installation for a program folder: "C:\P\bin" gives
+// "C:\P\share\zul"; "" for a drive's root.
+std::string installed_share_folder(const std::string& program_folder);
+
 // What start-up keeps of the support files.
 struct SupportFiles {
   std::string typeface_path;      // where ZUL.DAT was found ("" when it was not)
   FILE* typeface_file = nullptr;  // ZUL.DAT open for reading as text; the caller owns it
 };
 
-// Searches for zul.dat, zulfon.hdr and kormat.exe, all three always, printing
+// Searches for zul.dat and zulfon.hdr (find_support_file) and kormat.exe (find_on_path),
+// all three always, printing
 // "***\a Can't find ZUL.DAT in the current PATH\n", "Error: Can't open zul.dat file\n",
 // "***\a Can't find ZULFON.HDR in the current PATH\n" for the required ones and a
 // warning for a missing KORMAT. 0 when ZUL.DAT was found and opened and ZULFON.HDR was

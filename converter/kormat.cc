@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "common/file_helpers.h"
+#include "common/program_help.h"
 #include "common/working_file.h"
 #include "converter/afm_writer.h"
 #include "converter/glyph_names.h"
 #include "converter/type3_writer.h"
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "dos/file_handle.h"
 #include "dos/files.h"
 
@@ -154,8 +156,11 @@ std::string replace_extension(const std::string& path, const std::string& extens
 ArgsResult parse_arguments(const std::vector<std::string>& args, ConverterOptions& options,
                            std::string& offending) {
   int plain = 0;
-  for (const std::string& arg : args) {
-    if (!arg.empty() && (arg[0] == '-' || arg[0] == '/')) {
+  for (const std::string& given : args) {
+    // A host path (/home/me/x.usp) is a file name, taken through the drive holding it.
+    const bool host_path = dos::is_host_path(given);
+    const std::string arg = host_path ? dos::argument_path(given) : given;
+    if (!host_path && !arg.empty() && (arg[0] == '-' || arg[0] == '/')) {
       char flag = arg.size() > 1 ? static_cast<char>(toupper(static_cast<unsigned char>(arg[1]))) : 0;
       std::string rest = arg.size() > 2 ? arg.substr(2) : std::string();
       switch (flag) {
@@ -193,6 +198,17 @@ void derive_names(ConverterOptions& options) {
 }
 
 int run_kormat(const std::vector<std::string>& args) {
+  switch (common::help_form(args)) {
+    case common::HelpForm::usage:
+      print_usage();
+      return 0;
+    case common::HelpForm::version:
+      dos::con_printf("Kormat: HP Softfont to PostScript.  Version %s\n", kVersion);
+      dos::con_printf("%s", kCopyright);
+      return 0;
+    case common::HelpForm::none:
+      break;
+  }
   if (args.empty()) {
     dos::con_printf("Kormat: HP Softfont to PostScript.  Version %s\n", kVersion);
     dos::con_printf("%s", kCopyright);

@@ -115,6 +115,7 @@ namespace {
 
 struct DriveMap {
   bool loaded = false;
+  bool given = false;                // DOSDRIVES maps at least one drive
   std::array<std::string, 26> root;  // host folder per letter, "" when unmapped
 };
 
@@ -155,6 +156,7 @@ void load(DriveMap& m) {
     m.root[std::toupper(static_cast<unsigned char>(entry[0])) - 'A'] = drive_folder(folder);
     any = true;
   }
+  m.given = any;
   if (!any) m.root['C' - 'A'] = "/";
   if (m.root['Z' - 'A'].empty()) m.root['Z' - 'A'] = "/";
   m.loaded = true;
@@ -222,6 +224,8 @@ std::string real_folder_path(const std::string& path) {
 
 void reload_drives() { load(drives()); }
 
+bool drive_map_given() { return drives().given; }
+
 std::string drive_root(char letter) {
   if (!std::isalpha(static_cast<unsigned char>(letter))) return "";
   return drives().root[std::toupper(static_cast<unsigned char>(letter)) - 'A'];
@@ -237,6 +241,16 @@ std::string to_dos(const std::string& host_path) {
   std::string out = std::string(1, static_cast<char>('A' + letter)) + ":\\";
   for (char c : rest) out += (c == '/') ? '\\' : c;
   return out;
+}
+
+bool is_host_path(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) != std::string::npos;
+}
+
+std::string argument_path(const std::string& arg) {
+  if (!is_host_path(arg)) return arg;
+  const std::string dos = to_dos(arg);
+  return dos.empty() ? arg : dos;
 }
 
 std::string current_directory() {

@@ -13,6 +13,9 @@ namespace dos {
 // working directory. Set but without a valid entry counts as unset.
 void reload_drives();
 
+// True when DOSDRIVES maps at least one drive (else C: and Z: are the host root).
+bool drive_map_given();
+
 // Host folder of a drive letter (either case), or "" when the drive is not mapped.
 std::string drive_root(char letter);
 bool drive_exists(char letter);
@@ -38,5 +41,13 @@ std::string to_host(const std::string& dos_path);
 // on the deepest mapped drive that holds it; "" when no drive holds it (only possible
 // when DOSDRIVES maps Z: away from the host root).
 std::string to_dos(const std::string& host_path);
+
+// True when a command-line argument names a host file: it begins with `/` and holds
+// another `/` ("/home/me/x.usp"). Options never hold a second `/`.
+bool is_host_path(const std::string& arg);
+// A command-line argument as the DOS path the programs work with: a host path (see
+// is_host_path) through the drive that holds it, any other argument as it is. A host
+// path that no drive holds stays as given.
+std::string argument_path(const std::string& arg);
 
 }  // namespace dos

@@ -1,8 +1,14 @@
 #include "dos/environment.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "dos/drives.h"
+#include "dos/host.h"
 
 namespace dos {
 
@@ -24,6 +30,54 @@ bool path_variable(std::string& value) {
     value += dos;
   }
   return true;
+}
+
+namespace {
+
+// The host path of the running program; "" where the host does not tell it.
+std::string program_file() {
+  std::vector<char> buf(256);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<size_t>(n));
+    if (buf.size() > (1u << 16)) return "";
+    buf.resize(buf.size() * 2);
+  }
+}
+
+// Makes a host folder and the folders above it that are missing. False when it fails.
+bool make_host_folders(const std::string& folder) {
+  if (host::is_directory(folder)) return true;
+  const size_t slash = folder.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !make_host_folders(folder.substr(0, slash)))
+    return false;
+  return mkdir(folder.c_str(), 0777) == 0 || (errno == EEXIST && host::is_directory(folder));
+}
+
+}  // namespace
+
+std::string program_folder() {
+  const std::string file = program_file();
+  const size_t slash = file.rfind('/');
+  if (file.empty() || file[0] != '/' || slash == std::string::npos) return "";
+  return to_dos(slash == 0 ? "/" : file.substr(0, slash));
+}
+
+std::string user_data_folder(bool create) {
+  const char* xdg = getenv("XDG_DATA_HOME");
+  const char* home = getenv("HOME");
+  std::string folder;
+  if (xdg && xdg[0] == '/') {
+    folder = host::normalize(xdg);
+  } else if (home && home[0] == '/') {
+    folder = host::join(host::normalize(home), ".local/share");
+  } else {
+    return "";
+  }
+  folder = host::join(folder, "zul");
+  if (create ? !make_host_folders(folder) : !host::is_directory(folder)) return "";
+  return to_dos(folder);
 }
 
 }  // namespace dos

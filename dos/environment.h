@@ -1,4 +1,5 @@
-// The DOS environment: PATH in DOS form.
+// The DOS environment: PATH in DOS form, the folder the running program lies in, and the
+// user's own data folder.
 #pragma once
 
 #include <string>
@@ -8,5 +9,15 @@ namespace dos {
 // The host PATH in DOS form, each folder as its DOS path, joined with ';'.
 // False when PATH is not set.
 bool path_variable(std::string& value);
+
+// DOS path of the folder that holds the running program's file (links followed), "" when
+// it cannot be told or no drive shows it.
+std::string program_folder();
+
+// DOS path of the user's data folder for the programs: $XDG_DATA_HOME/zul when that is an
+// absolute path, else $HOME/.local/share/zul. With `create`, the folder (and those above
+// it) is made when missing. "" when there is no such folder (none made, no HOME, or no
+// drive shows it).
+std::string user_data_folder(bool create);
 
 }  // namespace dos

@@ -89,6 +89,17 @@ bool creatable_name(const std::string& path) {
   return true;
 }
 
+// Host path for a file about to be made: an existing file keeps its spelling, a new name
+// is made in upper case as DOS makes it (ASCII letters only). "" when the folder is
+// missing.
+std::string to_host_for_create(const std::string& path) {
+  std::string host = to_host(path);
+  struct stat st;
+  if (host.empty() || lstat(host.c_str(), &st) == 0) return host;
+  for (size_t i = host.rfind('/') + 1; i < host.size(); ++i) host[i] = upper(host[i]);
+  return host;
+}
+
 }  // namespace
 
 bool file_exists(const std::string& path) {
@@ -121,7 +132,7 @@ int remove_file(const std::string& path) {
 int rename_file(const std::string& old_path, const std::string& new_path) {
   if (!creatable_name(new_path)) return -1;
   std::string from = to_host(old_path);
-  std::string to = to_host(new_path);
+  std::string to = to_host_for_create(new_path);
   struct stat a, b;
   if (from.empty() || to.empty() || lstat(from.c_str(), &a) != 0) return -1;
   if (lstat(to.c_str(), &b) == 0) {
@@ -140,7 +151,7 @@ int rename_file(const std::string& old_path, const std::string& new_path) {
 int replace_file(const std::string& from_path, const std::string& to_path) {
   if (!creatable_name(to_path)) return -1;
   std::string from = to_host(from_path);
-  std::string to = to_host(to_path);
+  std::string to = to_host_for_create(to_path);
   struct stat a;
   if (from.empty() || to.empty() || lstat(from.c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return -1;
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
@@ -148,7 +159,7 @@ int replace_file(const std::string& from_path, const std::string& to_path) {
 
 int make_directory(const std::string& path) {
   if (!creatable_name(path)) return -1;
-  std::string host = to_host(path);
+  std::string host = to_host_for_create(path);
   struct stat st;
   if (host.empty() || lstat(host.c_str(), &st) == 0) return -1;
   return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
@@ -162,7 +173,7 @@ FILE* open_file(const std::string& path, const char* mode) {
     errno = ENOSPC;
     return nullptr;
   }
-  return host::open_stream(to_host(path), m, write_limit);
+  return host::open_stream(m.kind == 'r' ? to_host(path) : to_host_for_create(path), m, write_limit);
 }
 
 FILE* create_new_file(const std::string& path, const char* mode) {
@@ -176,7 +187,7 @@ FILE* create_new_file(const std::string& path, const char* mode) {
     return nullptr;
   }
   m.exclusive = true;
-  std::string host = to_host(path);
+  std::string host = to_host_for_create(path);
   if (host.empty()) {
     errno = ENOENT;  // no such drive or folder
     return nullptr;

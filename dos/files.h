@@ -1,6 +1,8 @@
 // Files of the DOS file system: existence, length, delete, rename, create, the DOS C
 // run-time's fopen with text and binary streams as ordinary FILE*, directory search
-// with DOS wildcards, and free disk space. Paths are DOS paths (see drives.h).
+// with DOS wildcards, and free disk space. Paths are DOS paths (see drives.h). A file,
+// folder or new name made here is spelt in upper case, as DOS makes names; an existing
+// one keeps its spelling.
 #pragma once
 
 #include <cstdint>

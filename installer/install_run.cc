@@ -98,7 +98,7 @@ KernSources kern_sources(const Settings& s) {
   };
   k.find_auto_table = []() {
     std::string found;
-    return common::find_on_path("auto.krn", found) == 1 ? found : std::string();
+    return common::find_support_file("auto.krn", found) == 1 ? found : std::string();
   };
   return k;
 }
@@ -626,7 +626,7 @@ int install_fonts(FontList& list, Settings& s) {
   r.pfm_options.kern_mode = s.kern_mode;
   r.pfm_options.kern = kern_sources(s);
   r.pfm_options.log = log;
-  if (s.screen_fonts && common::find_on_path("zulfon.hdr", r.fon_template) != 1)
+  if (s.screen_fonts && common::find_support_file("zulfon.hdr", r.fon_template) != 1)
     r.fon_template.clear();
 
   // The scaled screen source is the run's own working file, deleted at the end of the

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/program_help.h"
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "installer/fatal_stop.h"
 #include "installer/log_file.h"
 #include "installer/options.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "3.00";
+constexpr const char* kVersion = common::kProductVersion;
 constexpr const char* kMissingFiles = "***\a Can't run program without the proper files.\n";
 constexpr const char* kNoMemory = "Out of Memory: Not enough memory for this program!";
 
@@ -43,7 +45,17 @@ int main(int argc, char** argv) {
   settings.configure_only = 0;
   steps::reset_printer_counts();
 
+  // A help form is answered before anything is searched, asked or written.
+  const common::HelpForm help = common::help_form(argc, argv);
+  if (help == common::HelpForm::version) {
+    dos::con_printf("Tamrix Font Installation Program For Windows.  Version %s\n", kVersion);
+    fatal_stop(0);
+  }
   dos::con_printf("Tamrix Font Installation Program For Windows.  Version %s\n\n", kVersion);
+  if (help == common::HelpForm::usage) {
+    show_usage();
+    fatal_stop(0);
+  }
 
   if (steps::find_support_files() < 0) {
     dos::con_printf("%s", kMissingFiles);
@@ -120,6 +132,13 @@ int main(int argc, char** argv) {
 
   if (settings.action == kActionRemove) {
     fatal_stop(steps::remove_fonts(settings) < 0 ? 1 : 0);
+  }
+  // The paths this run writes into win.ini are DOS paths; without a drive map the user
+  // learns what C: stands for before they are written.
+  if (!dos::drive_map_given()) {
+    dos::con_printf("Drive C: is the host folder %s; DOSDRIVES maps drives to host folders "
+                    "(DOSDRIVES='C=/home/me/dosbox/c').\n",
+                    dos::drive_root('C').c_str());
   }
   fatal_stop(steps::run_installation(settings));
 }

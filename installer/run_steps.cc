@@ -48,7 +48,21 @@ void load_profile(Settings& s) { installer::load_profile(s); }
 
 int load_win_ini(const Settings& s) { return winconfig::load_win_ini(s.windows_dir); }
 
-int choose_printer_list(Settings& s) { return winconfig::choose_printer_list(s); }
+int choose_printer_list(Settings& s) {
+  const int16_t asked = s.printer_type;
+  const int count = winconfig::choose_printer_list(s);
+  // On the command line the kind of printer asked for is missing: the run goes to the
+  // other kind, and says so (the menu shows the printer it takes).
+  if (s.command_line_mode && count > 0 && (asked == kPrinterPostScript) != (s.printer_type == kPrinterPostScript)) {
+    Settings first = s;
+    first.printer_index = 0;
+    dos::con_printf("No %s printer is installed in win.ini: the fonts are installed for the %s printer %s.\n",
+                    asked == kPrinterPostScript ? "PostScript" : "HP PCL",
+                    s.printer_type == kPrinterPostScript ? "PostScript" : "HP PCL",
+                    chosen_printer_name(first).c_str());
+  }
+  return count;
+}
 
 void build_font_lists(const Settings& s) {
   use_typeface_file();
@@ -79,6 +93,11 @@ int remove_fonts(const Settings& s) {
 
 int run_installation(Settings& s) {
   FontLists& lists = font_lists();
+  if (lists.all_fonts.empty()) {
+    dos::con_printf("No soft fonts in %s: no file matches *.??P (HP soft fonts) or *.FON "
+                    "(translation-format fonts).\n",
+                    s.font_dir.empty() ? "the current directory" : s.font_dir.c_str());
+  }
   if (s.action == kActionInstall) {
     lists.all_fonts.clear();
     return install_fonts(lists.new_fonts, s);

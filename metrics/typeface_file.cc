@@ -9,15 +9,20 @@
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "dos/environment.h"
 #include "dos/files.h"
 #include "metrics/face_name.h"
 #include "metrics/text_input.h"
 
 namespace {
 
+// The shipped typeface file and the user's own one, read after it (the typefaces the
+// user named where the shipped file cannot be written).
 struct TypefaceFile {
   std::string path;
   FILE* stream = nullptr;
+  std::string user_path;
+  FILE* user_stream = nullptr;
 };
 
 TypefaceFile& typeface_file() {
@@ -70,6 +75,9 @@ bool read_entry(FILE* in, int& kernable, std::string& face, int& family) {
   family = family_of_letter(static_cast<char>(c));
   return family != 0;
 }
+
+// Name of the user's own typeface file in the user's data folder.
+constexpr const char* kUserTypefaceName = "ZUL.DAT";
 
 const std::vector<TypefaceAbbreviation> kAbbreviations = {
     {"PC", 1},   {"TR", 5},   {"HV", 4},   {"SP", 7},   {"OA", 10},  {"HL", 148}, {"HC", 12},
@@ -203,35 +211,45 @@ std::string full_path(const std::string& path) {
 
 void attach_typeface_file(const std::string& path, FILE* stream) {
   close_typeface_file();
-  typeface_file().path = full_path(path);
-  typeface_file().stream = stream;
+  TypefaceFile& file = typeface_file();
+  file.path = full_path(path);
+  file.stream = stream;
+  const std::string folder = dos::user_data_folder(false);
+  if (folder.empty()) return;
+  const std::string user = folder + "\\" + kUserTypefaceName;
+  if (!dos::file_exists(user) || dos::same_file(user, file.path)) return;
+  file.user_path = user;
+  file.user_stream = dos::open_file(user, "r");
 }
 
 void close_typeface_file() {
   answers_at_end_of_input().clear();
   TypefaceFile& file = typeface_file();
   if (file.stream) std::fclose(file.stream);
-  file.stream = nullptr;
-  file.path.clear();
+  if (file.user_stream) std::fclose(file.user_stream);
+  file = TypefaceFile();
 }
+
+const std::string& user_typeface_file_path() { return typeface_file().user_path; }
 
 const std::string& typeface_file_path() { return typeface_file().path; }
 
 namespace {
 
-int find_in_file(int code, int* kernable, std::string* face_name, int* family) {
-  FILE* in = typeface_file().stream;
-  if (!in) return -1;
+// Looks `code` up in one file: 1 found, 0 not in it, -1 for a malformed line of the
+// code (later lines are not tried).
+int find_in_file(FILE* in, int code, int* kernable, std::string* face_name, int* family) {
+  if (!in) return 0;
   std::rewind(in);
   for (;;) {
     long line_code = 0;
     int c = std::getc(in);
-    if (c == EOF) return -1;
+    if (c == EOF) return 0;
     while (c != EOF && std::isdigit(c)) {
       if (line_code < 100000) line_code = line_code * 10 + (c - '0');
       c = std::getc(in);
     }
-    if (c == EOF) return -1;
+    if (c == EOF) return 0;
     std::ungetc(c, in);
     if (line_code != code) {
       skip_line(in);
@@ -250,7 +268,10 @@ int find_in_file(int code, int* kernable, std::string* face_name, int* family) {
 }  // namespace
 
 int find_typeface(int code, int* kernable, std::string* face_name, int* family) {
-  if (find_in_file(code, kernable, face_name, family) == 1) return 1;
+  const TypefaceFile& file = typeface_file();
+  int in_file = find_in_file(file.stream, code, kernable, face_name, family);
+  if (in_file == 0) in_file = find_in_file(file.user_stream, code, kernable, face_name, family);
+  if (in_file == 1) return 1;
   const auto& answers = answers_at_end_of_input();
   const auto found = answers.find(code);
   if (found == answers.end()) return -1;
@@ -296,6 +317,39 @@ AppendPoint append_point(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Appends one entry to the typeface file at `path` so that lookups reach it. False when
+// the file cannot be opened for writing.
+bool append_entry(const std::string& path, const std::string& entry) {
+  const AppendPoint point = append_point(path);
+  FILE* out = nullptr;
+  if (point.on_end_mark) {
+    out = dos::open_file(path, "r+b");
+    if (out && std::fseek(out, point.offset, SEEK_SET) == 0) {
+      const std::string bytes = (point.line_ended ? "" : "\r\n") + entry + "\r\n";
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+    }
+  } else {
+    out = dos::open_file(path, "a");
+    if (out) std::fprintf(out, "%s%s\n", point.line_ended ? "" : "\n", entry.c_str());
+  }
+  if (!out) return false;
+  std::fclose(out);
+  return true;
+}
+
+// The user's typeface file, made with its folder when missing: its path, "" when there
+// is no user folder.
+std::string user_file_to_write() {
+  TypefaceFile& file = typeface_file();
+  if (!file.user_path.empty()) return file.user_path;
+  const std::string folder = dos::user_data_folder(true);
+  return folder.empty() ? "" : folder + "\\" + kUserTypefaceName;
+}
+
+}  // namespace
+
 int add_typeface(int code, int kernable, const std::string& face_name, char family_letter) {
   // A quote or a line end in the name, or a letter without a family, would make a line
   // that no lookup can read.
@@ -304,35 +358,38 @@ int add_typeface(int code, int kernable, const std::string& face_name, char fami
   }
   TypefaceFile& file = typeface_file();
   if (file.path.empty()) return -1;  // no typeface file was opened for the run
-  if (file.stream) std::fclose(file.stream);
-  file.stream = nullptr;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(family_letter)));
   const std::string entry = std::to_string(code) + " " + std::to_string(kernable) + " \"" +
                             face_name + "\" " + letter;
-  // The entry must start a line of its own and lie before any end mark, or no lookup
-  // would find it.
-  const AppendPoint point = append_point(file.path);
-  FILE* out = nullptr;
-  if (point.on_end_mark) {
-    out = dos::open_file(file.path, "r+b");
-    if (out && std::fseek(out, point.offset, SEEK_SET) == 0) {
-      const std::string bytes = (point.line_ended ? "" : "\r\n") + entry + "\r\n";
-      std::fwrite(bytes.data(), 1, bytes.size(), out);
+  // A shipped file the user may not write (an installed copy) leaves the entry to the
+  // user's own file, read after it.
+  if (!dos::may_write_file(file.path)) {
+    const std::string user = user_file_to_write();
+    if (user.empty() || !append_entry(user, entry)) {
+      dos::con_printf("Warning: Can't write the typeface file %s; %s is known to this run only.\n",
+                      user.empty() ? kUserTypefaceName : user.c_str(), face_name.c_str());
+      RunAnswer answer;
+      answer.face = face_name;
+      answer.kernable = kernable;
+      answer.family = family_of_letter(letter);
+      answers_at_end_of_input().emplace(code, answer);
+      return 1;
     }
+    if (file.user_stream) std::fclose(file.user_stream);
+    file.user_path = user;
+    file.user_stream = dos::open_file(user, "r");
+    if (file.user_stream) return 1;
   } else {
-    out = dos::open_file(file.path, "a");
-    if (out) std::fprintf(out, "%s%s\n", point.line_ended ? "" : "\n", entry.c_str());
+    if (file.stream) std::fclose(file.stream);
+    file.stream = nullptr;
+    // The entry must start a line of its own and lie before any end mark, or no lookup
+    // would find it.
+    if (append_entry(file.path, entry)) file.stream = dos::open_file(file.path, "r");
+    if (file.stream) return 1;
   }
-  if (out) {
-    std::fclose(out);
-    file.stream = dos::open_file(file.path, "r");
-  }
-  if (!file.stream) {
-    static const char kMessage[] = "Shouldn't happen:  can't reopen zul.dat.\n";
-    dos::con_printf("%s", kMessage);
-    stop_program(static_cast<int>(std::strlen(kMessage)));
-  }
-  return 1;
+  static const char kMessage[] = "Shouldn't happen:  can't reopen zul.dat.\n";
+  dos::con_printf("%s", kMessage);
+  stop_program(static_cast<int>(std::strlen(kMessage)));
 }
 
 int typeface_of_file(FILE* font) {

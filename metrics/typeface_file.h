@@ -26,21 +26,27 @@ char letter_of_family(int family);
 // closing one kept before. False when it cannot be opened.
 bool open_typeface_file(const std::string& path);
 // Takes over a typeface file that start-up already opened for reading as text; the
-// stream is closed here from now on.
+// stream is closed here from now on. The user's own typeface file (ZUL.DAT in the user's
+// data folder, see dos::user_data_folder), when there is one, is opened beside it.
 void attach_typeface_file(const std::string& path, FILE* stream);
 // Closes the typeface file (end of the run).
 void close_typeface_file();
 // The kept path of the typeface file ("" when none is open).
 const std::string& typeface_file_path();
+// The path of the user's own typeface file when one is open ("" otherwise).
+const std::string& user_typeface_file_path();
 
-// Looks `code` up from the start of the file. 1 with the values of the first line for
-// the code; else 1 with the answer the run took for it at the end of the input (see
+// Looks `code` up from the start of the file, then (when the file has no line for it)
+// in the user's own typeface file. 1 with the values of the first line for the code; else 1 with the answer the run took for it at the end of the input (see
 // check_typefaces); -1 when neither has it (a malformed line for the code counts as none,
 // later lines are not tried) or no file is open. Any out-pointer may be null.
 int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 
 // Appends "%d %d \"%s\" %c\n" (on a line of its own, in place of a trailing Ctrl-Z) and
-// reopens the file for reading. 1; -1 without touching the
+// reopens the file for reading. When the typeface file may not be written (a read-only
+// installed copy), the line goes to the user's own typeface file instead, made when
+// missing; when that cannot be written either, a warning says so and the answer holds
+// for the run. 1; -1 without touching the
 // file when the face name holds a double quote or a line end, or the letter is not one of
 // R W M S D (either case), or when no typeface file is open. When the file cannot be
 // reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program

@@ -100,7 +100,8 @@ int scan_description(FILE* in, int& h_resolution, int& v_resolution) {
 void warn(const std::string& windows_dir, bool menu_flag, bool command_line_mode, int result) {
   if (!menu_flag || command_line_mode || !menu_hook()) {
     if (result == -1)
-      dos::con_printf("\n\aWarning: Can't find Windows files in %s.\n", windows_dir.c_str());
+      dos::con_printf("\n\aWarning: Can't find Windows files in %s: no SYSTEM.INI, WIN100.OVL or WIN200.OVL.\n",
+                      windows_dir.empty() ? "the current directory" : windows_dir.c_str());
     else
       dos::con_printf("\n\aCan't find the display resolution in the .DRV (.OVL) file.\n");
     if (!command_line_mode) wait_for_key();

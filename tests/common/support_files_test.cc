@@ -271,3 +271,22 @@ TEST_F(DriveC, CheckDiskSpaceAsksTheDrives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SupportFileSearch, SharedFolderOfAnInstallation) {
+  const struct {
+    const char* program_folder;
+    const char* share;
+  } cases[] = {
+      {"C:\\USR\\LOCAL\\BIN", "C:\\USR\\LOCAL\\share\\zul"},
+      {"C:\\P\\bin\\", "C:\\P\\share\\zul"},
+      {"C:\\BIN", "C:\\share\\zul"},
+      {"C:\\", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(common::installed_share_folder(c.program_folder), c.share) << c.program_folder;
+}
+
+}  // namespace

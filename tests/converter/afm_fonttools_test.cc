@@ -253,7 +253,7 @@ std::string base_of(const AfmCase& c) {
 struct Converted {
   explicit Converted(const AfmCase& c) : base(base_of(c)) {
     convert(dir, c);
-    program = read_font_program(read_file(dir / (base + ".psb")));
+    program = read_font_program(read_file(dir / (base + ".PSB")));
   }
   ScratchDir dir;
   std::string base;
@@ -269,7 +269,7 @@ TEST(AfmWithFontTools, EveryTestFont) {
     const std::string& base = run.base;
     const FontProgram& program = run.program;
     EXPECT_EQ(program.defined_name, c.font_name);
-    const std::string afm_path = dir / (base + ".afm");
+    const std::string afm_path = dir / (base + ".AFM");
     RunResult r = run_program(kPython, {std::string(SOURCE_DIR) + "/tests/converter/read_afm.py", afm_path});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, expected_report(dir / c.font, c, program));
@@ -289,7 +289,7 @@ TEST(AfmAndFontProgram, SameGlyphsAdvancesAndBoxesInsideFontBBox) {
     const ScratchDir& dir = run.dir;
     const std::string& base = run.base;
     const FontProgram& program = run.program;
-    const std::string afm = read_file(dir / (base + ".afm"));
+    const std::string afm = read_file(dir / (base + ".AFM"));
     ASSERT_TRUE(contains(afm, "\r\nFontBBox " + box_text(program.bbox) + "\r\n")) << afm.substr(0, 400);
     // Every glyph of the program, the empty ones too, lies inside its FontBBox.
     ASSERT_GT(program.char_data.size(), 100u);
@@ -310,7 +310,7 @@ TEST(AfmAndFontProgram, SameGlyphsAdvancesAndBoxesInsideFontBBox) {
     EXPECT_EQ(chars.front().name, "space");
     if (!present(kGs)) continue;
     // Ghostscript sets each code of the AFM with the advance the AFM gives it.
-    const std::map<int, double> advances = gs_advances(dir / (base + ".psb"), c.font_name);
+    const std::map<int, double> advances = gs_advances(dir / (base + ".PSB"), c.font_name);
     for (const auto& [code, width] : wx) EXPECT_NEAR(advances.at(code), width, 1e-6) << code;
   }
 }
@@ -324,16 +324,16 @@ TEST(AfmWithAfm2tfm, NamedByTheFontProgramAndWidthsAreItsAdvances) {
     const std::string& base = run.base;
     RunOptions in_dir;
     in_dir.cwd = dir.path();
-    RunResult r = run_program(kAfm2tfm, {base + ".afm"}, in_dir);
+    RunResult r = run_program(kAfm2tfm, {base + ".AFM"}, in_dir);
     EXPECT_EQ(r.status, 0) << r.err;
     // The map line: the TFM's name, then the PostScript name of the font it stands for.
     EXPECT_EQ(r.out, base + " " + c.font_name + "\n");
     const std::map<int, double> widths = tfm_widths(dir / (base + ".tfm"));
     std::map<int, double> wx;
-    for (const AfmChar& ch : afm_chars(read_file(dir / (base + ".afm")))) wx[ch.code] = ch.wx;
+    for (const AfmChar& ch : afm_chars(read_file(dir / (base + ".AFM")))) wx[ch.code] = ch.wx;
     ASSERT_EQ(widths.size(), wx.size());
     const std::map<int, double> advances =
-        present(kGs) ? gs_advances(dir / (base + ".psb"), c.font_name) : std::map<int, double>{};
+        present(kGs) ? gs_advances(dir / (base + ".PSB"), c.font_name) : std::map<int, double>{};
     for (const auto& [code, width] : widths) {
       ASSERT_EQ(wx.count(code), 1u) << code;
       EXPECT_NEAR(width * 1000, wx.at(code), 0.002) << code;

@@ -214,13 +214,13 @@ TEST_F(RunKormat, WriteFailureLeavesNothing) {
     const std::string out = console();
     EXPECT_EQ(status, 1) << c.fail_after;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
-    EXPECT_FALSE(present("FONT.psb"));
-    EXPECT_FALSE(present("FONT.afm"));
-    EXPECT_FALSE(present("FONT.$$p"));
-    EXPECT_FALSE(present("FONT.$$a"));
+    EXPECT_FALSE(present("FONT.PSB"));
+    EXPECT_FALSE(present("FONT.AFM"));
+    EXPECT_FALSE(present("FONT.$$P"));
+    EXPECT_FALSE(present("FONT.$$A"));
   }
   // Without the failure the same run succeeds.
   EXPECT_EQ(run_kormat({"-Z", "-A", "-FTimes", "C:\\FONT.USP"}), 0);
-  EXPECT_TRUE(present("FONT.psb"));
-  EXPECT_TRUE(present("FONT.afm"));
+  EXPECT_TRUE(present("FONT.PSB"));
+  EXPECT_TRUE(present("FONT.AFM"));
 }

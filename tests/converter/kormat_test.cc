@@ -122,8 +122,8 @@ TEST_F(Kormat, InstallerForm) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, progress(codes_of(glyphs)));
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(files(), (std::set<std::string>{"FONTS/TR100RPN.USP", "FONTS/TR100RPN.psb"}));
-  std::string ps = get("FONTS/TR100RPN.psb");
+  EXPECT_EQ(files(), (std::set<std::string>{"FONTS/TR100RPN.USP", "FONTS/TR100RPN.PSB"}));
+  std::string ps = get("FONTS/TR100RPN.PSB");
   EXPECT_EQ(ps.substr(0, 37), "% --- HP Bitmap converted font --- \r\n");
   EXPECT_TRUE(contains(ps, "\r\n/Times newfont definefont pop\r\n\r\n")) << ps;
   EXPECT_FALSE(contains(ps, "findfont"));
@@ -138,9 +138,9 @@ TEST_F(Kormat, RealFontsConvertWithMetrics) {
     EXPECT_EQ(r.status, 0) << name << r.out;
     EXPECT_TRUE(contains(r.out, "Creating file: '" + base + ".psb'.\n")) << r.out;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(file_present(at(base + ".psb"))) << name;
-    EXPECT_TRUE(file_present(at(base + ".afm"))) << name;
-    std::string afm = get(base + ".afm");
+    EXPECT_TRUE(file_present(at(base + ".PSB"))) << name;
+    EXPECT_TRUE(file_present(at(base + ".AFM"))) << name;
+    std::string afm = get(base + ".AFM");
     EXPECT_EQ(afm.substr(0, 22), "StartFontMetrics 2.0\r\n");
     EXPECT_EQ(afm.substr(afm.size() - 16), "EndFontMetrics\r\n");
   }
@@ -153,9 +153,9 @@ TEST_F(Kormat, OutputNamesAndKerningBesideInput) {
   RunResult r = run({"-A", "-FX", "C:\\F\\FONT.USP", "C:\\OUT\\out.ps"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, kConversionBanner + "Creating file: 'C:\\OUT\\out.psb'.\n" + progress({32, 65, 66}));
-  EXPECT_EQ(files(), (std::set<std::string>{"F/FONT.USP", "F/FONT.krn", "OUT/FONT.krn", "OUT/out.psb",
-                                            "OUT/out.afm"}));
-  std::string afm = get("OUT/out.afm");
+  EXPECT_EQ(files(), (std::set<std::string>{"F/FONT.USP", "F/FONT.krn", "OUT/FONT.krn", "OUT/OUT.PSB",
+                                            "OUT/OUT.AFM"}));
+  std::string afm = get("OUT/OUT.AFM");
   EXPECT_TRUE(contains(afm, "StartKernPairs 2\r\nKPX A V -60\r\nKPX B A 40\r\nEndKernPairs\r\n")) << afm;
 }
 
@@ -163,14 +163,14 @@ TEST_F(Kormat, DotInDirectoryName) {
   put("V1.2/FONT", font(small_glyphs()));
   RunResult r = run({"-Z", "-FX", "C:\\V1.2\\FONT"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(files(), (std::set<std::string>{"V1.2/FONT", "V1.2/FONT.psb"}));
+  EXPECT_EQ(files(), (std::set<std::string>{"V1.2/FONT", "V1.2/FONT.PSB"}));
 }
 
 TEST_F(Kormat, ThirdPlainArgumentIgnored) {
   put("FONT.USP", font(small_glyphs()));
   RunResult r = run({"-Z", "-FX", "FONT.USP", "ONE.PS", "TWO.PS", "-Q"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "ONE.psb"}));
+  EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "ONE.PSB"}));
 }
 
 TEST_F(Kormat, PointSizePrompt) {
@@ -199,7 +199,7 @@ TEST_F(Kormat, PointSizePrompt) {
     // At end of input the prompt's line is ended too.
     for (const std::string& e : cs.echoed) expected += kPrompt + (e == eof ? "" : e) + "\n";
     EXPECT_EQ(r.out, expected + progress({32, 65, 66})) << cs.flag << " " << cs.input;
-    std::string ps = get("FONT.psb");
+    std::string ps = get("FONT.PSB");
     if (cs.size == 0) {
       EXPECT_FALSE(contains(ps, "findfont")) << cs.flag;
       EXPECT_NE(ps[0], '\x04');
@@ -217,7 +217,7 @@ TEST_F(Kormat, NoFontNameRingsAndUsesBitfont) {
   RunResult r = run({"-Z", "FONT.USP"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "\aWARNING: No font name specifed, using 'Bitfont'.\n" + progress({32, 65, 66}));
-  EXPECT_TRUE(contains(get("FONT.psb"), "\r\n/Bitfont newfont definefont pop\r\n"));
+  EXPECT_TRUE(contains(get("FONT.PSB"), "\r\n/Bitfont newfont definefont pop\r\n"));
 }
 
 TEST_F(Kormat, FontNameMadeLegal) {
@@ -226,7 +226,7 @@ TEST_F(Kormat, FontNameMadeLegal) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Warning: font name 'Times Roman) pop (x' is not a PostScript name, using "
                    "'TimesRomanpopx'.\n" + progress({32, 65, 66}));
-  std::string ps = get("FONT.psb");
+  std::string ps = get("FONT.PSB");
   EXPECT_TRUE(contains(ps, "\r\n/TimesRomanpopx newfont definefont pop\r\n"));
   EXPECT_TRUE(contains(ps, "\r\n/TimesRomanpopx findfont 10 scalefont setfont\r\n"));
   // Nothing but delimiters: no name at all.
@@ -258,7 +258,7 @@ TEST_F(Kormat, FontNameCutToLength) {
     RunResult r = run({"-Z", "-F" + cs.name, "FONT.USP"});
     EXPECT_EQ(r.status, 0) << cs.name;
     EXPECT_EQ(r.out, cs.note + progress({32, 65, 66})) << cs.name;
-    EXPECT_TRUE(contains(get("FONT.psb"), "\r\n/" + cs.used + " newfont definefont pop\r\n")) << cs.name;
+    EXPECT_TRUE(contains(get("FONT.PSB"), "\r\n/" + cs.used + " newfont definefont pop\r\n")) << cs.name;
   }
 }
 
@@ -368,10 +368,10 @@ TEST_F(Kormat, WorkingNamesOfOthersKept) {
   EXPECT_EQ(r.out, progress({32, 65, 66}));
   EXPECT_EQ(get("FONT.$$p"), "my p");
   EXPECT_EQ(get("FONT.$$a"), "my a");
-  EXPECT_EQ(get("FONT.psb"), get("REF.psb"));
-  EXPECT_EQ(get("FONT.afm"), get("REF.afm"));
-  EXPECT_EQ(files(), (std::set<std::string>{"REF.USP", "REF.psb", "REF.afm", "FONT.USP", "FONT.$$p", "FONT.$$a",
-                                            "FONT.psb", "FONT.afm"}));
+  EXPECT_EQ(get("FONT.PSB"), get("REF.PSB"));
+  EXPECT_EQ(get("FONT.AFM"), get("REF.AFM"));
+  EXPECT_EQ(files(), (std::set<std::string>{"REF.USP", "REF.PSB", "REF.AFM", "FONT.USP", "FONT.$$p", "FONT.$$a",
+                                            "FONT.PSB", "FONT.AFM"}));
   rmdir(at("FONT.$$b").c_str());
 
   clear();
@@ -434,7 +434,7 @@ TEST_F(KormatSignals, EndingSignalRemovesWorkingFiles) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     clear();
     put("FONT.USP", font(glyphs));
-    put("FONT.$$p", "my p");  // the font program's working name is then FONT.$$q
+    put("FONT.$$p", "my p");  // the font program's working name is then FONT.$$Q
     int p[2];
     ASSERT_EQ(pipe(p), 0);
     fcntl(p[1], F_SETFL, O_NONBLOCK);
@@ -449,7 +449,7 @@ TEST_F(KormatSignals, EndingSignalRemovesWorkingFiles) {
     // progress number waits on the full pipe.
     bool made = false;
     for (int i = 0; i < 3000 && !made; ++i) {
-      made = present("FONT.$$q") && present("FONT.$$a");
+      made = present("FONT.$$Q") && present("FONT.$$A");
       if (!made) usleep(10000);
     }
     EXPECT_TRUE(made) << sig;
@@ -516,11 +516,11 @@ TEST_F(Kormat, WorkingNameNeverTheInput) {
     EXPECT_EQ(r.status, 0) << input << r.out;
     EXPECT_EQ(get(input), font(small_glyphs())) << input;
   }
-  EXPECT_EQ(files(), (std::set<std::string>{"FONT.$$P", "FONT.psb", "FONT.afm", "M.$$A", "M.psb", "M.afm"}));
+  EXPECT_EQ(files(), (std::set<std::string>{"FONT.$$P", "FONT.PSB", "FONT.AFM", "M.$$A", "M.PSB", "M.AFM"}));
   put("REF.USP", font(small_glyphs()));
   ASSERT_EQ(run({"-Z", "-A", "-FX", "REF.USP"}).status, 0);
-  EXPECT_EQ(get("FONT.psb"), get("REF.psb"));
-  EXPECT_EQ(get("M.afm"), get("REF.afm"));
+  EXPECT_EQ(get("FONT.PSB"), get("REF.PSB"));
+  EXPECT_EQ(get("M.AFM"), get("REF.AFM"));
 }
 
 TEST_F(Kormat, OverlongPathRefused) {
@@ -575,7 +575,7 @@ TEST_F(Kormat, DamagedFontsEndCleanly) {
     if (cs.status != 0) {
       EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP"})) << cs.name;
     } else {
-      EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "FONT.psb", "FONT.afm"})) << cs.name;
+      EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "FONT.PSB", "FONT.AFM"})) << cs.name;
     }
   }
 }
@@ -612,7 +612,7 @@ TEST_F(Kormat, MetricsFileExact) {
   ASSERT_EQ(r.status, 0);
   // The font's own space is replaced in the font program by the empty space of pitch
   // width, and both lines for code 32 say so; WX is each glyph's advance.
-  EXPECT_EQ(get("FONT.afm"), dos_text("StartFontMetrics 2.0\n"
+  EXPECT_EQ(get("FONT.AFM"), dos_text("StartFontMetrics 2.0\n"
                                   "FontName Times\n"
                                   "FullName Times\n"
                                   "FamilyName Times\n"
@@ -647,10 +647,10 @@ TEST_F(Kormat, LongKerningLines) {
   put("FONT.krn", "Title " + std::string(300, 't') + "\r\nAV=>A\\i-3dV" + std::string(300, ' ') + "x\r\n" +
                       std::string(127, ';') + "Te=>T\\i-9de\r\nBA=>B\\i1dA\r\n");
   ASSERT_EQ(run({"-Z", "-A", "-FT", "FONT.USP"}).status, 0);
-  EXPECT_TRUE(contains(get("FONT.afm"), "EndCharMetrics\r\nStartKernData\r\nStartKernPairs 2\r\n"
+  EXPECT_TRUE(contains(get("FONT.AFM"), "EndCharMetrics\r\nStartKernData\r\nStartKernPairs 2\r\n"
                                         "KPX A V -60\r\nKPX B A 20\r\nEndKernPairs\r\nEndKernData\r\n"
                                         "EndFontMetrics\r\n"))
-      << get("FONT.afm");
+      << get("FONT.AFM");
 }
 
 TEST_F(Kormat, MetricsFixedPitchNoXHeightNoKerning) {
@@ -660,14 +660,14 @@ TEST_F(Kormat, MetricsFixedPitchNoXHeightNoKerning) {
   put("FONT.USP", font(small_glyphs(), d, ""));
   put("FONT.krn", "Only a title\n");
   ASSERT_EQ(run({"-Z", "-A", "-FT", "FONT.USP"}).status, 0);
-  std::string afm = get("FONT.afm");
+  std::string afm = get("FONT.AFM");
   EXPECT_TRUE(contains(afm, "IsFixedPitch True\r\nNotice  \r\n")) << afm;
   EXPECT_FALSE(contains(afm, "XHeight"));
   EXPECT_TRUE(contains(afm, "EndCharMetrics\r\nStartKernData\r\nStartKernPairs 0\r\nEndKernPairs\r\n"
                             "EndKernData\r\nEndFontMetrics\r\n"));
   unlink(at("FONT.krn").c_str());
   ASSERT_EQ(run({"-Z", "-A", "-FT", "FONT.USP"}).status, 0);
-  EXPECT_TRUE(contains(get("FONT.afm"), "EndCharMetrics\r\nEndFontMetrics\r\n"));
+  EXPECT_TRUE(contains(get("FONT.AFM"), "EndCharMetrics\r\nEndFontMetrics\r\n"));
 }
 
 // The names of the metrics: FontName is the name the font program defines; the family
@@ -699,9 +699,9 @@ TEST_F(Kormat, MetricsNamesFollowTheDefinedName) {
     d.stroke_weight = c.stroke_weight;
     put("FONT.USP", font(small_glyphs(), d));
     ASSERT_EQ(run({"-Z", "-A", c.flag, "FONT.USP"}).status, 0) << c.flag;
-    EXPECT_TRUE(contains(get("FONT.afm"), dos_text("StartFontMetrics 2.0\n" + std::string(c.lines) +
+    EXPECT_TRUE(contains(get("FONT.AFM"), dos_text("StartFontMetrics 2.0\n" + std::string(c.lines) +
                                                    "ItalicAngle 0.000000\n")))
-        << get("FONT.afm");
+        << get("FONT.AFM");
   }
 }
 
@@ -709,7 +709,7 @@ TEST_F(Kormat, FontProgramPieces) {
   std::vector<Glyph> glyphs = small_glyphs();
   put("FONT.USP", font(glyphs));
   ASSERT_EQ(run({"-Z", "-P12", "-FTimes", "FONT.USP"}).status, 0);
-  std::string ps = get("FONT.psb");
+  std::string ps = get("FONT.PSB");
   const std::string pieces[] = {
       "\x04% --- HP Bitmap converted font --- \r\n% Test notice \r\n/newfont ",
       " CharStrings /dotlessi <0F> put\r\n CharStrings /quotesingle <0F> put\r\n",
@@ -757,7 +757,7 @@ TEST_F(Kormat, HeightZeroAndPlaceholderInFont) {
   RunResult r = run({"-Z", "-A", "-FT", "FONT.USP"});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out, progress({0, 96, 200}));
-  std::string ps = get("FONT.psb");
+  std::string ps = get("FONT.PSB");
   // The image matrix takes the fallback scale as every other number does.
   EXPECT_TRUE(contains(ps, " /imagemaskmatrix [100.0000 0 0 -100.0000 0 100.0000] def\r\n"));
   EXPECT_TRUE(contains(ps, "  /Egrave [1 0 0 0 0 8 2  -3.0  10.0 \r\n    <"));
@@ -765,13 +765,13 @@ TEST_F(Kormat, HeightZeroAndPlaceholderInFont) {
   EXPECT_TRUE(contains(ps, " dup 0 /grave put\r\n"));
   EXPECT_TRUE(contains(ps, " dup 96 /grave put\r\n"));
   EXPECT_FALSE(contains(ps, "   /grave [240"));
-  EXPECT_TRUE(contains(get("FONT.afm"), "C 200 ; WX 1 ; N Egrave ; B 0 0 0 0 ;\r\n"));
+  EXPECT_TRUE(contains(get("FONT.AFM"), "C 200 ; WX 1 ; N Egrave ; B 0 0 0 0 ;\r\n"));
 
   // Codes 0, 1 and 7 share their names with the placeholders 96, 180 and 168, which the
   // font lacks: their glyphs are not replaced by empty ones.
   put("FONT.USP", font({glyph(0, 0, 5, 8, 1, 8), glyph(1, 0, 5, 8, 1, 8), glyph(7, 0, 5, 8, 1, 8)}));
   ASSERT_EQ(run({"-Z", "-FT", "FONT.USP"}).status, 0);
-  ps = get("FONT.psb");
+  ps = get("FONT.PSB");
   for (const char* name : {"grave", "acute", "dieresis"}) {
     EXPECT_TRUE(contains(ps, "  /" + std::string(name) + " [")) << name;
     EXPECT_FALSE(contains(ps, "   /" + std::string(name) + " [240")) << name;
@@ -786,12 +786,12 @@ TEST_F(Kormat, HexLineRhythm) {
   put("FONT.USP", font({g, rows}));
   ASSERT_EQ(run({"-Z", "-FT", "FONT.USP"}).status, 0);
   std::string h = hex(pattern_bitmap(g));
-  std::string ps = get("FONT.psb");
+  std::string ps = get("FONT.PSB");
   EXPECT_TRUE(contains(ps, "    <" + h.substr(0, 30) + "\r\n    " + h.substr(30, 64) + "\r\n    " +
                                h.substr(94, 64) + "\r\n    " + h.substr(158) + ">] def\r\n"));
   put("FONT.USP", font({g, rows}));
   ASSERT_EQ(run({"-Z", "-U", "-FT", "FONT.USP"}).status, 0);
-  ps = get("FONT.psb");
+  ps = get("FONT.PSB");
   std::string hr = hex(pattern_bitmap(rows));
   EXPECT_TRUE(contains(ps, "    <\r\n     " + hr.substr(0, 4) + "\r\n     " + hr.substr(4, 4) + "\r\n     " +
                                hr.substr(8, 4) + ">] def\r\n"));
@@ -807,7 +807,7 @@ TEST_F(Kormat, ContinuationBlocksCopiedWhole) {
   RunResult r = run({"-Z", "-FT", "FONT.USP"});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out, progress({65, 66}));
-  std::string ps = get("FONT.psb");
+  std::string ps = get("FONT.PSB");
   EXPECT_TRUE(entry_bitmap(ps, "A") == bitmap);
   EXPECT_TRUE(entry_bitmap(ps, "B") == pattern_bitmap(glyph(66, 0, 3, 8, 3, 40)));
   // After a continuation the line rhythm follows the new block: its 30th byte starts a line.

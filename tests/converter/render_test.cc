@@ -162,7 +162,7 @@ RenderReport render_and_compare(const std::string& font_bytes, const std::string
   RunResult r = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw",
                                   "-r" + std::to_string(dpi),
                                   "-g" + std::to_string(w * zoom) + "x" + std::to_string(h * zoom),
-                                  "-sOutputFile=" + (dir / "out.pbm"), dir / "FONT.psb", dir / "driver.ps"},
+                                  "-sOutputFile=" + (dir / "out.pbm"), dir / "FONT.PSB", dir / "driver.ps"},
                             go);
   report.gs_status = r.status;
   report.gs_output = r.out + r.err;
@@ -268,7 +268,7 @@ TEST(GhostscriptRender, HeightZeroFontRunsWithoutError) {
              "/Zero findfont 12 scalefont setfont 72 300 moveto (ATh AAA) show showpage\n"
              "/Zero findfont 100000 scalefont setfont 72 300 moveto (ATh AAA) show showpage\n");
   RunResult r = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r100",
-                                  "-sOutputFile=" + (dir / "page.pbm"), dir / "FONT.psb", dir / "driver.ps"},
+                                  "-sOutputFile=" + (dir / "page.pbm"), dir / "FONT.PSB", dir / "driver.ps"},
                             o);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out + r.err, "");
@@ -286,7 +286,7 @@ TEST(GhostscriptRender, SamplePageRendersWithoutError) {
     o.stdin_closed = true;
     ASSERT_EQ(run_program(product_program("kormat"), {"-Z", "-P12", "-FTimes", "FONT.USP"}, o).status, 0);
     RunResult r = run_program(kGs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r100",
-                                    "-sOutputFile=" + (dir / "page.pbm"), dir / "FONT.psb"},
+                                    "-sOutputFile=" + (dir / "page.pbm"), dir / "FONT.PSB"},
                               o);
     EXPECT_EQ(r.status, 0) << name << r.out << r.err;
     EXPECT_EQ(r.out + r.err, "") << name;

@@ -112,13 +112,21 @@ TEST_F(FilesTest, CreatingReusesAFileOfAnotherCase) {
   fclose(f);
   EXPECT_EQ(names("c"), (Names{"Win.Ini", "fonts"}));
   EXPECT_EQ(read_file(at("c/Win.Ini")), "new\r\n");
-  // A new name keeps the spelling it was created with.
+  // A new name is made in upper case, as DOS makes it; the existing one kept its spelling.
   f = dos::open_file("C:\\fonts\\Tr100RPP.pfm", "wb");
   ASSERT_NE(f, nullptr);
   fclose(f);
-  EXPECT_EQ(names("c/fonts"), (Names{"Tr100RPP.pfm"}));
+  EXPECT_EQ(names("c/fonts"), (Names{"TR100RPP.PFM"}));
+  f = dos::create_new_file("C:\\fonts\\tr100rpS.fon", "wb");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(names("c/fonts"), (Names{"TR100RPP.PFM", "TR100RPS.FON"}));
+  f = dos::open_file("C:\\fonts\\zul.log", "a");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(names("c/fonts"), (Names{"TR100RPP.PFM", "TR100RPS.FON", "ZUL.LOG"}));
   EXPECT_EQ(dos::make_directory("C:\\FONTS"), -1);
-  EXPECT_EQ(dos::make_directory("C:\\NEWDIR"), 0);
+  EXPECT_EQ(dos::make_directory("C:\\NewDir"), 0);
   EXPECT_EQ(names("c"), (Names{"NEWDIR", "Win.Ini", "fonts"}));
 }
 
@@ -132,9 +140,10 @@ TEST_F(FilesTest, RenameNeverMakesTwins) {
   // Onto itself in another case: the new spelling.
   EXPECT_EQ(dos::rename_file("a.txt", "A.TXT"), 0);
   EXPECT_EQ(names("c/fonts"), (Names{"A.TXT", "Other.TXT"}));
+  // Onto a new name: made in upper case.
   EXPECT_EQ(dos::rename_file("A.TXT", "C:\\Moved.txt"), 0);
   EXPECT_EQ(names("c/fonts"), (Names{"Other.TXT"}));
-  EXPECT_EQ(read_file(at("c/Moved.txt")), "a");
+  EXPECT_EQ(read_file(at("c/MOVED.TXT")), "a");
   EXPECT_EQ(dos::rename_file("MISSING", "X"), -1);
   EXPECT_EQ(dos::rename_file("OTHER.TXT", "C:\\NODIR\\X"), -1);
 }
@@ -145,9 +154,9 @@ TEST_F(FilesTest, ReplaceTakesTheOtherFilesPlaceAndSpelling) {
   EXPECT_EQ(dos::replace_file("win.$$$", "WIN.INI"), 0);
   EXPECT_EQ(names("c/fonts"), (Names{"Win.Ini"}));
   EXPECT_EQ(read_file(at("c/fonts/Win.Ini")), "new");
-  // Onto a name that does not exist yet: a plain rename.
+  // Onto a name that does not exist yet: a plain rename, to the name in upper case.
   write_file(at("c/fonts/A.TMP"), "a");
-  EXPECT_EQ(dos::replace_file("A.TMP", "B.TXT"), 0);
+  EXPECT_EQ(dos::replace_file("A.TMP", "b.txt"), 0);
   EXPECT_EQ(names("c/fonts"), (Names{"B.TXT", "Win.Ini"}));
   // Nothing changes when the source is missing or a folder.
   EXPECT_EQ(dos::replace_file("MISSING", "B.TXT"), -1);

@@ -55,7 +55,7 @@ TEST_F(LogFile, FatalStopClosesTheLogAndEndsWithTheStatus) {
           installer::fatal_stop(c.status);
         },
         ::testing::ExitedWithCode(c.status), "");
-    EXPECT_EQ(read_file(at("zul.log")), "last words\r\n") << c.status;
+    EXPECT_EQ(read_file(at("ZUL.LOG")), "last words\r\n") << c.status;
   }
 }
 

@@ -1,5 +1,5 @@
 // The installation log: the time stamp and its hour rule, the header of each action and
-// setting, the row pieces and closing lines, all compared as the bytes of zul.log.
+// setting, the row pieces and closing lines, all compared as the bytes of ZUL.LOG.
 #include "installer/install_log.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ dos::LocalTime at(int year, int month, int day, int hour, int minute, int second
   return t;
 }
 
-// Runs the test body in a scratch folder as the current directory, so that zul.log is
+// Runs the test body in a scratch folder as the current directory, so that ZUL.LOG is
 // created there as a DOS text stream, and gives back the log's bytes after it is closed.
 class LogFile : public ::testing::Test {
  protected:
@@ -47,7 +47,7 @@ class LogFile : public ::testing::Test {
   }
   std::string closed_log() {
     close_log_file();
-    return read_file(dir_ / "zul.log");
+    return read_file(dir_ / "ZUL.LOG");
   }
 
   ScratchDir dir_;

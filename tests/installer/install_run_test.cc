@@ -168,7 +168,7 @@ TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsCountedOnlyInTheLogTotal) {
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 
-  EXPECT_EQ(get("zul.log"),
+  EXPECT_EQ(get("ZUL.LOG"),
             dos_text("HV120RPN.USP  Helvetica     12R  off      none          none       "
                      "HV120RPN.USP\n"
                      "TR100RPN.USP  Times Roman   10R  off      none          none       "

@@ -102,7 +102,7 @@ class InstallScenario : public ::testing::Test {
 
   // The log with its time stamp replaced by STAMP, CR LF checked and shown as "\n".
   std::string log() {
-    return testing_support::lf_text(testing_support::log_with_stamp_hidden(scratch_ / "c/zul.log"));
+    return testing_support::lf_text(testing_support::log_with_stamp_hidden(scratch_ / "c/ZUL.LOG"));
   }
 
   std::string win_ini() { return read_file(scratch_ / "c/WINDOWS/WIN.INI"); }
@@ -155,13 +155,13 @@ TEST_F(InstallScenario, HpPrinterWithScreenFonts) {
                           "SoftFont3=C:\\FONTS\\HV120RPP.PFM,C:\\FONTS\\HV120RPN.USP\n"
                           "SoftFont4=C:\\FONTS\\TR100BPP.PFM,C:\\FONTS\\TR100BPN.USP\n"
                           "SoftFont5=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"));
-  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/win.bak"), original_);
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/WIN.BAK"), original_);
   for (const char* f : {"FONTS/4XP.PFM", "FONTS/CO100RPP.PFM", "FONTS/HV120RPP.PFM",
-                        "FONTS/TR100BPP.PFM", "FONTS/TR100RPP.PFM", "WINDOWS/CO100RPS.fon",
-                        "WINDOWS/HV120RPS.fon", "WINDOWS/TR100BPS.fon", "WINDOWS/TR100RPS.fon"})
+                        "FONTS/TR100BPP.PFM", "FONTS/TR100RPP.PFM", "WINDOWS/CO100RPS.FON",
+                        "WINDOWS/HV120RPS.FON", "WINDOWS/TR100BPS.FON", "WINDOWS/TR100RPS.FON"})
     EXPECT_TRUE(present(f)) << f;
   // The intermediate files are gone; the user's fonts are untouched.
-  for (const char* f : {"temp$$$$.anp", "CO100RPN.FNT", "TR100RPN.FNT", "WINDOWS/4X6S.fon"})
+  for (const char* f : {"TEMP$$$$.ANP", "CO100RPN.FNT", "TR100RPN.FNT", "WINDOWS/4X6S.FON"})
     EXPECT_FALSE(present(f)) << f;
   for (const char* font : kFonts)
     EXPECT_EQ(read_file(scratch_ / "c/FONTS/" + font),
@@ -186,7 +186,7 @@ TEST_F(InstallScenario, OneFontWithLandscapeNoScreenFonts) {
                                      "SoftFont2=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"));
   EXPECT_TRUE(present("FONTS/TR100RPL.PFM"));
   EXPECT_TRUE(present("FONTS/TR100RPN.USL"));
-  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.FON"));
 }
 
 TEST_F(InstallScenario, FourFontsMayTakeALongTime) {
@@ -202,7 +202,7 @@ TEST_F(InstallScenario, PostScriptPrinterGetsFontPrograms) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(contains(r.out, "Converting C:\\FONTS\\HV120RPN.USP to PostScript format ...\n"));
   EXPECT_TRUE(contains(r.out, "Converting C:\\FONTS\\TR100RPN.USP to PostScript format ...\n"));
-  for (const char* program : {"FONTS/TR100RPN.psb", "FONTS/HV120RPN.psb"}) {
+  for (const char* program : {"FONTS/TR100RPN.PSB", "FONTS/HV120RPN.PSB"}) {
     const std::string text = read_file(scratch_ / "c/" + program);
     EXPECT_TRUE(contains(text, " definefont")) << program;
   }
@@ -234,7 +234,7 @@ TEST_F(InstallScenario, PostScriptNameOfTheMetricsIsTheNameTheFontProgramDefines
   const std::string pfm = read_file(scratch_ / "c/FONTS/TR100RPP.PFM");
   EXPECT_TRUE(contains(pfm, std::string("Times-CM-Roman-10\0", 18)));
   EXPECT_FALSE(contains(pfm, "Times-(CM)"));
-  EXPECT_TRUE(contains(read_file(scratch_ / "c/FONTS/TR100RPN.psb"),
+  EXPECT_TRUE(contains(read_file(scratch_ / "c/FONTS/TR100RPN.PSB"),
                        "/Times-CM-Roman-10 newfont definefont pop\r\n"));
 }
 
@@ -251,7 +251,7 @@ TEST_F(InstallScenario, ReinstallLeavesOneLinePerFont) {
   EXPECT_EQ(again.status, 0);
   EXPECT_TRUE(ends_with(again.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
   EXPECT_EQ(win_ini(), installed);
-  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/win.bak"), installed);
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/WIN.BAK"), installed);
   const std::string text = log();
   EXPECT_TRUE(contains(text, "ACTION:\t\t\tREINSTALL selected fonts Portrait and Landscape\n"));
   EXPECT_TRUE(ends_with(text, "\n           Total number of fonts ReInstalled (2)\n"));
@@ -266,7 +266,7 @@ TEST_F(InstallScenario, NoFontSelected) {
                        "No fonts selected!\n");
   EXPECT_EQ(log(), kHpHeader + "No fonts selected!\n");
   EXPECT_EQ(win_ini(), original_);
-  EXPECT_FALSE(present("WINDOWS/win.bak"));
+  EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
 }
 
 TEST_F(InstallScenario, LandscapeCopyThatIsNoSoftFontStopsTheRun) {
@@ -280,7 +280,7 @@ TEST_F(InstallScenario, LandscapeCopyThatIsNoSoftFontStopsTheRun) {
   EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
                               "[HPPCL,LPT1]") + "TR100RPN.USP");
   EXPECT_EQ(win_ini(), original_);
-  EXPECT_FALSE(present("WINDOWS/win.bak"));
+  EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
 }
 
 TEST_F(InstallScenario, FontWithoutLandscapeCopyIsNotRegistered) {
@@ -339,9 +339,9 @@ TEST_F(InstallScenario, RemovalTakesBackWhatTheInstallationAdded) {
   EXPECT_TRUE(contains(text, "Tamrix CO100RPN=CO100RPS\r\n"));
   EXPECT_TRUE(contains(text, "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\r\n"));
   EXPECT_TRUE(contains(text, "=C:\\FONTS\\CO100RPL.PFM,C:\\FONTS\\CO100RPN.USL\r\n"));
-  for (const char* gone : {"FONTS/TR100RPP.PFM", "FONTS/TR100RPL.PFM", "WINDOWS/TR100RPS.fon"})
+  for (const char* gone : {"FONTS/TR100RPP.PFM", "FONTS/TR100RPL.PFM", "WINDOWS/TR100RPS.FON"})
     EXPECT_FALSE(present(gone)) << gone;
-  for (const char* kept : {"FONTS/CO100RPP.PFM", "FONTS/CO100RPL.PFM", "WINDOWS/CO100RPS.fon"})
+  for (const char* kept : {"FONTS/CO100RPP.PFM", "FONTS/CO100RPL.PFM", "WINDOWS/CO100RPS.FON"})
     EXPECT_TRUE(present(kept)) << kept;
   EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USP"),
             read_file(testing_support::test_data("TR100RPN.USP")))
@@ -369,8 +369,8 @@ TEST_F(InstallScenario, FileInTheWayOfTheFntFileIsKept) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(contains(r.out, "***\a TR100RPN.FNT is in the way.  Screen font not made.\n")) << r.out;
   EXPECT_EQ(read_file(scratch_ / "c/TR100RPN.FNT"), "the user's own file");
-  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
-  EXPECT_TRUE(present("WINDOWS/CO100RPS.fon"));
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.FON"));
+  EXPECT_TRUE(present("WINDOWS/CO100RPS.FON"));
   EXPECT_EQ(log(), kHpHeader +
                        "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
                        "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP\n"
@@ -390,8 +390,8 @@ TEST_F(InstallScenario, PointSizeRangeIncludesBothEnds) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(contains(r.out, "Warning: Font C:\\FONTS\\TR100RPN.USP is out of the specified point range.\n"));
   EXPECT_FALSE(contains(r.out, "Warning: Font C:\\FONTS\\HV120RPN.USP"));
-  EXPECT_TRUE(present("WINDOWS/HV120RPS.fon"));
-  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
+  EXPECT_TRUE(present("WINDOWS/HV120RPS.FON"));
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.FON"));
   EXPECT_TRUE(contains(win_ini(), "[fonts]") && contains(win_ini(), "Tamrix HV120RPN=HV120RPS\r\n"));
   EXPECT_FALSE(contains(win_ini(), "Tamrix TR100RPN"));
   // "vector above" follows the largest screen-font size of the run.
@@ -443,8 +443,8 @@ TEST_F(InstallScenario, FreeTypeReadsTheScreenFontsOfTheRun) {
   EXPECT_TRUE(contains(r.out, "....saving intermediate file C:\\FONTS\\TR100RPN.USS\n"));
   const struct {
     const char *fon, *companion, *face, *points;
-  } fonts[] = {{"TR100RPS.fon", "TR100RPN.USS", "Times Roman", "10"},
-               {"HV120RPS.fon", "HV120RPN.USS", "Helvetica", "12"}};
+  } fonts[] = {{"TR100RPS.FON", "TR100RPN.USS", "Times Roman", "10"},
+               {"HV120RPS.FON", "HV120RPN.USS", "Helvetica", "12"}};
   const std::string checker = std::string(SOURCE_DIR) + "/tests/screenfont/check_fon.py";
   std::string made[2];
   for (int i = 0; i < 2; ++i) {
@@ -478,9 +478,9 @@ TEST_F(InstallScenario, FntFileThatCannotBeCreatedSkipsTheFont) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(contains(r.out, "***\a Can't open TR100RPN.FNT.\n")) << r.out;
   EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
-  EXPECT_FALSE(present("WINDOWS/TR100RPS.fon"));
-  EXPECT_TRUE(present("WINDOWS/CO100RPS.fon"));
-  EXPECT_FALSE(present("temp$$$$.anp"));
+  EXPECT_FALSE(present("WINDOWS/TR100RPS.FON"));
+  EXPECT_TRUE(present("WINDOWS/CO100RPS.FON"));
+  EXPECT_FALSE(present("TEMP$$$$.ANP"));
   EXPECT_EQ(log(), kHpHeader +
                        "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
                        "TR100RPN.USP  Times Roman   10R  AUTO  TR100RPN.USP  not installed\n"
@@ -514,7 +514,7 @@ TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
                        "TR100RPN.USP  not installed\n"
                        "\n           Total number of fonts Installed (1)\n");
   EXPECT_EQ(win_ini(), original_);
-  EXPECT_FALSE(present("WINDOWS/win.bak"));
+  EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
   EXPECT_FALSE(present("FONTS/TR100RPP.PFM"));
   EXPECT_FALSE(present("FONTS/TR100RPL.PFM"));
 
@@ -528,7 +528,7 @@ TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
                        "TR100RPN.USP  Times Roman   10R  AUTO     none          none       none        \n"
                        "\n           Total number of fonts Installed (1)\n");
   EXPECT_EQ(win_ini(), original_);
-  EXPECT_FALSE(present("WINDOWS/win.bak"));
+  EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
   // The files of the earlier run are not the installer's to delete.
   EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USL"), old_copy);
   EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.PSB"), "%!PS an earlier font program\n");
@@ -605,9 +605,9 @@ TEST_F(InstallScenario, FontDirectoryThatIsNoDosNameIsRefused) {
                          c.dos_name + "\n")
         << c.name;
     EXPECT_EQ(win_ini(), original_) << c.name;
-    EXPECT_FALSE(present("WINDOWS/win.bak")) << c.name;
+    EXPECT_FALSE(present("WINDOWS/WIN.BAK")) << c.name;
     EXPECT_FALSE(present(std::string(c.folder) + "/TR100RPP.PFM")) << c.name;
-    EXPECT_FALSE(present("zul.log")) << c.name;
+    EXPECT_FALSE(present("ZUL.LOG")) << c.name;
     EXPECT_EQ(read_file(scratch_ / "c/ZUL.PRO"), used_profile) << c.name;
   }
 }
@@ -631,7 +631,7 @@ TEST_F(InstallScenario, RemovalWithAFontDirectoryThatIsNoDosNameIsRefused) {
   EXPECT_EQ(win_ini(), before);
   EXPECT_EQ(read_file(scratch_ / "c/B/TR100RPP.PFM"), "the user's");
   EXPECT_EQ(read_file(scratch_ / "c/A,B/TR100RPP.PFM"), "installed");
-  EXPECT_FALSE(present("zul.log"));
+  EXPECT_FALSE(present("ZUL.LOG"));
 }
 
 }  // namespace
@@ -664,7 +664,7 @@ TEST_F(InstallScenario, TwoFontsOfOnePfmNameInstallOnlyTheFirst) {
   EXPECT_EQ(win_ini(), registered);
   // The PFM file and the screen font are Times Roman's.
   const std::string pfm = read_file(scratch_ / "c/FONTS/TIMES1P.PFM");
-  const std::string fon = read_file(scratch_ / "c/WINDOWS/TIMES1S.fon");
+  const std::string fon = read_file(scratch_ / "c/WINDOWS/TIMES1S.FON");
   EXPECT_TRUE(contains(pfm, "Times Roman"));
   EXPECT_FALSE(contains(pfm, "Helvetica"));
   EXPECT_TRUE(contains(fon, "Times Roman"));
@@ -686,7 +686,7 @@ TEST_F(InstallScenario, TwoFontsOfOnePfmNameInstallOnlyTheFirst) {
                                    "of TIMES10.  Not installing it.\n"))
       << screen.out;
   EXPECT_FALSE(present("FONTS/TIMES1P.PFM"));
-  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/TIMES1S.fon"), fon);
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/TIMES1S.FON"), fon);
   // Without a screen font nothing stands in its way.
   RunResult alone = run({"TIMES12.USP", "/s-"});
   EXPECT_EQ(alone.status, 0);

@@ -74,7 +74,7 @@ class TranslationInstall : public ::testing::Test {
     testing_support::write_script(scratch_ / "bin/" + name, script);
   }
   std::string log_rows() {
-    const std::string text = read_file(at("zul.log"));
+    const std::string text = read_file(at("ZUL.LOG"));
     const std::string rule = std::string(77, '=') + "\r\n";
     const size_t start = text.find(rule);
     return start == std::string::npos ? "" : text.substr(start + rule.size());
@@ -95,9 +95,9 @@ TEST_F(TranslationInstall, ConvertedFontWithLandscapeCopyAndScaledScreenFont) {
 
   EXPECT_EQ(read_file(at("FONTS/HEB12.FON")), font) << "the user's font stays";
   for (const char* f : {"FONTS/HW120RPP.HS!", "FONTS/HW120RPL.HS!", "FONTS/HW120RPP.PFM",
-                        "FONTS/HW120RPL.PFM", "WINDOWS/HW120RPS.fon"})
+                        "FONTS/HW120RPL.PFM", "WINDOWS/HW120RPS.FON"})
     EXPECT_TRUE(file_present(at(f))) << f;
-  for (const char* f : {"FONTS/HW120RPP.AN#", "HW120RPP.FNT", "temp$$$$.anp"})
+  for (const char* f : {"FONTS/HW120RPP.AN#", "HW120RPP.FNT", "TEMP$$$$.ANP"})
     EXPECT_FALSE(file_present(at(f))) << f;
   // The converted font is an HP soft font with the characters of the original.
   const sf_test::ReadFont converted = sf_test::read_hp_font(at("FONTS/HW120RPP.HS!"));
@@ -126,7 +126,7 @@ TEST_F(TranslationInstall, ScreenCompanionIsConvertedAndUsedForTheScreenFont) {
   EXPECT_EQ(read_file(at("FONTS/HEB12.FOS")), companion) << "the user's companion stays";
   EXPECT_TRUE(file_present(at("FONTS/HW120RPP.HSS")));
   EXPECT_FALSE(file_present(at("FONTS/HW120RPP.AN%")));
-  EXPECT_TRUE(file_present(at("WINDOWS/HW120RPS.fon")));
+  EXPECT_TRUE(file_present(at("WINDOWS/HW120RPS.FON")));
   EXPECT_EQ(log_rows(),
             dos_text("HEB12.FON     Hebrew        12R  off   HW120RPP.HSS  HW120RPS.fon  HW120RPP.HS!\n"
                      "\n           Total number of fonts Installed (1)\n"));
@@ -201,7 +201,7 @@ TEST_F(TranslationInstall, FontThatDrumelCannotConvertIsNotInstalled) {
                                  "\n           Total number of fonts Installed (1)\n"));
   // Nothing was installed: win.ini stays as it was, without a backup copy.
   EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
-  EXPECT_FALSE(file_present(at("WINDOWS/win.bak")));
+  EXPECT_FALSE(file_present(at("WINDOWS/WIN.BAK")));
   EXPECT_EQ(read_file(at("FONTS/HEB12.FON")), font);
   EXPECT_FALSE(file_present(at("FONTS/HW120RPP.PFM")));
 }
@@ -241,7 +241,7 @@ TEST_F(TranslationInstall, CompanionThatDrumelCannotConvertLeavesTheScreenFontTo
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "\nScaling C:\\FONTS\\HW120RPP.HS! to screen resolution.\n")) << r.out;
   EXPECT_EQ(read_file(at("FONTS/HW120RPP.HSS")), earlier);
-  EXPECT_TRUE(file_present(at("WINDOWS/HW120RPS.fon")));
+  EXPECT_TRUE(file_present(at("WINDOWS/HW120RPS.FON")));
   EXPECT_EQ(log_rows(),
             dos_text("HEB12.FON     Hebrew        12R  off   HW120RPP.HS!  HW120RPS.fon  HW120RPP.HS!\n"
                      "\n           Total number of fonts Installed (1)\n"));

@@ -231,7 +231,7 @@ TEST_F(ProfileTest, LoadAsksForMissingDirectories) {
   EXPECT_EQ(console(),
             "Enter the drive and directory where the Windows WIN.INI file resides:\n"
             "Press the ENTER key for the default: C:\\WINDOWS >>C:\\WIN3\n\n"
-            "\n\aWarning: Can't find Windows files in C:\\WIN3.\n"
+            "\n\aWarning: Can't find Windows files in C:\\WIN3: no SYSTEM.INI, WIN100.OVL or WIN200.OVL.\n"
             "Enter the drive and directory where you store your printer Soft Fonts.\n"
             "Press the ENTER key for the default: C:\\WORK >>C:\\FONTS\n\n");
 }
@@ -287,7 +287,7 @@ TEST_F(ProfileTest, MissingProfileWithoutWindowsUsesFixedDefaults) {
   installer::load_profile(s);
   EXPECT_EQ(console(),
             "Enter the drive and directory where the Windows WIN.INI file resides:\n>>\n"
-            "\n\aWarning: Can't find Windows files in .\n"
+            "\n\aWarning: Can't find Windows files in the current directory: no SYSTEM.INI, WIN100.OVL or WIN200.OVL.\n"
             "Using defaults...\n");
   EXPECT_EQ(s.h_resolution, 96);
   EXPECT_EQ(s.v_resolution, 72);
@@ -302,7 +302,7 @@ TEST_F(ProfileTest, DriveRootFontDirectoryIsCutBack) {
   s.command_line_mode = 1;
   installer::load_profile(s);
   EXPECT_EQ(s.font_dir, "C:");
-  EXPECT_NE(get("zul.pro").find("Font Directory: C:\r\n"), std::string::npos);
+  EXPECT_NE(get("ZUL.PRO").find("Font Directory: C:\r\n"), std::string::npos);
 }
 
 TEST_F(ProfileTest, ConfigurationModeKeepsGivenDirectoriesAndWritesNothing) {
@@ -335,7 +335,7 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldProfile) {
     dos::inject_create_failure(0);
     dos::inject_write_failure(-1);
     EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(kFull));
-    EXPECT_FALSE(present("WORK/zul.$$$"));
+    EXPECT_FALSE(present("WORK/ZUL.$$$"));
   }
   ASSERT_EQ(installer::write_profile(s), 1);
   EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(with(kFull, "Max point size: 48", "Max point size: 60")));
@@ -351,7 +351,7 @@ TEST_F(ProfileTest, FileOfTheUserUnderTheWorkingNameIsKept) {
   ASSERT_EQ(installer::write_profile(s), 1);
   EXPECT_EQ(get("WORK/ZUL.PRO"), dos_text(with(kFull, "Max point size: 48", "Max point size: 60")));
   EXPECT_EQ(get("WORK/ZUL.$$$"), "the user's own\r\n");
-  EXPECT_FALSE(present("WORK/zul.$$1"));
+  EXPECT_FALSE(present("WORK/ZUL.$$1"));
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST_F(RemovalTest, TwoSoftFontsWithScreenFontsAndLandscapeCopies) {
   EXPECT_EQ(installer::remove_fonts(s, select(s, {"TR100RPN.USP", "CO100RPN.USP"})), 1);
   installer::close_log_file();
 
-  EXPECT_EQ(get("zul.log"), "TR100RPN.USP\r\nCO100RPN.USP\r\n");
+  EXPECT_EQ(get("ZUL.LOG"), "TR100RPN.USP\r\nCO100RPN.USP\r\n");
   EXPECT_EQ(console(),
             "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n"
             "  Removing TR100RPN.USP\n"
@@ -247,7 +247,7 @@ TEST_F(RemovalTest, TwoSoftFontsWithScreenFontsAndLandscapeCopies) {
             "CO100RPN.USL\nCO100RPN.USP\nHEB12.FON\nHW120RPL.HS!\nHW120RPL.PFM\n"
             "HW120RPP.HS!\nHW120RPP.PFM\nTR100RPN.USL\nTR100RPN.USP\nTR100RPP.PFM\n"
             "USER.PFM\n");
-  EXPECT_EQ(files_in("WINDOWS"), "HW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "HW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.BAK\nWIN.INI\n");
 }
 
 TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
@@ -258,7 +258,7 @@ TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
   EXPECT_EQ(installer::remove_fonts(s, select(s, {"HW120RPP.HS!"})), 1);
   installer::close_log_file();
 
-  EXPECT_EQ(get("zul.log"), "HW120RPP.HS!\r\n");
+  EXPECT_EQ(get("ZUL.LOG"), "HW120RPP.HS!\r\n");
   EXPECT_EQ(saved(),
             "[windows]\n"
             "load=\n"
@@ -285,7 +285,7 @@ TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
             "CO100RPL.PFM\nCO100RPN.USL\nCO100RPN.USP\nCO100RPP.PFM\nHEB12.FON\n"
             "TR100RPL.PFM\nTR100RPN.USL\nTR100RPN.USP\nTR100RPP.PFM\nUSER.PFM\n");
   EXPECT_EQ(files_in("WINDOWS"),
-            "CO100RPS.fon\nHW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
+            "CO100RPS.fon\nHW120RPS.fon\nOTHER.FON\nTR100RPS.fon\nWIN.BAK\nWIN.INI\n");
 }
 
 TEST_F(RemovalTest, FilesOfAnotherPrinterStay) {
@@ -338,7 +338,7 @@ TEST_F(RemovalTest, FilesSharedWithAFontThatStaysAreKept) {
             "[PageMaker]\n");
   EXPECT_EQ(files_in("FONTS"),
             "TIMES10.USL\nTIMES10.USP\nTIMES12.USL\nTIMES12.USP\nTIMES1L.PFM\nTIMES1P.PFM\n");
-  EXPECT_EQ(files_in("WINDOWS"), "TIMES1S.fon\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "TIMES1S.fon\nWIN.BAK\nWIN.INI\n");
 
   // The last font that uses them takes the files with it.
   s = load(saved());
@@ -347,7 +347,7 @@ TEST_F(RemovalTest, FilesSharedWithAFontThatStaysAreKept) {
   // The running count is lowered by the lines removed in this call.
   EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=2\n[PageMaker]\n");
   EXPECT_EQ(files_in("FONTS"), "TIMES10.USL\nTIMES10.USP\nTIMES12.USL\nTIMES12.USP\n");
-  EXPECT_EQ(files_in("WINDOWS"), "WIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "WIN.BAK\nWIN.INI\n");
   console();
 }
 
@@ -384,7 +384,7 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
     EXPECT_EQ(installer::remove_fonts(s, select(s, {c.name})), 1);
     EXPECT_EQ(saved(), c.left) << c.name;
     EXPECT_EQ(files_in("FONTS"), "TR100RPN.PSB\nTR100RPN.USP\nTR100RPP.PFM\n") << c.name;
-    EXPECT_EQ(files_in("WINDOWS"), "TR100RPS.fon\nWIN.INI\nwin.bak\n") << c.name;
+    EXPECT_EQ(files_in("WINDOWS"), "TR100RPS.fon\nWIN.BAK\nWIN.INI\n") << c.name;
 
     // Removed from the other printer too, the font leaves nothing behind.
     s = load(saved(), 2 - c.printer_type);
@@ -394,7 +394,7 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
               1);
     EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\n[PostScript,LPT2]\n") << c.name;
     EXPECT_EQ(files_in("FONTS"), "TR100RPN.PSB\nTR100RPN.USP\n") << c.name;
-    EXPECT_EQ(files_in("WINDOWS"), "WIN.INI\nwin.bak\n") << c.name;
+    EXPECT_EQ(files_in("WINDOWS"), "WIN.BAK\nWIN.INI\n") << c.name;
     put_files({"FONTS/TR100RPP.PFM", "WINDOWS/TR100RPS.fon"});
     console();
   }
@@ -446,7 +446,7 @@ class RemovalRun : public ::testing::Test {
   }
   // The log with its time stamp as STAMP.
   std::string log() {
-    return testing_support::log_with_stamp_hidden(dir_ / "c/zul.log");
+    return testing_support::log_with_stamp_hidden(dir_ / "c/ZUL.LOG");
   }
   // `text` without the first occurrence of `part`.
   static std::string without(std::string text, const std::string& part) {
@@ -500,10 +500,10 @@ TEST_F(RemovalRun, OneOfTwoInstalledFontsWithLandscapeAndScreenFonts) {
   want = without(want, "SoftFont4=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\r\n");
   want = replaced(want, "softfonts=4\r\n", "softfonts=3\r\n");
   EXPECT_EQ(win_ini(), want);
-  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/win.bak"), installed);
+  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/WIN.BAK"), installed);
   EXPECT_EQ(files_in("FONTS"),
             "CO100RPL.PFM\nCO100RPN.USL\nCO100RPN.USP\nCO100RPP.PFM\nTR100RPN.USL\nTR100RPN.USP\n");
-  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.FON\nSYSTEM.INI\nWIN.BAK\nWIN.INI\n");
   EXPECT_EQ(testing_support::read_file(dir_ / "c/FONTS/TR100RPN.USP"),
             testing_support::read_file(test_data("TR100RPN.USP")));
 }
@@ -521,7 +521,7 @@ TEST_F(RemovalRun, BothFontsThenTheWinIniOfBefore) {
   // Everything the installation added goes again but PageMaker's raised setting.
   EXPECT_EQ(win_ini(), replaced(original, "vector above=24", "vector above=36"));
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nTR100RPN.USP\n");
-  EXPECT_EQ(files_in("WINDOWS"), "SYSTEM.INI\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "SYSTEM.INI\nWIN.BAK\nWIN.INI\n");
 }
 
 TEST_F(RemovalRun, ScreenFontsOffKeepsTheirEntriesAndFiles) {
@@ -532,7 +532,7 @@ TEST_F(RemovalRun, ScreenFontsOffKeepsTheirEntriesAndFiles) {
       without(installed, "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n");
   want = replaced(want, "softfonts=2\r\n", "softfonts=1\r\n");
   EXPECT_EQ(win_ini(), want);
-  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nTR100RPS.fon\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.FON\nSYSTEM.INI\nTR100RPS.FON\nWIN.BAK\nWIN.INI\n");
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.USP\n");
 }
 
@@ -572,7 +572,7 @@ TEST_F(RemovalRun, FontOfTwoPrintersKeepsItsScreenFontUntilRemovedFromBoth) {
                "[PostScript,LPT2]\r\nsoftfonts=1\r\n"
                "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n");
   testing_support::write_file(dir_ / "c/WINDOWS/WIN.INI", both);
-  const std::string fon = testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.fon");
+  const std::string fon = testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.FON");
   ASSERT_FALSE(fon.empty());
 
   const testing_support::RunResult hp = zul({"TR100RPN.USP", "/aX"});
@@ -584,7 +584,7 @@ TEST_F(RemovalRun, FontOfTwoPrintersKeepsItsScreenFontUntilRemovedFromBoth) {
       without(both, "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n"),
       "softfonts=2\r\n", "softfonts=1\r\n");
   EXPECT_EQ(win_ini(), after_hp);
-  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.fon"), fon);
+  EXPECT_EQ(testing_support::read_file(dir_ / "c/WINDOWS/TR100RPS.FON"), fon);
   EXPECT_EQ(files_in("FONTS"),
             "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.PSB\nTR100RPN.USP\nTR100RPP.PFM\n");
 
@@ -595,7 +595,7 @@ TEST_F(RemovalRun, FontOfTwoPrintersKeepsItsScreenFontUntilRemovedFromBoth) {
   after_ps = without(after_ps, "softfonts=1\r\n"
                                "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n");
   EXPECT_EQ(win_ini(), after_ps);
-  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.fon\nSYSTEM.INI\nWIN.INI\nwin.bak\n");
+  EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.FON\nSYSTEM.INI\nWIN.BAK\nWIN.INI\n");
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.PSB\nTR100RPN.USP\n");
 }
 

@@ -76,7 +76,7 @@ TEST_F(Zul, UsageAndOptionErrors) {
     EXPECT_EQ(r.status, 0) << label;
     EXPECT_EQ(r.out, c.out) << label;
     EXPECT_EQ(r.err, "") << label;
-    EXPECT_FALSE(file_present(scratch_ / "c/zul.log")) << label;
+    EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG")) << label;
   }
 }
 
@@ -108,7 +108,7 @@ TEST_F(Zul, MenuModeWritesNoLog) {
     // Input that has ended quits the menu; the screen is given back with one line end.
     RunResult r = run(args);
     EXPECT_EQ(r.out, kBanner + "Initializing Font lists...\n\n");
-    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+    EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
     EXPECT_EQ(r.status, 0);
   }
 }
@@ -130,7 +130,7 @@ TEST_F(Zul, MenuModeStartsTheRunOrQuits) {
     options.env["PATH"] = std::string(PRODUCT_DIR);
     RunResult r = testing_support::run_program(product_program("zul"), {}, options);
     EXPECT_EQ(r.status, 0) << c.keys << r.out;
-    EXPECT_EQ(file_present(scratch_ / "c/zul.log"), c.runs) << c.keys;
+    EXPECT_EQ(file_present(scratch_ / "c/ZUL.LOG"), c.runs) << c.keys;
     EXPECT_EQ(file_present(scratch_ / "c/FONTS/TR100RPP.PFM"), c.runs) << c.keys;
     if (c.runs) {
       EXPECT_NE(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI").find(
@@ -153,16 +153,16 @@ TEST_F(Zul, ConfigurationModeBuildsNoFontListsAndInstallsNothing) {
     EXPECT_EQ(r.out.find("Initializing Font lists"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+    EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
   }
 }
 
 TEST_F(Zul, CommandLineModeCreatesTheLogInTheCurrentDirectory) {
   RunResult r = run({"/k0"});
   ASSERT_EQ(r.out.compare(0, kBanner.size(), kBanner), 0) << r.out;
-  EXPECT_TRUE(file_present(scratch_ / "c/zul.log"));
-  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/zul.log"));
-  EXPECT_FALSE(file_present(scratch_ / "c/WINDOWS/zul.log"));
+  EXPECT_TRUE(file_present(scratch_ / "c/ZUL.LOG"));
+  EXPECT_FALSE(file_present(scratch_ / "c/FONTS/ZUL.LOG"));
+  EXPECT_FALSE(file_present(scratch_ / "c/WINDOWS/ZUL.LOG"));
 }
 
 TEST_F(Zul, LogThatCannotBeOpenedEndsWithStatusOne) {
@@ -189,7 +189,7 @@ TEST_F(Zul, WinIniWithoutAPrinterEndsBeforeTheFontLists) {
                          "You must install an HPPCL or PostScript printer with the Windows Control\n"
                          "program before running Tamrix!\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(file_present(scratch_ / "c/zul.log"));
+    EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
     EXPECT_EQ(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI"), ini);
   }
 }

@@ -1,5 +1,6 @@
 // The support files in the product folder: the typeface file's lines, the general
 // kerning table, and the DOS part of the font libraries.
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -130,9 +131,10 @@ TEST(SupportFiles, StubDisassemblesToTheDosCalls) {
   }
 }
 
-// Start-up looks for the support files in the current directory and along PATH; a
-// missing typeface file or header template ends the run with the list of what is
-// missing and the status of the stop, a missing converter only warns.
+// Start-up looks for the support files in the current directory and along PATH (and
+// beside the program, so the program runs from a folder of its own); a missing typeface
+// file or header template ends the run with the list of what is missing and the status
+// of the stop, a missing converter only warns.
 TEST(SupportFiles, StartUpStopsWithoutTheRequiredFiles) {
   const std::string kNoDat = "***\a Can't find ZUL.DAT in the current PATH\n";
   const std::string kNoHdr = "***\a Can't find ZULFON.HDR in the current PATH\n";
@@ -155,6 +157,9 @@ TEST(SupportFiles, StartUpStopsWithoutTheRequiredFiles) {
     testing_support::ScratchDir scratch;
     testing_support::make_dirs(scratch / "PROD");
     testing_support::make_dirs(scratch / "WORK");
+    testing_support::make_dirs(scratch / "BIN");
+    testing_support::copy_host_file(testing_support::product_program("zul"), scratch / "BIN/zul");
+    chmod((scratch / "BIN/zul").c_str(), 0755);
     if (c.dat) testing_support::copy_host_file(product_file("ZUL.DAT"), scratch / "PROD/ZUL.DAT");
     if (c.hdr) {
       testing_support::copy_host_file(product_file("ZULFON.HDR"), scratch / "PROD/ZULFON.HDR");
@@ -165,13 +170,43 @@ TEST(SupportFiles, StartUpStopsWithoutTheRequiredFiles) {
     options.stdin_closed = true;
     options.env["PATH"] = scratch / "PROD";
     options.env["DOSDRIVES"] = "";
-    const auto r = testing_support::run_program(testing_support::product_program("zul"),
-                                                {"/aI", "TR100RPN.USP"}, options);
+    const auto r = testing_support::run_program(scratch / "BIN/zul", {"/aI", "TR100RPN.USP"}, options);
     EXPECT_EQ(r.status, static_cast<int>(kStop.size()));
     const size_t banner_end = r.out.find("\n\n");
     ASSERT_NE(banner_end, std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(banner_end + 2), c.text);
     EXPECT_FALSE(testing_support::file_present(scratch / "WORK/ZUL.LOG"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A program in a folder of its own finds the support files beside it, or in share/zul
+// beside its bin folder, with neither on PATH: the run gets past start-up.
+TEST(SupportFiles, FoundBesideTheProgramOrInTheInstallationsShareFolder) {
+  for (const char* layout : {"beside", "share"}) {
+    SCOPED_TRACE(layout);
+    testing_support::ScratchDir scratch;
+    testing_support::make_dirs(scratch / "P/bin");
+    testing_support::make_dirs(scratch / "P/share/zul");
+    testing_support::make_dirs(scratch / "WORK");
+    testing_support::copy_host_file(testing_support::product_program("zul"), scratch / "P/bin/zul");
+    chmod((scratch / "P/bin/zul").c_str(), 0755);
+    const std::string folder = std::string(layout) == "beside" ? scratch / "P/bin/" : scratch / "P/share/zul/";
+    for (const char* file : {"ZUL.DAT", "ZULFON.HDR", "AUTO.KRN"})
+      testing_support::copy_host_file(product_file(file), folder + file);
+    testing_support::RunOptions options;
+    options.cwd = scratch / "WORK";
+    options.stdin_closed = true;
+    options.env["PATH"] = "/usr/bin:/bin";
+    options.env["DOSDRIVES"] = "";
+    const auto r = testing_support::run_program(scratch / "P/bin/zul", {"/wC:\\NOWHERE"}, options);
+    EXPECT_FALSE(testing_support::contains(r.out, "Can't find ZUL.DAT")) << r.out;
+    EXPECT_FALSE(testing_support::contains(r.out, "Can't find ZULFON.HDR")) << r.out;
+    EXPECT_FALSE(testing_support::contains(r.out, "Can't run program without the proper files")) << r.out;
+    EXPECT_TRUE(testing_support::contains(r.out, "Can't access Windows directory: C:\\NOWHERE.")) << r.out;
   }
 }
 

@@ -2,7 +2,10 @@
 // console dialogue for missing typefaces.
 #include "metrics/typeface_file.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstring>
 
@@ -148,7 +151,7 @@ TEST_F(TypefaceFileTest, ReopenedByItsFullPathAfterTheDirectoryChanged) {
   EXPECT_EQ(find_typeface(77, nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(dos::change_directory(start), 0);
   EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), original + "77 1 \"Moved\" R\r\n");
-  EXPECT_FALSE(testing_support::file_present(elsewhere / "zul.dat"));
+  EXPECT_FALSE(testing_support::file_present(elsewhere / "ZUL.DAT"));
 }
 
 TEST_F(TypefaceFileTest, LinesNoLookupCouldReadAreRefused) {
@@ -468,6 +471,93 @@ TEST_F(TypefaceFileTest, UnreadableFontMessage) {
   set_typeface_fatal_stop(nullptr);
   EXPECT_EQ(console.text(), "***\a Can't open font " + dir + "\\GONE.USP to check typeface. Exiting.\n");
   EXPECT_EQ(seen, "stop 1");
+}
+
+}  // namespace
+
+namespace {
+
+// The user's own typeface file: where the shipped file may not be written, a typeface the
+// user names goes to $XDG_DATA_HOME/zul/ZUL.DAT (made with its folders), which is read
+// after the shipped file, in this run and the next; the shipped file keeps its bytes.
+class UserTypefaceFileTest : public TypefaceFileTest {
+ protected:
+  void SetUp() override {
+    const char* before = getenv("XDG_DATA_HOME");
+    had_before_ = before != nullptr;
+    if (before) before_ = before;
+    setenv("XDG_DATA_HOME", (data_ / "share").c_str(), 1);
+  }
+  void TearDown() override {
+    TypefaceFileTest::TearDown();
+    if (had_before_) setenv("XDG_DATA_HOME", before_.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+  }
+  // The shipped file, read-only as an installed copy's.
+  void use_shipped(const std::string& bytes) {
+    write_file(dir_ / "ZUL.DAT", bytes);
+    ASSERT_EQ(chmod((dir_ / "ZUL.DAT").c_str(), 0444), 0);
+    ASSERT_TRUE(open_typeface_file(dos_name(dir_ / "ZUL.DAT")));
+  }
+  std::string user_file() { return read_file(data_ / "share/zul/ZUL.DAT"); }
+  ScratchDir data_;
+  bool had_before_ = false;
+  std::string before_;
+};
+
+TEST_F(UserTypefaceFileTest, NamedTypefacesGoToTheUsersFileReadAfterTheShippedOne) {
+  const std::string shipped = "5 1 \"Times Roman\" R\r\n12 0 \"Courier\" X\r\n";
+  use_shipped(shipped);
+  EXPECT_EQ(user_typeface_file_path(), "");
+  EXPECT_EQ(add_typeface(250, 0, "Quux", 'w'), 1);
+  EXPECT_EQ(add_typeface(5, 0, "Other Times", 'D'), 1);
+  EXPECT_EQ(add_typeface(12, 1, "Courier", 'M'), 1);
+  EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), shipped);
+  EXPECT_EQ(user_file(), "250 0 \"Quux\" W\r\n5 0 \"Other Times\" D\r\n12 1 \"Courier\" M\r\n");
+  EXPECT_EQ(user_typeface_file_path(), dos_name(data_ / "share/zul/ZUL.DAT"));
+
+  // In this run and in the next one (the files opened anew).
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    if (run == 1) {
+      close_typeface_file();
+      ASSERT_TRUE(open_typeface_file(dos_name(dir_ / "ZUL.DAT")));
+    }
+    int kernable = -1, family = -1;
+    std::string face;
+    EXPECT_EQ(find_typeface(250, &kernable, &face, &family), 1);
+    EXPECT_EQ(face, "Quux");
+    EXPECT_EQ(kernable, 0);
+    EXPECT_EQ(family, kFamilySwiss);
+    // The shipped line comes first.
+    EXPECT_EQ(find_typeface(5, nullptr, &face, nullptr), 1);
+    EXPECT_EQ(face, "Times Roman");
+    // A malformed shipped line for the code still hides every later line for it.
+    EXPECT_EQ(find_typeface(12, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(find_typeface(77, nullptr, nullptr, nullptr), -1);
+  }
+}
+
+TEST_F(UserTypefaceFileTest, WritableShippedFileIsAppendedAsBefore) {
+  write_file(dir_ / "ZUL.DAT", "5 1 \"Times Roman\" R\r\n");
+  ASSERT_TRUE(open_typeface_file(dos_name(dir_ / "ZUL.DAT")));
+  EXPECT_EQ(add_typeface(250, 1, "Quux", 'R'), 1);
+  EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), "5 1 \"Times Roman\" R\r\n250 1 \"Quux\" R\r\n");
+  EXPECT_FALSE(testing_support::file_present(data_ / "share/zul"));
+}
+
+TEST_F(UserTypefaceFileTest, NoUserFolderKeepsTheAnswerForTheRunWithAWarning) {
+  write_file(data_ / "share", "a file where the folder would be");
+  use_shipped("5 1 \"Times Roman\" R\r\n");
+  ScriptedConsole console;
+  EXPECT_EQ(add_typeface(250, 1, "Quux", 'S'), 1);
+  EXPECT_EQ(console.text(),
+            "Warning: Can't write the typeface file ZUL.DAT; Quux is known to this run only.\n");
+  std::string face;
+  int family = 0;
+  EXPECT_EQ(find_typeface(250, nullptr, &face, &family), 1);
+  EXPECT_EQ(face, "Quux");
+  EXPECT_EQ(family, kFamilyScript);
 }
 
 }  // namespace

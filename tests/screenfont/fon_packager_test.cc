@@ -108,7 +108,7 @@ TEST_F(FonTest, LibraryLayout) {
   ASSERT_EQ(make_fon("TR120RPN.USP", "TR120RPN.FNT", "C:\\WINDOWS", 96, 72, "Tamrix Rom", "C:\\ZULFON.HDR", log_), 1);
   EXPECT_EQ(console.text(), "");
   EXPECT_EQ(log_text(), "  TR120RPS.fon");
-  const std::string b = sf_test::bytes_of(at("WINDOWS/TR120RPS.fon"));
+  const std::string b = sf_test::bytes_of(at("WINDOWS/TR120RPS.FON"));
   const std::string desc = "FONTRES 133,96,72 : Tamrix TR120RPN";
   const size_t L = desc.size();
   const uint32_t u = static_cast<uint32_t>((L + 1172) / 16), w = (10 + 135) / 16, f = u + w, z = (300 + 15) / 16;
@@ -189,7 +189,7 @@ TEST_F(FonTest, LargestFntIsCopiedWhole) {
   put("BIG.FNT", fnt);
   sf_test::ConsoleCapture console;
   ASSERT_EQ(make_fon("BIG.USP", "BIG.FNT", "C:\\WINDOWS", 96, 96, "Big", "C:\\ZULFON.HDR", log_), 1);
-  const std::string b = sf_test::bytes_of(at("WINDOWS/BIS.fon"));
+  const std::string b = sf_test::bytes_of(at("WINDOWS/BIS.FON"));
   const uint32_t f = le16(b, 0x400 + 0x5E);
   EXPECT_EQ(le16(b, 0x400 + 0x60), 4096u);
   EXPECT_EQ(b.substr(f * 16), fnt);
@@ -229,7 +229,7 @@ TEST_F(FonTest, FailuresLeaveNoLibrary) {
     EXPECT_EQ(make_fon("TR100RPN.USP", c.fnt, c.windows, 96, 72, "Face", c.templ, log_), 0) << c.message;
     EXPECT_EQ(console.text(), c.message);
     EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << c.message;
-    EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.fon"))) << c.message;
+    EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.FON"))) << c.message;
   }
 }
 
@@ -251,7 +251,7 @@ TEST_F(FonTest, FailedWriteKeepsTheExistingLibraryAndLeavesNoWorkingFile) {
     sf_test::ConsoleCapture console;
     ASSERT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", nullptr), 1);
   }
-  const std::string good = sf_test::bytes_of(at("WINDOWS/TR100RPS.fon"));
+  const std::string good = sf_test::bytes_of(at("WINDOWS/TR100RPS.FON"));
   ASSERT_GT(good.size(), 4000u);
   put("B.FNT", test_fnt(2500));
   for (long limit : {100L, 1500L, static_cast<long>(good.size()) - 600}) {
@@ -263,7 +263,7 @@ TEST_F(FonTest, FailedWriteKeepsTheExistingLibraryAndLeavesNoWorkingFile) {
     EXPECT_EQ(result, 0) << limit;
     EXPECT_EQ(console.text(), "***\a Can't write screen font file: C:\\WINDOWS\\TR100RPS.fon\n") << limit;
     EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << limit;
-    EXPECT_EQ(sf_test::bytes_of(at("WINDOWS/TR100RPS.fon")), good) << limit;
+    EXPECT_EQ(sf_test::bytes_of(at("WINDOWS/TR100RPS.FON")), good) << limit;
     EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.$$$"))) << limit;
   }
 }

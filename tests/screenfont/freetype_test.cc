@@ -60,7 +60,7 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
         ASSERT_EQ(reduce_font(name, kScreenTempName, screen_scale_factor(r.h), screen_scale_factor(r.v)), 0)
             << console.text();
       }
-      FILE* temp = fopen(at(kScreenTempName).c_str(), "rb");
+      FILE* temp = fopen(at("TEMP$$$$.ANP").c_str(), "rb");
       ASSERT_NE(temp, nullptr);
       SoftFontHeader header;
       ASSERT_GT(read_soft_font_header(temp, header, SoftFontRules::installer), 0);
@@ -78,7 +78,7 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
         }
         const std::string fon = dos::to_host("C:\\WIN\\" + fon_name(name));
         testing_support::RunResult run = testing_support::run_program(
-            "/usr/bin/python3", {checker, fon, at(kScreenTempName), face, std::to_string(pfm.dfPoints),
+            "/usr/bin/python3", {checker, fon, at("TEMP$$$$.ANP"), face, std::to_string(pfm.dfPoints),
                                  std::to_string(r.v)});
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(run.out.substr(0, 3), "ok ") << run.out << run.err;

@@ -320,7 +320,7 @@ TEST_F(ScalerTest, FailedOutputWriteGivesMinusOneAndLeavesNoOutput) {
     const char* input;
     const char* output;
     const char* host_output;
-  } cases[] = {{"A.USP", "OUT.ANP", "OUT.ANP"}, {"B.FON", "B.FOS", "b.fos"}};
+  } cases[] = {{"A.USP", "OUT.ANP", "OUT.ANP"}, {"B.FON", "B.FOS", "B.FOS"}};
   for (const Case& c : cases) {
     sf_test::ConsoleCapture whole;
     ASSERT_EQ(reduce_font(c.input, c.output, 1.0, 1.0), 0) << c.input;

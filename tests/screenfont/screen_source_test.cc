@@ -99,8 +99,8 @@ TEST_F(ScreenSourceTest, SoftFontIsScaledAndKeptOnRequest) {
     FileHandle f = make_screen_source(r);
     ASSERT_NE(f, nullptr);
     const std::string temp = read_all(f.get());
-    EXPECT_EQ(temp, sf_test::bytes_of(at(kScreenTempName)));
-    sf_test::ReadFont scaled = sf_test::read_hp_font(at(kScreenTempName));
+    EXPECT_EQ(temp, sf_test::bytes_of(at("TEMP$$$$.ANP")));
+    sf_test::ReadFont scaled = sf_test::read_hp_font(at("TEMP$$$$.ANP"));
     ASSERT_EQ(scaled.glyphs.count(65), 1u);
     EXPECT_EQ(scaled.glyphs[65].cd.delta_x / 4, 4);  // trunc(10 * 0.32) + 1
     const std::string out = console.text();
@@ -152,7 +152,7 @@ TEST_F(ScreenSourceTest, TranslationFontIsScaledInItsFormatAndConverted) {
     EXPECT_EQ(read_all(f.get()), "converted by drumel");
     EXPECT_EQ(sf_test::bytes_of(at("drumel.args")), c.args);
     // The scaled translation-format font stays as the font's screen companion.
-    const sf_test::TrRead companion = sf_test::tr_font_read(at("FONTS/x.fos"));
+    const sf_test::TrRead companion = sf_test::tr_font_read(at("FONTS/X.FOS"));
     ASSERT_TRUE(companion.ok);
     EXPECT_EQ(companion.glyphs.at(65).advance, 4);
     const std::string out = console.text();
@@ -182,7 +182,7 @@ TEST_F(ScreenSourceTest, TranslationFontWithoutKeptFilesUsesItsConvertedSoftFont
   FileHandle f = make_screen_source(r);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(log_text(), "  TR100RPP.HS!");
-  EXPECT_TRUE(sf_test::read_hp_font(at(kScreenTempName)).ok);
+  EXPECT_TRUE(sf_test::read_hp_font(at("TEMP$$$$.ANP")).ok);
 }
 
 TEST_F(ScreenSourceTest, CellMeasurements) {

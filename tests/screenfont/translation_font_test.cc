@@ -36,7 +36,7 @@ class TranslationTest : public sf_test::ScratchDriveTest {
     sf_test::ConsoleCapture console(keys);
     result_ = reduce_font("X.FON", "X.FOS", x, y);
     console_ = console.text();
-    return sf_test::tr_font_read(at("x.fos"));
+    return sf_test::tr_font_read(at("X.FOS"));
   }
   int16_t result_ = 99;
   std::string console_;
@@ -305,7 +305,7 @@ TEST_F(TranslationTest, CharacterBeyondTheWorkAreaBecomesABlankWithItsAdvance) {
   ASSERT_EQ(reduce_font("X.FON", "X.FOS", 0.5, 0.5), 0);
   // The row length it asks for: its 65000 columns, six more, and one.
   EXPECT_NE(console.text().find("Error: Character will not fit into memory. 65007.\n"), std::string::npos);
-  const sf_test::TrRead out = sf_test::tr_font_read(at("x.fos"));
+  const sf_test::TrRead out = sf_test::tr_font_read(at("X.FOS"));
   ASSERT_TRUE(out.ok);
   EXPECT_TRUE(out.bitmaps_fill_file);
   ASSERT_EQ(out.glyphs.count(90), 1u);

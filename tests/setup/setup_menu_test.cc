@@ -509,7 +509,7 @@ TEST_F(MenuScreen, AltPOpensThePrinterTypes) {
   EXPECT_EQ(chosen.text(19, 0, 43), "║ Printer:  PostScript   [PostScript,LPT2]  ");
   EXPECT_EQ(settings_.printer_type, 2);
   EXPECT_EQ(settings_.printer_index, 0);
-  EXPECT_FALSE(present("debug.out"));
+  EXPECT_FALSE(present("DEBUG.OUT"));
 }
 
 TEST_F(MenuScreen, PostScriptPrinterListsOnlyTheFontsItHasNot) {
@@ -660,7 +660,7 @@ TEST_F(MenuScreen, ItemActivatedOnArrivalShowsItsHelpFirst) {
   EXPECT_EQ(ok.help(), "Press " + enter + " to start processing.||");
   EXPECT_EQ(config.help(), "Press " + enter + " to write out a new configuration file.||");
   EXPECT_EQ(printer.help(), "Press " + enter + " to select a different printer type.||");
-  EXPECT_FALSE(present("zul.pro"));
+  EXPECT_FALSE(present("ZUL.PRO"));
 }
 
 TEST_F(MenuScreen, RefusedWindowsDirectoryLeavesTheWinIniPath) {
@@ -687,7 +687,7 @@ TEST_F(MenuScreen, ConfigurationModeSavesTheProfileAndEnds) {
             "This button does not function during the Setup procedure.  Select and/or|"
             "change the appropriate menu items.  Choose the \"Config\" option when done.|");
   EXPECT_EQ(ok_help.text(7, 62, 76), "               ") << "the font list stays empty";
-  EXPECT_EQ(get("zul.pro"),
+  EXPECT_EQ(get("ZUL.PRO"),
             dos_text("Action: Install\nFont Directory: C:\\FONTS\nWindows Directory: C:\\WINDOWS\n"
                      "Kern Tables: OFF\nLandscape: OFF\nScreen Fonts: ON\nMin point size: 10\n"
                      "Max point size: 36\nHorizontal Resolution: 96\nVertical Resolution: 72\n"
@@ -825,7 +825,7 @@ TEST_F(MenuScreen, ConfigurationModeTabSkipsTheEmptyListAndCancelSavesNothing) {
     asked |= row.find("Are you sure you want to QUIT without configuring the menu?") !=
              std::string::npos;
   EXPECT_TRUE(asked);
-  EXPECT_FALSE(present("zul.pro"));
+  EXPECT_FALSE(present("ZUL.PRO"));
 }
 
 TEST_F(MenuScreen, EmptyFontListPushesThePointerOutOnTheBottomRow) {

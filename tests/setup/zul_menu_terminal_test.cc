@@ -141,7 +141,7 @@ TEST_F(MenuTerminal, FormTabAndQuit) {
   keys({"y"});
   ASSERT_TRUE(wait_for("status 0")) << joined(capture());
   EXPECT_EQ(joined(capture()).find("Windows Tamrix"), std::string::npos) << joined(capture());
-  EXPECT_FALSE(file_present(c("zul.log")));
+  EXPECT_FALSE(file_present(c("ZUL.LOG")));
   EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
 }
 
@@ -163,7 +163,7 @@ TEST_F(MenuTerminal, UntagOneFontAndStart) {
       << joined(capture());
   keys({"y"});
   ASSERT_TRUE(wait_for("status 0")) << joined(capture());
-  EXPECT_TRUE(file_present(c("zul.log")));
+  EXPECT_TRUE(file_present(c("ZUL.LOG")));
   const std::string win_ini = read_file(c("WINDOWS/WIN.INI"));
   for (const char* font : {"CO100RPN.USP", "HV120RPN.USP", "TR100BPN.USP", "TR100RPN.USP"})
     EXPECT_NE(win_ini.find(std::string("C:\\FONTS\\") + font + "\r\n"), std::string::npos) << font;
@@ -197,7 +197,7 @@ TEST_F(MenuTerminal, PointerWithoutAMouseIsTheVisibleCursor) {
       << joined(capture());
   keys({"y"});
   ASSERT_TRUE(wait_for("status 0")) << joined(capture());
-  EXPECT_FALSE(file_present(c("zul.log")));
+  EXPECT_FALSE(file_present(c("ZUL.LOG")));
 }
 
 // A terminal without a block cursor (vt220) keeps the normal one: the pointer still shows.
@@ -225,7 +225,7 @@ TEST_F(MenuTerminal, UnknownTerminalEndsWithAMessage) {
             std::string::npos)
       << pane;
   EXPECT_EQ(pane.find("Windows Tamrix"), std::string::npos) << pane;
-  EXPECT_FALSE(file_present(c("zul.log")));
+  EXPECT_FALSE(file_present(c("ZUL.LOG")));
   EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
   EXPECT_EQ(read_file(c("WINDOWS/WIN.INI")), win_ini);
 }
@@ -268,7 +268,7 @@ TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
       EXPECT_EQ(out.substr(out.size() - strlen(k.run_txt)), k.run_txt) << out;
       EXPECT_EQ(out.find("\033"), std::string::npos) << "no terminal control in the output";
     }
-    EXPECT_FALSE(file_present(c("zul.log")));
+    EXPECT_FALSE(file_present(c("ZUL.LOG")));
     EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
     EXPECT_EQ(read_file(c("WINDOWS/WIN.INI")), win_ini);
     EXPECT_EQ(read_file(c("ZUL.PRO")), profile);

@@ -278,7 +278,7 @@ TEST_F(Drumel, StartedWithTheInstallersCommandLines) {
       {"drumel C:\\FONTS\\HEB12.FON C:\\FONTS\\HW120RPP.AN#  /q", "FONTS/HW120RPP.AN#"},
       {"drumel C:\\FONTS\\HEB12.FON C:\\FONTS\\HW120RPP.AN# /2 /q", "FONTS/HW120RPP.AN#"},
       {"drumel HEB12.FON HW120RPP.AN%  /q", "HW120RPP.AN%"},
-      {"drumel c:\\fonts\\heb12.fos temp$$$$.anp /2 /q", "temp$$$$.anp"},
+      {"drumel c:\\fonts\\heb12.fos temp$$$$.anp /2 /q", "TEMP$$$$.ANP"},
   };
   write_file(at("FONTS/HEB12.FON"), translation_font(4, "Hebrew", sample_glyphs()));
   write_file(at("FONTS/HEB12.FOS"), translation_font(4, "Hebrew", sample_glyphs()));

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "dos/drives.h"
 #include "dos/codepage.h"
 #include "tests/softfont/pcl_builder.h"
 #include "tests/support/drive_fixture.h"
@@ -251,7 +252,8 @@ TEST_F(Pelvue, ProgramWritesTheViewAsUtf8) {
   options.numbers = true;
   pelvue::FontView view;
   std::string error;
-  ASSERT_EQ(pelvue::draw_font(at("FONTS/CO100RPN.USP"), options, view, error), 0);
+  // The program takes a host path through its drive, and names the font by that DOS path.
+  ASSERT_EQ(pelvue::draw_font(dos::argument_path(at("FONTS/CO100RPN.USP")), options, view, error), 0);
   const RunResult r = pelvue({at("FONTS/CO100RPN.USP"), "-n"}, "", true);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, dos::cp437_to_utf8(pelvue::listing_text(view)));
@@ -276,7 +278,7 @@ TEST_F(Pelvue, FullScreenPagesWaitForAKeyAndStopOnEscOrEndOfInput) {
   options.all_codes = true;
   pelvue::FontView view;
   std::string error;
-  ASSERT_EQ(pelvue::draw_font(at("FONTS/4X6.SFP"), options, view, error), 0);
+  ASSERT_EQ(pelvue::draw_font(dos::argument_path(at("FONTS/4X6.SFP")), options, view, error), 0);
   // Strips of three picture lines and a number line: four to a page of 22 lines.
   ASSERT_EQ(view.strips[0].size(), 4u);
   const std::vector<size_t> starts = pelvue::page_starts(view);
@@ -327,7 +329,7 @@ TEST_F(PelvueTerminal, PagesOnTheTerminalAndGivesItBack) {
   options.all_codes = true;
   pelvue::FontView view;
   std::string error;
-  ASSERT_EQ(pelvue::draw_font(font, options, view, error), 0);
+  ASSERT_EQ(pelvue::draw_font(dos::argument_path(font), options, view, error), 0);
   const std::vector<size_t> starts = pelvue::page_starts(view);
   ASSERT_EQ(starts.size(), 3u);
   const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + testing_support::product_program("pelvue") +

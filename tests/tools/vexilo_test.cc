@@ -653,9 +653,9 @@ TEST(Vexilo, DamagedFontsAreRefusedAndLeaveNoFile) {
 TEST(Vexilo, LandscapeNamesOfTheFontsItIsGiven) {
   const NameCase cases[] = {
       {"TR100RPN.USP", "C:\\TR100RPN.USP", "TR100RPN.USL"},
-      {"tr100rpn.usp", "C:\\tr100rpn.usp", "tr100rpn.usL"},
+      {"tr100rpn.usp", "C:\\tr100rpn.usp", "TR100RPN.USL"},  // a new name in upper case
       {"RM120RPP.HS!", "C:\\RM120RPP.HS!", "RM120RPL.HS!"},
-      {"rm120rpp.hs!", "c:\\rm120rpp.hs!", "rm120rpL.hs!"},
+      {"rm120rpp.hs!", "c:\\rm120rpp.hs!", "RM120RPL.HS!"},
       {"FONT", "C:\\FONT", "FONL"},
   };
   TestChar a{65, 0, 10, 8, 10, 40, pattern_bits(8, 10)};

@@ -112,9 +112,9 @@ TEST_F(DisplayDetectTest, DetectMessagesAndValues) {
   const Case cases[] = {
       {"found", "C:\\WIN", false, false, "", 1, "", 96, 96, 1},
       {"no Windows files, console waits for a key", "C:\\EMPTY", false, false, "k", -1,
-       "\n\aWarning: Can't find Windows files in C:\\EMPTY.\n" + wait, -1, -1, -1},
+       "\n\aWarning: Can't find Windows files in C:\\EMPTY: no SYSTEM.INI, WIN100.OVL or WIN200.OVL.\n" + wait, -1, -1, -1},
       {"command-line mode does not wait", "C:\\EMPTY", false, true, "", -1,
-       "\n\aWarning: Can't find Windows files in C:\\EMPTY.\n", -1, -1, -1},
+       "\n\aWarning: Can't find Windows files in C:\\EMPTY: no SYSTEM.INI, WIN100.OVL or WIN200.OVL.\n", -1, -1, -1},
       {"no resolution", "C:\\BAD", false, false, "", -1,
        "\n\aCan't find the display resolution in the .DRV (.OVL) file.\n" + wait, -1, -1, -1},
       {"menu flag in command-line mode prints", "C:\\BAD", true, true, "", -1,

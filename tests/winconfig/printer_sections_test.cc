@@ -449,7 +449,7 @@ TEST_F(PrinterSectionsTest, ExampleWindowsFolder) {
                            "Tamrix TR100RPN=TR100RPS\r\nTamrix CO100RPN=CO100RPS\r\n");
   expected.replace(expected.find("vector above=24"), 15, "vector above=36");
   EXPECT_EQ(get("WINDOWS/WIN.INI"), expected);
-  EXPECT_EQ(get("WINDOWS/win.bak"), original);
+  EXPECT_EQ(get("WINDOWS/WIN.BAK"), original);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(WinIniTest, ReadAndWriteBackBytes) {
       EXPECT_EQ(node->item->line_no, expect_no++) << c.name;
     EXPECT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 1) << c.name;
     EXPECT_EQ(get("WINDOWS/WIN.INI"), c.written) << c.name;
-    EXPECT_EQ(get("WINDOWS/WIN.bak"), c.file) << c.name;
+    EXPECT_EQ(get("WINDOWS/WIN.BAK"), c.file) << c.name;
   }
 }
 
@@ -225,14 +225,14 @@ TEST_F(WinIniTest, WriteKeepsBackupBesideAndMessages) {
   ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WIN.30\\WIN.INI"), 1);
   EXPECT_EQ(console(), "\nMaking a backup copy of C:\\WIN.30\\WIN.INI ==> C:\\WIN.30\\WIN.bak\n");
   EXPECT_EQ(get("WIN.30/WIN.INI"), "[fonts]\r\nold\r\nfirst\r\n");
-  EXPECT_EQ(get("WIN.30/WIN.bak"), "[fonts]\r\nold\r\n");
-  EXPECT_FALSE(present("WIN.bak"));
+  EXPECT_EQ(get("WIN.30/WIN.BAK"), "[fonts]\r\nold\r\n");
+  EXPECT_FALSE(present("WIN.BAK"));
 
   // A second write replaces the backup with what the first one wrote.
   winconfig::add_line("second", *doc);
   ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WIN.30\\WIN.INI"), 1);
   EXPECT_EQ(get("WIN.30/WIN.INI"), "[fonts]\r\nold\r\nfirst\r\nsecond\r\n");
-  EXPECT_EQ(get("WIN.30/WIN.bak"), "[fonts]\r\nold\r\nfirst\r\n");
+  EXPECT_EQ(get("WIN.30/WIN.BAK"), "[fonts]\r\nold\r\nfirst\r\n");
 }
 
 TEST_F(WinIniTest, WriteKeepsTheStoredSpelling) {
@@ -241,7 +241,7 @@ TEST_F(WinIniTest, WriteKeepsTheStoredSpelling) {
   ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\win.ini"), 1);
   EXPECT_TRUE(present("WINDOWS/WIN.INI"));
   EXPECT_FALSE(present("WINDOWS/win.ini"));
-  EXPECT_EQ(get("WINDOWS/win.bak"), "[fonts]\r\n");
+  EXPECT_EQ(get("WINDOWS/WIN.BAK"), "[fonts]\r\n");
 }
 
 TEST_F(WinIniTest, FailedWriteLeavesWinIniAndBackup) {
@@ -280,7 +280,7 @@ TEST_F(WinIniTest, FailedWriteLeavesWinIniAndBackup) {
     EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nprevious\r\n") << c.name;
     EXPECT_EQ(get("WINDOWS/WIN.bak"), "older backup\r\n") << c.name;
     EXPECT_FALSE(present("WINDOWS/WIN.$$$")) << c.name;
-    EXPECT_FALSE(present("WINDOWS/WIN.bk$")) << c.name;
+    EXPECT_FALSE(present("WINDOWS/WIN.BK$")) << c.name;
   }
 }
 
@@ -292,11 +292,11 @@ TEST_F(WinIniTest, FilesOfTheUserUnderTheWorkingNamesAreKept) {
   auto doc = read_doc("C:\\DOC.INI");
   ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 1);
   EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nnew\r\n");
-  EXPECT_EQ(get("WINDOWS/WIN.bak"), "[fonts]\r\nprevious\r\n");
+  EXPECT_EQ(get("WINDOWS/WIN.BAK"), "[fonts]\r\nprevious\r\n");
   EXPECT_EQ(get("WINDOWS/WIN.$$$"), "the user's own\r\n");
   EXPECT_EQ(get("WINDOWS/win.bk$"), "also the user's\r\n");
   EXPECT_FALSE(present("WINDOWS/WIN.$$1"));
-  EXPECT_FALSE(present("WINDOWS/WIN.bk1"));
+  EXPECT_FALSE(present("WINDOWS/WIN.BK1"));
 }
 
 TEST_F(WinIniTest, ReadOnlyWinIniIsLeftAloneAndOthersKeepTheirPermissions) {
@@ -310,13 +310,13 @@ TEST_F(WinIniTest, ReadOnlyWinIniIsLeftAloneAndOthersKeepTheirPermissions) {
   EXPECT_EQ(console(), "\nMaking a backup copy of C:\\WINDOWS\\WIN.INI ==> C:\\WINDOWS\\WIN.bak\n"
                        "***\a Can't open C:\\WINDOWS\\WIN.INI to update it.\n");
   EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nprevious\r\n");
-  EXPECT_FALSE(present("WINDOWS/WIN.bak"));
+  EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
   EXPECT_FALSE(present("WINDOWS/WIN.$$$"));
   // One only its owner may read keeps that, and so does its backup.
   ASSERT_EQ(chmod(at("WINDOWS/WIN.INI").c_str(), 0600), 0);
   ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 1);
   EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nnew\r\n");
-  for (const char* f : {"WINDOWS/WIN.INI", "WINDOWS/WIN.bak"}) {
+  for (const char* f : {"WINDOWS/WIN.INI", "WINDOWS/WIN.BAK"}) {
     struct stat st;
     ASSERT_EQ(stat(at(f).c_str(), &st), 0) << f;
     EXPECT_EQ(st.st_mode & 0777, 0600u) << f;

@@ -10,7 +10,9 @@
 // command line.
 #include <string>
 
+#include "common/program_help.h"
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "tools/drumel/translation_to_hp.h"
 
 namespace {
@@ -29,9 +31,10 @@ int main(int argc, char** argv) {
   std::string source, target;
   bool quiet = false;
   drumel::Printer printer = drumel::Printer::laserjet_plus;
+  if (common::answer_help_form(argc, argv, "drumel", show_usage)) return 0;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    // An option is a slash and one letter; anything longer is a path ("/fonts/x.fon").
+    // An option is a slash and one letter; a host path is taken through its drive.
+    const std::string arg = dos::argument_path(argv[i]);
     if (arg.size() == 2 && arg[0] == '/') {
       const char option = arg[1];
       if (option == 'q' || option == 'Q') {

@@ -11,7 +11,9 @@
 // not be read, 2 for a faulty command line.
 #include <string>
 
+#include "common/program_help.h"
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "tools/pelvue/font_view.h"
 
 namespace {
@@ -66,8 +68,10 @@ void show_pages(const pelvue::FontView& view) {
 int main(int argc, char** argv) {
   pelvue::ViewOptions options;
   std::string font;
+  if (common::answer_help_form(argc, argv, "pelvue", show_usage)) return 0;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+    // A host path is taken through the drive that holds it.
+    const std::string arg = dos::argument_path(argv[i]);
     if (same_option(arg, "-n")) {
       options.numbers = true;
     } else if (same_option(arg, "-a")) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "common/file_helpers.h"
+#include "common/program_help.h"
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "installer/font_lists.h"
 #include "tools/vexilo/landscape.h"
 
@@ -29,9 +31,10 @@ void show_usage() {
 int main(int argc, char** argv) {
   std::string font;
   bool quiet = false;
+  if (common::answer_help_form(argc, argv, "vexilo", show_usage)) return 0;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    // An option is a slash and one letter; anything longer is a path ("/fonts/x.usp").
+    // An option is a slash and one letter; a host path is taken through its drive.
+    const std::string arg = dos::argument_path(argv[i]);
     if (arg.size() == 2 && arg[0] == '/') {
       char option = arg[1];
       if (option == 'q' || option == 'Q') {
