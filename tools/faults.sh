@@ -42,6 +42,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Typefaces the runs learn stay in the scratch folder, out of the user's data folder.
+export XDG_DATA_HOME=$work/data
 rm -rf "$kept"
 mkdir -p "$kept"
 

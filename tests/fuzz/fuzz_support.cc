@@ -42,6 +42,9 @@ void init_scratch() {
   atexit(remove_scratch);
   setenv("DOSDRIVES", ("C=" + scratch_root()).c_str(), 1);
   setenv("PATH", scratch_root().c_str(), 1);
+  // Typefaces a run learns go to the scratch folder too (cleared with it), never to the
+  // user's own data folder.
+  setenv("XDG_DATA_HOME", (scratch_root() + "/DATA").c_str(), 1);
   dos::reload_drives();
   static FilePtr null_sink(fopen("/dev/null", "w"));
   dos::set_console_sink(null_sink.get());

@@ -13,7 +13,8 @@
 namespace fuzz {
 
 // Makes the scratch folder once per process (removed again at exit), maps it as C: and
-// nothing else, sets PATH to it alone and sends the console to /dev/null. The working
+// nothing else, sets PATH to it alone, XDG_DATA_HOME below it, and sends the console to
+// /dev/null. The working
 // directory stays where it is, so libFuzzer finds its corpus by relative paths.
 void init_scratch();
 
