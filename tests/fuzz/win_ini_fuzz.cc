@@ -2,12 +2,14 @@
 // the lines read, each with CR LF, and a second write keeps the first file, byte for
 // byte, as the backup. Then a whole run's edits: the printer lists, the installed fonts,
 // the registration of two fonts (screen fonts only when a [fonts] section exists, since
-// a screen-font run without one ends the program), their removal, and the save, whose
-// file must read back as the document held.
+// a screen-font run without one ends the program), each of which must then have a
+// soft-font line of an HP printer's section, their removal, and the save, whose file
+// must read back as the document held.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/file_helpers.h"
 #include "installer/removal.h"
 #include "installer/settings.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -42,13 +44,25 @@ void check_read_write(const std::string& bytes) {
   if (fuzz::get_file("OUT/WIN.bak") != expected) fuzz::fail("backup differs from win.ini");
 }
 
-void check_run(const std::string& bytes, uint8_t choice) {
+// Every font of a registration has a soft-font line in the printer's section.
+void check_registered(const std::vector<winconfig::FontToRegister>& fonts) {
+  std::vector<std::string> named;
+  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p))
+    named.push_back(winconfig::soft_font_file_name(common::get_nth(*winconfig::win_ini_doc(), p)->text));
+  for (const winconfig::FontToRegister& font : fonts) {
+    bool found = false;
+    for (const std::string& name : named) found = found || common::same_name(name, font.file_name);
+    if (!found) fuzz::fail("a registered font has no soft-font line");
+  }
+}
+
+void check_run(const std::string& bytes, uint8_t choice, int printer_type) {
   fuzz::put_file("WINDOWS/WIN.INI", bytes);
   if (winconfig::load_win_ini("C:\\WINDOWS") == 1 && winconfig::win_ini_doc()) {
     installer::Settings settings;
     settings.font_dir = "C:\\FONTS";
     settings.windows_dir = "C:\\WINDOWS";
-    settings.printer_type = choice % 3;
+    settings.printer_type = static_cast<int16_t>(printer_type);
     settings.printer_index = (choice / 3) % 4;
     settings.screen_fonts = winconfig::find_line("[fonts]", *winconfig::win_ini_doc(), 0) >= 0;
     settings.landscape = (choice >> 5) & 1;
@@ -58,8 +72,10 @@ void check_run(const std::string& bytes, uint8_t choice) {
     const std::vector<winconfig::FontToRegister> fonts = {
         {"TR100RPN.USP", "TR100RPP.PFM", settings.screen_fonts != 0},
         {"HV120RPN.USP", "HV120RPP.PFM", false}};
-    winconfig::register_fonts(font_dir, fonts, settings.landscape != 0,
-                              settings.screen_fonts != 0, 1 + choice % 40);
+    const int registered = winconfig::register_fonts(font_dir, fonts, settings.landscape != 0,
+                                                     settings.screen_fonts != 0, 1 + choice % 40);
+    if (registered == 1 && settings.printer_type != installer::kPrinterPostScript)
+      check_registered(fonts);
     if (choice & 0x40) winconfig::remove_item_entries(fonts, settings.landscape != 0);
     for (installer::FontEntry& entry : installed) entry.selected = 1;
     if (choice & 0x80) installer::remove_fonts(settings, installed);
@@ -80,7 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_read_write(bytes);
   uint8_t choice = 0;
   for (size_t i = 0; i < size; ++i) choice = static_cast<uint8_t>(choice * 31 + data[i]);
-  check_run(bytes, choice);
+  // The printer kind the input picks; a PostScript run is followed by an HP one, whose
+  // registration is checked line by line.
+  check_run(bytes, choice, choice % 3);
+  if (choice % 3 == installer::kPrinterPostScript) {
+    fuzz::clear_scratch();
+    check_run(bytes, choice, installer::kPrinterLaserJetPlus);
+  }
   fuzz::clear_scratch();
   return 0;
 }
