@@ -15,4 +15,12 @@ constexpr std::size_t kMaxPostScriptName = 127;
 // most kMaxPostScriptName of them.
 std::string postscript_name(const std::string& name);
 
+// The PostScript name of a font of `face` at `point_size` points: the face with blanks
+// as dashes, then, unless the font is medium (stroke weight 0) and upright, its weight
+// (stroke_weight_name, none for medium) and "Italic" for a slanted posture, then the
+// size, all through postscript_name: "Times-Roman-10", "Times-Roman-Bold-10",
+// "Times-Roman-Italic-10", "Times-Roman-Bold-Italic-10".
+std::string font_postscript_name(const std::string& face, int point_size, int stroke_weight,
+                                 bool italic);
+
 }  // namespace common

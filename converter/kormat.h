@@ -10,8 +10,10 @@
 
 namespace kormat {
 
-// Longest path and font name the command line takes.
-constexpr size_t kMaxPath = 79;
+// Longest path and font name the command line takes. A path is as long as the longest
+// the installer hands over: a font directory of its 75 characters, a backslash and an
+// 8.3 file name.
+constexpr size_t kMaxPath = 75 + 1 + 12;
 constexpr size_t kMaxFontName = common::kMaxPostScriptName;
 
 // The path with the extension of its last component replaced by `extension` (or

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "dos/codepage.h"
 
@@ -25,12 +26,29 @@ std::string pending;       // bytes read ahead from a terminal
 int out_tag = 0;
 int err_tag = 0;
 
-ssize_t console_write(void* cookie, const char* buf, size_t size) {
-  FILE* target = cookie == &err_tag ? (err_sink ? err_sink : stderr) : (out_sink ? out_sink : stdout);
+// What each live hold keeps, the outermost first.
+std::vector<std::string> held;
+bool screen_has_terminal = false;
+
+// Writes console bytes to the stream's target, translated; false when not all went.
+bool write_through(bool error_stream, const char* buf, size_t size) {
+  FILE* target = error_stream ? (err_sink ? err_sink : stderr) : (out_sink ? out_sink : stdout);
   std::string text = cp437_to_utf8(std::string(buf, size));
   size_t put = fwrite(text.data(), 1, text.size(), target);
   fflush(target);
-  return put == text.size() ? static_cast<ssize_t>(size) : -1;
+  return put == text.size();
+}
+
+void release_at_exit() {
+  if (!screen_has_terminal) con_release_held();
+}
+
+ssize_t console_write(void* cookie, const char* buf, size_t size) {
+  if (!held.empty()) {
+    held.back().append(buf, size);
+    return static_cast<ssize_t>(size);
+  }
+  return write_through(cookie == &err_tag, buf, size) ? static_cast<ssize_t>(size) : -1;
 }
 
 // A console stream: unbuffered, so that output appears when it is written, as on DOS.
@@ -230,6 +248,43 @@ FILE* con_err() {
   static FILE* stream = make_console(&err_tag);
   return stream;
 }
+
+ConsoleHold::ConsoleHold() {
+  static const bool registered = std::atexit(release_at_exit) == 0;
+  (void)registered;
+  con_flush();
+  depth_ = held.size();
+  held.emplace_back();
+}
+
+ConsoleHold::~ConsoleHold() {
+  con_flush();
+  if (held.size() != depth_ + 1) return;  // released at the end of the program
+  std::string text;
+  text.swap(held.back());
+  held.pop_back();
+  if (!held.empty()) held.back() += text;
+  else if (!text.empty()) write_through(false, text.data(), text.size());
+}
+
+std::string ConsoleHold::take() {
+  con_flush();
+  std::string text;
+  if (depth_ < held.size()) text.swap(held[depth_]);
+  return text;
+}
+
+void con_release_held() {
+  con_flush();
+  std::string all;
+  for (std::string& text : held) {
+    all += text;
+    text.clear();
+  }
+  if (!all.empty()) write_through(false, all.data(), all.size());
+}
+
+void con_screen_shown(bool shown) { screen_has_terminal = shown; }
 
 int con_printf(const char* format, ...) {
   va_list args;

@@ -19,6 +19,29 @@ void con_flush();
 // Rings the terminal bell by writing BEL straight to the console.
 void con_bell();
 
+// While one lives, what is printed on either console stream is kept instead of written
+// (the full screen shows it in its own way); the text is code page 437. Holds nest: the
+// innermost keeps. What a hold still keeps when it ends goes on to the hold around it, or
+// is written out; so is what any hold keeps when the screen gives the terminal back or the
+// program ends (con_release_held).
+class ConsoleHold {
+ public:
+  ConsoleHold();
+  ~ConsoleHold();
+  ConsoleHold(const ConsoleHold&) = delete;
+  ConsoleHold& operator=(const ConsoleHold&) = delete;
+  // Everything kept so far; the hold is empty afterwards.
+  std::string take();
+
+ private:
+  size_t depth_;  // its place among the holds alive, the outermost 0
+};
+// Writes out what every hold keeps (the outermost's first) and empties them.
+void con_release_held();
+// Told by the screen while it has the terminal: held text is then not written out at the
+// program's end before the screen has given the terminal back.
+void con_screen_shown(bool shown);
+
 constexpr int kEndOfInput = -1;
 // One key: its character code, or scan code * 256 for an extended key; kEndOfInput
 // when the input has ended. With echo the character is shown. Enter is 13. From a

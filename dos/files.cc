@@ -281,7 +281,8 @@ void remove_ending_handlers() {
 }  // namespace
 
 int delete_on_signal(const std::string& path) {
-  std::string host = to_host(path);
+  // A file not made yet is marked under the name it will be made with.
+  std::string host = to_host_for_create(path);
   if (host.empty()) return -1;
   for (int i = 0; i < kMarks; ++i) {
     if (armed_names[i].load() != nullptr) continue;
@@ -297,6 +298,14 @@ void unmark_on_signal(int mark) {
   if (mark < 0 || mark >= kMarks) return;
   armed_names[mark].store(nullptr);
   if (!any_armed()) remove_ending_handlers();
+}
+
+void delete_marked_files() {
+  for (std::atomic<const char*>& armed : armed_names) {
+    const char* name = armed.exchange(nullptr);
+    if (name) unlink(name);
+  }
+  remove_ending_handlers();
 }
 
 FILE* create_new_marked_file(const std::string& path, const char* mode, int& mark) {

@@ -60,6 +60,9 @@ int delete_on_signal(const std::string& path);
 // The marked file is no longer deleted on a signal (it was put in place, or removed).
 // Once no file is marked, the signals get back what they did before the first mark.
 void unmark_on_signal(int mark);
+// Deletes every marked file now and clears the marks: a program that ends itself in the
+// middle of its work leaves no working file behind either.
+void delete_marked_files();
 
 // create_new_file and delete_on_signal in one step: the ending signals wait while the
 // file is made and marked, so no signal can come between and leave it behind. `mark` is

@@ -35,8 +35,12 @@ TerminalRefusal terminal_refusal = TerminalRefusal::none;
 int terminal_rows = 0, terminal_columns = 0;
 // The cursor visibility last sent to the terminal; -1 when it must be sent again.
 int cursor_sent = -1;
-bool terminal_mouse = false;
-bool motion_reporting = false;
+// The terminal can report the mouse; reporting is switched on only while the program
+// uses the mouse (after a mouse reset), so that otherwise text on the terminal can still
+// be selected with it.
+bool terminal_reports_mouse = false;
+bool mouse_reporting = false;
+bool mouse_wanted = false;
 int ctrl_left_code = -1, ctrl_right_code = -1;
 std::deque<int> keys;  // keys read while looking for mouse events
 
@@ -348,6 +352,34 @@ bool script_has_key() {
   return script_next >= script->size() || (*script)[script_next].key != 0;
 }
 
+const mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED |
+                             BUTTON3_RELEASED | BUTTON1_CLICKED | BUTTON3_CLICKED |
+                             REPORT_MOUSE_POSITION;
+
+// Whether the terminal can report the mouse: asked once, and switched off again at once.
+bool probe_mouse_reporting() {
+  const bool can = mousemask(kMouseEvents, nullptr) != 0;
+  mousemask(0, nullptr);
+  return can;
+}
+
+// Switches the terminal's mouse reporting on (every movement, not only drags, so that
+// the pointer follows the mouse) or off. Curses' own mouse mode is sent out first (doupdate
+// flushes what curses holds): terminals take a later mode as replacing an earlier one.
+void set_mouse_reporting(bool on) {
+  if (on == mouse_reporting) return;
+  if (on) {
+    if (mousemask(kMouseEvents, nullptr) == 0) return;
+    doupdate();
+    fputs("\033[?1003h", stdout);
+  } else {
+    fputs("\033[?1003l", stdout);
+    mousemask(0, nullptr);
+  }
+  fflush(stdout);
+  mouse_reporting = on;
+}
+
 // A key read ends the program on Ctrl-C, as DOS's break check does.
 int checked(int key) {
   if (key == 3) raise(SIGINT);
@@ -402,23 +434,16 @@ bool screen_open() {
     ctrl_left_code = key_code_of("kLFT5");
     ctrl_right_code = key_code_of("kRIT5");
     mouseinterval(0);
+    terminal_reports_mouse = probe_mouse_reporting();
     atexit(screen_close);
   } else {
     con_flush();
     reset_prog_mode();
   }
   active = true;
+  con_screen_shown(true);
   cursor_sent = -1;
-  terminal_mouse =
-      mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                    BUTTON1_CLICKED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
-                nullptr) != 0;
-  if (terminal_mouse) {
-    // Report every movement, not only drags, so the pointer follows the mouse.
-    motion_reporting = true;
-    fputs("\033[?1003h", stdout);
-    fflush(stdout);
-  }
+  if (mouse_wanted && terminal_reports_mouse) set_mouse_reporting(true);
   catch_ending_signals();
   clearok(stdscr, TRUE);
   screen_refresh();
@@ -429,18 +454,15 @@ void screen_close() {
   if (!active) return;
   active = false;
   release_ending_signals();
-  if (motion_reporting) {
-    fputs("\033[?1003l", stdout);
-    fflush(stdout);
-    motion_reporting = false;
-  }
-  mousemask(0, nullptr);
-  terminal_mouse = false;
+  set_mouse_reporting(false);
   curs_set(1);
   cursor_sent = -1;
   endwin();
   fflush(stdout);
   keys.clear();
+  // What was held back from the console while the screen was shown comes out now.
+  con_screen_shown(false);
+  con_release_held();
 }
 
 bool screen_on_terminal() { return active; }
@@ -473,7 +495,7 @@ void screen_clear() {
 void screen_refresh() {
   if (!active) return;
   int prow = -1, pcol = -1;
-  if (mouse_shown && (terminal_mouse || script_mouse)) {
+  if (mouse_shown && (mouse_reporting || script_mouse)) {
     prow = mouse.y / 8;
     pcol = mouse.x / 8;
   }
@@ -569,7 +591,7 @@ int screen_get_key() {
 
 bool screen_input_ended() { return input_ended; }
 
-bool screen_mouse_available() { return script ? script_mouse : terminal_mouse; }
+bool screen_mouse_available() { return script ? script_mouse : terminal_reports_mouse; }
 
 bool screen_mouse_reset() {
   mouse_shown = false;
@@ -578,7 +600,10 @@ bool screen_mouse_reset() {
   mouse.x = kScreenColumns / 2 * 8;
   mouse.y = kScreenRows / 2 * 8;
   click_latch = 0;
-  return screen_mouse_available();
+  if (!screen_mouse_available()) return false;
+  mouse_wanted = true;
+  if (active && !script) set_mouse_reporting(true);
+  return true;
 }
 
 void screen_mouse_show(bool on) { mouse_shown = on; }

@@ -99,11 +99,12 @@ struct MouseState {
   int x = 0;
   int y = 0;
 };
-// True when a mouse can be used: the terminal reports mouse events (or a script with a
-// mouse is set).
+// True when a mouse can be used: the terminal can report mouse events (or a script with
+// a mouse is set).
 bool screen_mouse_available();
 // Resets the mouse driver: pointer hidden, at the screen's centre, no buttons. True when
-// a mouse is there.
+// a mouse is there. The terminal reports the mouse only from the first reset on (and
+// only while the screen is open), so that without one its text can be selected as usual.
 bool screen_mouse_reset();
 // Shows or hides the mouse pointer.
 void screen_mouse_show(bool on);

@@ -42,7 +42,7 @@ diff <(tr -d '\r' < win.ini.before) <(tr -d '\r' < WINDOWS/WIN.INI) || true
 step "Files made"
 diff files.before <(ls FONTS WINDOWS) | sed -n 's/^> /  /p' || true
 step "C:\ZUL.LOG"
-tr -d '\r' < zul.log
+tr -d '\r' < ZUL.LOG
 
 step "kormat -A -P12 -FCMRoman C:\\FONTS\\TR100RPN.USP   (PostScript Type 3 font, sample page and AFM)"
 kormat -A -P12 -FCMRoman 'C:\FONTS\TR100RPN.USP'
@@ -52,12 +52,12 @@ done
 
 step "Files made in C:\\FONTS"
 ls -l FONTS
-step "The first lines of TR100RPN.psb"
-head -n 12 FONTS/TR100RPN.psb | tr -d '\r' | cut -c1-100
-step "The first lines of TR100RPN.afm"
-head -n 16 FONTS/TR100RPN.afm | tr -d '\r'
+step "The first lines of TR100RPN.PSB"
+head -n 12 FONTS/TR100RPN.PSB | tr -d '\r' | cut -c1-100
+step "The first lines of TR100RPN.AFM"
+head -n 16 FONTS/TR100RPN.AFM | tr -d '\r'
 if command -v gs >/dev/null; then
-  step "Ghostscript renders the sample page of TR100RPN.psb to build/demo/sample.png"
-  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r100 -sOutputFile=sample.png FONTS/TR100RPN.psb \
+  step "Ghostscript renders the sample page of TR100RPN.PSB to build/demo/sample.png"
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r100 -sOutputFile=sample.png FONTS/TR100RPN.PSB \
     && ls -l sample.png
 fi

@@ -4,8 +4,8 @@
 
 namespace installer {
 
-// Closes the log when it is open, flushes the console and ends the process with
-// `status`. Does not return.
+// Deletes the working files marked for deletion on a signal, closes the log when it is
+// open, flushes the console and ends the process with `status`. Does not return.
 [[noreturn]] void fatal_stop(int status);
 
 }  // namespace installer

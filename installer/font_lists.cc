@@ -11,8 +11,9 @@
 #include "dos/file_handle.h"
 #include "dos/files.h"
 #include "installer/fatal_stop.h"
+#include "installer/working_files.h"
 #include "metrics/typeface_file.h"
-#include "softfont/soft_font.h"
+#include "softfont/font_check.h"
 
 namespace installer {
 
@@ -147,6 +148,8 @@ FontList scan_pass(const std::string& font_dir, const char* pattern, bool soft_f
 
   for (const std::string& name : common::listed_names(names)) {
     const std::string path = common::join_path(font_dir, name);
+    // The programs' working files are no fonts, whatever they hold.
+    if (is_working_file_name(name)) continue;
     if (!is_dos_file_name(name)) {
       dos::con_printf("***\a Not a DOS file name, font left out: %s\n", name.c_str());
       continue;
@@ -159,12 +162,8 @@ FontList scan_pass(const std::string& font_dir, const char* pattern, bool soft_f
     FontEntry entry;
     if (soft_fonts) {
       if (!is_soft_font(file.get())) continue;
-      // A header the reader refuses would stop the installation run; the reader has
-      // said why.
-      SoftFontHeader header;
-      if (read_soft_font_header(file.get(), header, SoftFontRules::installer) == 0) continue;
-      fseek(file.get(), 0, SEEK_SET);
       fill_hp_entry(entry, name, path, file.get(), 1, false);
+      entry.unusable = soft_font_damage(file.get());
     } else {
       if (!is_translation_font(file.get())) continue;
       fill_translation_entry(entry, name, path, 1);
@@ -214,6 +213,19 @@ void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir,
         [&key](const FontEntry& other) { return common::same_name(other.file_name, key); });
     if (!installed) lists.new_fonts.push_back(entry);
   }
+}
+
+bool add_unusable_font(FontList& list, const std::string& name, const std::string& font_dir) {
+  if (is_working_file_name(name) || !is_dos_file_name(name)) return false;
+  const std::string path = common::join_path(font_dir, name);
+  File file(dos::file_exists(path) ? dos::open_file(path, "rb") : nullptr);
+  if (!file) return false;
+  FontEntry entry;
+  fill_hp_entry(entry, name, path, file.get(), 1, false);
+  entry.unusable = soft_font_damage(file.get());
+  if (entry.unusable.empty()) return false;
+  list.push_back(std::move(entry));
+  return true;
 }
 
 FontList scan_font_directory(const std::string& font_dir) {

@@ -28,6 +28,7 @@ struct FontEntry {
   int16_t has_screen_font = 0;   // 1 when the screen companion exists
   int16_t style_letter = 'R';    // R, B, I, X, L; 'r' for an installed font not read
   int16_t kind = 0;              // kKindSoftFont or kKindTranslation
+  std::string unusable;          // why the file is no usable soft font; "" when it is one
 };
 
 using FontList = std::vector<FontEntry>;
@@ -72,10 +73,17 @@ void init_font_lists(FontLists& lists, bool rescan, const std::string& font_dir,
 
 // Scans font_dir for soft fonts ("*.??P" with a soft-font header) and translation fonts
 // ("*.FON" starting with the translation signature): soft fonts in name order, then
-// translation fonts in name order, all selected. A file that cannot be opened is
-// reported and left out, so is a soft font whose header the reader refuses (with the
-// reader's message); other files are left out silently.
+// translation fonts in name order, all selected. A soft font that is damaged (no
+// characters, cut short) is listed with the reason in `unusable`, so that the run says
+// why it is not installed. The programs' working files and other files are left out
+// silently; a file that cannot be opened is reported and left out.
 FontList scan_font_directory(const std::string& font_dir);
+
+// For a font named on the command line that the list lacks: when `name` in font_dir is
+// a file but no usable soft font (no soft-font header, say), adds it to the list,
+// selected, with the reason in `unusable`, so that the run names it and logs it as not
+// installed. False, adding nothing, when there is no such file or it is a usable one.
+bool add_unusable_font(FontList& list, const std::string& name, const std::string& font_dir);
 
 // Fills `entry` for the soft font `name` (full path `path`). With a file and
 // skip_header false the typeface, size and style come from its header; otherwise the

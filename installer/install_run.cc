@@ -26,6 +26,7 @@
 #include "screenfont/fnt_writer.h"
 #include "screenfont/fon_packager.h"
 #include "screenfont/screen_source.h"
+#include "softfont/font_check.h"
 #include "softfont/soft_font.h"
 #include "winconfig/printer_sections.h"
 #include "winconfig/win_ini.h"
@@ -117,6 +118,7 @@ struct RunState {
     std::string pfm_name;
     std::string font_file;
     std::string name;
+    std::string postscript_name;  // for a PostScript printer, the name its program defines
   };
   std::vector<Claim> claims;
 };
@@ -232,20 +234,46 @@ void report_clash(const InstallItem& item, const Clash& c) {
     dos::con_printf("    Remove it from %s first to install it here.\n", c.section.c_str());
 }
 
-// The landscape copy and its PFM file. False when the font is to be skipped.
-bool install_landscape(RunState& r, const InstallItem& item, const std::string& font_path,
+// A file already under the landscape name is the user's (a vendor's landscape font, or
+// a copy of an earlier run): it is never written over. True when it serves as the
+// landscape copy, a readable landscape soft font; otherwise says why not.
+bool landscape_font_usable(const std::string& landscape_font, const InstallItem& item) {
+  Stream font(dos::open_file(landscape_font, "rb"));
+  std::string why = font ? soft_font_damage(font.get()) : "it cannot be read";
+  if (why.empty()) {
+    SoftFontHeader header;
+    if (read_soft_font_header(font.get(), header, SoftFontRules::installer) == 0 ||
+        header.orientation != 1)
+      why = "it is no landscape font";
+  } else if (font) {
+    why = "it is not a usable soft font: " + why;
+  }
+  if (why.empty()) return true;
+  dos::con_printf("***\a %s is in the way of the landscape copy: %s.\n"
+                  "    It is left as it is, and %s gets no landscape PFM.\n",
+                  landscape_font.c_str(), why.c_str(), item.name.c_str());
+  return false;
+}
+
+// The landscape copy and its PFM file. False when the font is to be skipped; sets
+// landscape_left_out when the font goes without them.
+bool install_landscape(RunState& r, InstallItem& item, const std::string& font_path,
                        const std::string& pfm_path) {
   const std::string landscape_pfm = landscape_pfm_path(pfm_path);
   std::string landscape_font = font_path;
   landscape_name(landscape_font);
-  dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
-  // A copy left by an earlier run is not this run's: only a new or changed file counts,
-  // and an old one is as good as missing.
-  const dos::FileStamp before = dos::file_stamp(landscape_font);
-  run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
-  const bool made = !before.present || dos::made_since(landscape_font, before);
+  if (dos::file_exists(landscape_font)) {
+    if (!landscape_font_usable(landscape_font, item)) {
+      item.landscape_left_out = true;
+      return true;
+    }
+    dos::con_printf("...Using landscape font:  %s\n", landscape_font.c_str());
+  } else {
+    dos::con_printf("...Making landscape font:  %s\n", landscape_font.c_str());
+    run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
+  }
 
-  Stream font(made ? dos::open_file(landscape_font, "rb") : nullptr);
+  Stream font(dos::open_file(landscape_font, "rb"));
   if (!font) {
     dos::con_printf("***\a Can't open landscape font: %s\nNot installing it.\n",
                     landscape_font.c_str());
@@ -263,8 +291,47 @@ bool install_landscape(RunState& r, const InstallItem& item, const std::string& 
   return true;
 }
 
+// The font registered for the chosen printer whose PFM asks for the PostScript name, ""
+// when none but the font program `program` (this font's own) does.
+std::string registered_postscript_owner(const std::string& name, const std::string& program) {
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
+  if (!doc || winconfig::select_printer_section() != 1) return "";
+  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) {
+    const std::string text = common::get_nth(*doc, p)->text;
+    const std::string value = text.substr(text.find('=') + 1);
+    if (same_path(winconfig::soft_font_path(text), program)) continue;
+    if (read_pfm_postscript_name(value.substr(0, value.find(','))) == name)
+      return winconfig::soft_font_file_name(text);
+  }
+  return "";
+}
+
+// Keeps the font's PostScript name in the item. True after a message when an earlier
+// font of the run, or a font registered for the printer, defines that name: the printer
+// would keep only one of the two.
+bool postscript_name_taken(const RunState& r, InstallItem& item, const std::string& name) {
+  item.postscript_name = name;
+  if (name.empty()) return false;
+  std::string owner;
+  for (const RunState::Claim& c : r.claims) {
+    if (c.postscript_name == name && !common::same_name(c.font_file, item.file_name)) {
+      owner = c.name;
+      break;
+    }
+  }
+  if (owner.empty()) {
+    const std::string program =
+        common::join_path(r.settings.font_dir, common::base_name(item.file_name) + ".PSB");
+    owner = registered_postscript_owner(name, program);
+  }
+  if (owner.empty()) return false;
+  dos::con_printf("***\a %s would take the PostScript name %s of %s.  Not installing it.\n",
+                  item.name.c_str(), name.c_str(), owner.c_str());
+  return true;
+}
+
 // The portrait PFM file. False when the font is to be skipped.
-bool install_portrait(RunState& r, const InstallItem& item, const std::string& font_path,
+bool install_portrait(RunState& r, InstallItem& item, const std::string& font_path,
                       const std::string& pfm_path) {
   Stream font(dos::open_file(font_path, "rb"));
   if (!font) {
@@ -273,6 +340,9 @@ bool install_portrait(RunState& r, const InstallItem& item, const std::string& f
   }
   if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
     stop_with_message(kIllegalFont, 1);
+  if (r.settings.printer_type == kPrinterPostScript &&
+      postscript_name_taken(r, item, postscript_name_of(r.header)))
+    return false;
   measure_cell(r.header, font.get());
   if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, pfm_path, item.name,
                 r.pfm_options) == 0) {
@@ -357,6 +427,12 @@ bool install_one(RunState& r, int i, InstallItem& item) {
     log_not_installed(log);
     return false;
   }
+  if (!item.unusable.empty()) {
+    dos::con_printf("***\a %s is not a usable soft font: %s.  Not installing it.\n",
+                    item.name.c_str(), item.unusable.c_str());
+    log_not_installed(log);
+    return false;
+  }
   Clash clash;
   if (find_clash(r, item, clash)) {
     report_clash(item, clash);
@@ -427,6 +503,7 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
     f.file_name = item.file_name;
     f.pfm_name = item.pfm_name;
     f.make_screen_font = item.make_screen_font != 0;
+    f.landscape = !item.landscape_left_out;
     fonts.push_back(f);
   }
   // Nothing installed: win.ini stays as it is.
@@ -573,6 +650,7 @@ int install_fonts(FontList& list, Settings& s) {
     }
     item.kind = entry.kind;
     item.has_screen_font = entry.has_screen_font;
+    item.unusable = entry.unusable;
     std::fseek(font.get(), 0, SEEK_END);
     const long length = std::ftell(font.get());
     font.reset();
@@ -587,7 +665,10 @@ int install_fonts(FontList& list, Settings& s) {
   const int n = static_cast<int>(items.size());
 
   std::vector<TypefaceCheckItem> check;
+  std::vector<size_t> checked;  // the item of each entry of `check`
   for (const InstallItem& item : items) {
+    if (!item.unusable.empty()) continue;  // not installed: its typeface is not asked for
+    checked.push_back(static_cast<size_t>(&item - items.data()));
     TypefaceCheckItem c;
     c.name = item.name;
     c.kind = item.kind;
@@ -597,7 +678,7 @@ int install_fonts(FontList& list, Settings& s) {
   // When the input ends during the questions, the PFM writer names the face later.
   flush_log_file();
   check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
-    list[static_cast<size_t>(items[index].entry_index)].face_name = face_name;
+    list[static_cast<size_t>(items[checked[index]].entry_index)].face_name = face_name;
   });
 
   dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n > 1 ? "s" : "",
@@ -630,18 +711,22 @@ int install_fonts(FontList& list, Settings& s) {
     r.fon_template.clear();
 
   // The scaled screen source is the run's own working file, deleted at the end of the
-  // run, and so also when a signal ends it.
-  const dos::SignalMarkGuard temp_mark{s.screen_fonts ? dos::delete_on_signal(kScreenTempName) : -1};
+  // run, and so also when a signal ends it; one that a stopped run left is not this
+  // run's and goes only if this run made it anew.
+  const dos::FileStamp temp_before = dos::file_stamp(kScreenTempName);
+  const dos::SignalMarkGuard temp_mark{
+      s.screen_fonts && !temp_before.present ? dos::delete_on_signal(kScreenTempName) : -1};
   for (int i = 0; i < n; ++i) {
     InstallItem& item = items[static_cast<size_t>(i)];
-    const RunState::Claim claim{item.pfm_name, item.file_name, item.name};
+    RunState::Claim claim{item.pfm_name, item.file_name, item.name, ""};
     item.installed = install_one(r, i, item);
+    claim.postscript_name = item.postscript_name;
     flush_log_file();
     if (item.installed) r.claims.push_back(claim);
   }
 
   const bool registered = register_installed(s, items);
-  dos::remove_file(kScreenTempName);
+  if (dos::made_since(kScreenTempName, temp_before)) dos::remove_file(kScreenTempName);
 
   log_totals(log, s.action, selected);
   dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", n, n > 1 ? "s" : "");

@@ -26,6 +26,9 @@ struct InstallItem {
   int entry_index = 0;           // position of the font's entry in the action's list
   bool installed = false;        // every file the printer needs was made
   bool not_converted = false;    // drumel left no soft font: the font is not installed
+  std::string postscript_name;   // PostScript printer: the name its font program defines
+  std::string unusable;          // why the file is no usable soft font; "" when it is one
+  bool landscape_left_out = false;  // a file of the user's has the landscape copy's name
 };
 
 // Sets fnt_name and pfm_name from the item's current file_name.

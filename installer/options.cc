@@ -197,6 +197,11 @@ int preparse_options(std::vector<std::string>& args, Settings& s) {
         const std::string dir = from(arg, 2);
         if (!store_directory(s.windows_dir, dir) || !has_win_ini(dir)) cant_access_windows(dir);
         consumed = true;
+      } else if (letter == 'w' && has_win_ini(from(arg, 2))) {
+        // Known before the profile is read, so that a run without a profile uses it
+        // instead of asking; the second pass takes the option again (and reports a bad
+        // one).
+        store_directory(s.windows_dir, from(arg, 2));
       } else if (letter == 'x' && arg.size() == 3 && arg[2] == 's') {
         s.keep_intermediate = 1;
         consumed = true;

@@ -16,7 +16,9 @@ void drop_argument(std::vector<std::string>& args, std::size_t position);
 
 // First pass: /* (configuration mode and font directory), /n (mouse off), /w after /*
 // (Windows directory; a missing win.ini is only reported), /xs (keep intermediate files).
-// Returns the new argument count; never fails.
+// A /w of a directory with a win.ini outside configuration mode sets the Windows
+// directory too but stays for the second pass. Returns the new argument count; never
+// fails.
 int preparse_options(std::vector<std::string>& args, Settings& settings);
 
 // Second pass: every remaining option. Returns the new argument count, or -1 after

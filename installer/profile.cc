@@ -192,6 +192,7 @@ int write_profile(const Settings& s) {
 
 void load_profile(Settings& s) {
   std::string win_ini;
+  const std::string given_windows_dir = s.windows_dir;  // from /w, or ""
   if (read_profile(s) == 1) {
     if (winconfig::win_ini_present(s.windows_dir) == 0)
       winconfig::ask_windows_dir(win_ini, s.windows_dir, true);
@@ -210,8 +211,10 @@ void load_profile(Settings& s) {
   s.max_point_size = 36;
   s.printer_type = kPrinterLaserJetPlus;
   s.printer_index = 0;
-  if (!(s.configure_only && !s.windows_dir.empty()))
-    winconfig::ask_windows_dir(win_ini, s.windows_dir, true);
+  // A Windows directory given with /w is used and saved; only without one is it asked
+  // (whatever a profile that could not be read held).
+  s.windows_dir = given_windows_dir;
+  if (s.windows_dir.empty()) winconfig::ask_windows_dir(win_ini, s.windows_dir, true);
   if (!s.configure_only) s.font_dir = current_dir_without_root_backslash();
   if (winconfig::detect_display(s.windows_dir, false, s.command_line_mode != 0) != 1) {
     dos::con_printf("Using defaults...\n");

@@ -26,7 +26,8 @@ int write_profile(const Settings& settings);
 
 // Start-up: reads the profile and checks its directories (asking for them when they
 // are gone) and detects the display; or, when it cannot be read, takes the defaults,
-// searches for the Windows directory, detects the display and writes the profile.
+// searches for the Windows directory (unless /w gave one), detects the display and
+// writes the profile.
 void load_profile(Settings& settings);
 
 }  // namespace installer

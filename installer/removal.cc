@@ -255,11 +255,7 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
   // One count for everything removed, portrait and landscape lines alike. The printer
   // driver reads SoftFont1 to SoftFont<count>: a count below a line that stays would
   // hide that font from Windows.
-  if (removed > 0) {
-    const int lowered = std::max(count - removed,
-                                 std::min(count, winconfig::highest_softfont_number()));
-    winconfig::set_softfonts_count(std::max(lowered, 0));
-  }
+  if (removed > 0) winconfig::lower_softfonts_count(count, removed);
   winconfig::delete_font_summary();
   return 1;
 }

@@ -11,6 +11,7 @@
 #include "installer/log_file.h"
 #include "installer/profile.h"
 #include "installer/removal.h"
+#include "installer/working_files.h"
 #include "metrics/typeface_file.h"
 #include "setup/screen.h"
 #include "setup/setup_menu.h"
@@ -76,7 +77,8 @@ int setup_menu(Settings& s, const StartDirs& start_dirs) {
 }
 
 void select_named_fonts(const Settings& s, std::vector<std::string>& args) {
-  installer::select_named_fonts(args, action_font_list(font_lists(), s.action), s.font_dir);
+  installer::select_named_fonts(args, action_font_list(font_lists(), s.action), s.font_dir,
+                                s.action != kActionRemove);
 }
 
 void write_log_header(const Settings& s) {
@@ -84,6 +86,8 @@ void write_log_header(const Settings& s) {
 }
 
 int remove_fonts(const Settings& s) {
+  report_leftover_working_files(
+      find_leftover_working_files(s.font_dir, s.windows_dir, font_lists().installed_fonts));
   if (installer::remove_fonts(s, font_lists().installed_fonts) != 1) {
     dos::con_printf("***\a Can't find %s.  No fonts removed.\n", winconfig::win_ini_path().c_str());
     return -1;
@@ -93,6 +97,8 @@ int remove_fonts(const Settings& s) {
 
 int run_installation(Settings& s) {
   FontLists& lists = font_lists();
+  report_leftover_working_files(
+      find_leftover_working_files(s.font_dir, s.windows_dir, lists.all_fonts));
   if (lists.all_fonts.empty()) {
     dos::con_printf("No soft fonts in %s: no file matches *.??P (HP soft fonts) or *.FON "
                     "(translation-format fonts).\n",

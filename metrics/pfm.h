@@ -136,3 +136,13 @@ struct PfmOptions {
 int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
               const std::string& pfm_path, const std::string& font_name,
               const PfmOptions& options);
+
+// The PostScript name that write_pfm gives the soft font read into `header` for the
+// PostScript driver (face, weight, posture and size); "" when its typeface is not in
+// the typeface file.
+std::string postscript_name_of(const SoftFontHeader& header);
+
+// The PostScript name that the PostScript driver's PFM file at `pfm_path` asks for (the
+// text at dfDriverInfo of a file whose device is "Postscript"); "" when the file cannot
+// be read or is no such PFM.
+std::string read_pfm_postscript_name(const std::string& pfm_path);

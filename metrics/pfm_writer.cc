@@ -173,14 +173,16 @@ std::vector<uint8_t> pcl_layout(const PfmHeader& pfm, const SoftFontHeader& h, c
 
 // Rescales the metrics so that the widest character is 1000 units and lays out the
 // PostScript driver's file. Leaves the PostScript name in current_face_name.
-std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, int point_size) {
+std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, const SoftFontHeader& h,
+                                       int point_size) {
   const size_t n = w.widths.size() - 1;
   const std::string face = current_face_name() + " " + std::to_string(point_size);
-  // Blanks become dashes; what a PostScript name cannot hold is dropped by the rule that
-  // the converter applies to the name it defines, so the driver asks for that very name.
-  std::string dashed = face;
-  std::replace(dashed.begin(), dashed.end(), ' ', '-');
-  const std::string ps_name = common::postscript_name(dashed);
+  // The name carries weight and posture, so that the bold and the italic of a face do
+  // not replace its regular one in the printer; what a PostScript name cannot hold is
+  // dropped by the rule that the converter applies to the name it defines, so the
+  // driver asks for that very name.
+  const std::string ps_name = common::font_postscript_name(current_face_name(), point_size,
+                                                           h.stroke_weight, h.style != 0);
 
   const double scale = pfm.dfMaxWidth != 0 ? 1000.0 / pfm.dfMaxWidth : 1.0;
   auto scaled = [scale](double v) { return clamp16(v * scale + 0.5); };
@@ -369,7 +371,7 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   w.driver.xtbl_sym_set = translation_table_code(h);
 
   const std::vector<uint8_t> bytes = options.printer_type == 2
-                                         ? postscript_layout(pfm, w, point_size)
+                                         ? postscript_layout(pfm, w, h, point_size)
                                          : pcl_layout(pfm, h, w);
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
   if (!written || !out.commit()) {
@@ -377,4 +379,51 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
     return 0;
   }
   return 1;
+}
+
+std::string postscript_name_of(const SoftFontHeader& header) {
+  std::string face;
+  if (find_typeface(header.typeface, nullptr, &face, nullptr) != 1) return "";
+  return common::font_postscript_name(face, pfm_point_size(header), header.stroke_weight,
+                                      header.style != 0);
+}
+
+namespace {
+
+// The text that starts at `offset` of the bytes, up to its terminating zero; false when
+// the bytes end first.
+bool text_at(const std::vector<uint8_t>& bytes, uint32_t offset, std::string& text) {
+  text.clear();
+  for (size_t i = offset; i < bytes.size(); ++i) {
+    if (bytes[i] == 0) return true;
+    text += static_cast<char>(bytes[i]);
+  }
+  return false;
+}
+
+uint32_t le32_at(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+std::string read_pfm_postscript_name(const std::string& pfm_path) {
+  // dfDevice lies at byte 101 of the header, dfDriverInfo at byte 22 of the extension
+  // that follows it.
+  constexpr size_t kDeviceField = 101;
+  constexpr size_t kDriverInfoField = kPfmHeaderSize + 22;
+  FILE* in = dos::open_file(pfm_path, "rb");
+  if (!in) return "";
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() < 65536;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(in);
+  std::string device, name;
+  if (bytes.size() < kDriverInfoField + 4 ||
+      !text_at(bytes, le32_at(bytes, kDeviceField), device) || device != kPostScriptDeviceName ||
+      !text_at(bytes, le32_at(bytes, kDriverInfoField), name))
+    return "";
+  return name;
 }

@@ -1,6 +1,7 @@
 // The typeface file: lookup by code, appending, and the check of a run's fonts.
 #include "metrics/typeface_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -424,6 +425,15 @@ bool ask_face_name(const std::string& prompt, std::string& face_name) {
   for (;;) {
     dos::con_printf("%s", prompt.c_str());
     if (!metrics_input::read_answer(face_name, kFaceNameMax)) return false;
+    // The name goes into ZUL.DAT, the PFM and the console: a control character or an
+    // escape sequence would act there instead of being shown.
+    const bool printable = std::all_of(face_name.begin(), face_name.end(), [](char c) {
+      return c >= ' ' && c <= '~';
+    });
+    if (!printable) {
+      dos::con_printf("A face name can hold only printable characters.  Try again.\n");
+      continue;
+    }
     if (face_name.find('"') == std::string::npos) return true;
     dos::con_printf("A face name can't hold a double quote.  Try again.\n");
   }

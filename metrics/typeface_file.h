@@ -93,8 +93,9 @@ using FaceNamedHook = std::function<void(size_t index, const std::string& face_n
 int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
                     const FaceNamedHook& on_face_named = nullptr);
 
-// Asks for a face name until one without a double quote is typed: prints `prompt`, reads
-// a line (at most kFaceNameMax characters kept). False at end of input.
+// Asks for a face name until one of printable ASCII characters (blank to '~') without a
+// double quote is typed: prints `prompt`, reads a line (at most kFaceNameMax characters
+// kept), says why another is refused. False at end of input.
 constexpr size_t kFaceNameMax = 79;
 bool ask_face_name(const std::string& prompt, std::string& face_name);
 

@@ -278,6 +278,7 @@ ShowFontResult show_font(const installer::FontEntry& entry, const std::string& f
   } else {
     // Where pointer and cursor are, to put them back when pelvue has had the terminal.
     const bool pointer_was_shown = pointer_shown();
+    const bool over_item = pointer_is_over_item();
     const bool mouse = mouse_in_use();
     const dos::MouseState before = dos::screen_mouse_state();
     int cursor_row = 0, cursor_column = 0;
@@ -295,6 +296,7 @@ ShowFontResult show_font(const installer::FontEntry& entry, const std::string& f
       show_pointer(false);
       if (pointer_was_shown) show_pointer(true);
       move_pointer(before.y / 8, before.x / 8);
+      pointer_over_item(over_item);  // the reset made it free; the list is still current
     }
     place_cursor(cursor_row, cursor_column);
   }

@@ -45,6 +45,7 @@ int start_row = 0, start_column = 0;
 int item_start_line = 5;
 bool mouse_used = false;
 bool pointer_visible = false;
+bool pointer_item_shape = false;
 
 constexpr uint8_t kPlain = 0x07;
 constexpr uint8_t kLeftMark = 174;   // «
@@ -310,6 +311,7 @@ bool mouse_init() {
   mouse_used = dos::screen_mouse_reset();
   if (mouse_used) {
     pointer_visible = false;
+    pointer_item_shape = false;
     dos::screen_mouse_over_item(false);
   }
   return mouse_used;
@@ -339,8 +341,12 @@ void move_pointer(int row, int column) {
 }
 
 void pointer_over_item(bool on) {
-  if (mouse_used) dos::screen_mouse_over_item(on);
+  if (!mouse_used) return;
+  pointer_item_shape = on;
+  dos::screen_mouse_over_item(on);
 }
+
+bool pointer_is_over_item() { return pointer_item_shape; }
 
 void set_pointer_start_line(int line) { item_start_line = line; }
 int pointer_start_line() { return item_start_line; }
@@ -507,6 +513,7 @@ int choose_from_menu(MenuTable& table, int current, int column) {
     m.value_right = static_cast<int16_t>(m.hit_right + 1);
     if (m.hit_bottom < m.row) m.hit_bottom = m.row;  // one row per entry unless the table says more
   }
+  const bool opened_over_item = pointer_is_over_item();
   const MenuItem& first = table[0];
   TextWindow box = rectangle(first.row - 1, column, count + first.row, first.value_right);
   RegionBuffer saved = save_region(box);
@@ -570,7 +577,8 @@ int choose_from_menu(MenuTable& table, int current, int column) {
       }
     }
   }
-  pointer_over_item(false);
+  // The item the list was opened from is under the pointer again.
+  pointer_over_item(opened_over_item);
   restore_region(box, saved);
   return result;
 }

@@ -135,8 +135,10 @@ void show_pointer(bool on);
 bool pointer_shown();
 // Puts the pointer at (row, column), clamped to 24 and 79.
 void move_pointer(int row, int column);
-// The pointer's shape: over an item (on) or free (off).
+// The pointer's shape: over an item (on) or free (off); mouse_init makes it free.
 void pointer_over_item(bool on);
+// True while the pointer has its over-item shape.
+bool pointer_is_over_item();
 // The first scan line of the over-item shape (5; 9 on a monochrome screen).
 void set_pointer_start_line(int line);
 int pointer_start_line();
@@ -175,7 +177,8 @@ void draw_menu_items(const MenuTable& table);
 // A pop-up list of the table's entries at `column` (entries are placed there; an entry
 // whose hit_bottom lies above its row covers its own row), opened on entry `current`.
 // The chosen entry's index (Enter, a left click, a hot letter), or -1 for Esc or both mouse
-// buttons (also for an empty table). The screen under it comes back.
+// buttons (also for an empty table). The screen under it comes back, and the pointer's
+// shape as it was when the list opened.
 int choose_from_menu(MenuTable& table, int current, int column);
 // A Yes/No box at (row, column). 121 ("y"), 110 ("n") or 27 (Esc).
 int message_box(const std::string& text, int row, int column, bool yes_is_default);

@@ -1,6 +1,7 @@
 #include "setup/setup_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -110,6 +111,21 @@ std::vector<HelpRequest> resolution_warnings(int value, const std::string& direc
 
 bool same_dos_name(const std::string& a, const std::string& b) { return common::same_name(a, b); }
 
+std::vector<std::string> printed_lines(const std::string& printed, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto end_line = [&]() {
+    for (size_t at = 0; at < line.size(); at += width) lines.push_back(line.substr(at, width));
+    line.clear();
+  };
+  for (char c : printed) {
+    if (c == '\n') end_line();
+    else if (static_cast<unsigned char>(c) >= ' ' && c != 127) line += c;
+  }
+  end_line();
+  return lines;
+}
+
 
 // ---------------------------------------------------------------------------------------
 // The menu on the screen.
@@ -118,6 +134,7 @@ namespace {
 
 constexpr const char* kVersionText = "3.00";
 constexpr int kHelpRow = 22;
+constexpr size_t kHelpWidth = 78;  // columns 1-78 of a help line
 // The pointer stays within these rows and columns of the main loop.
 constexpr int kPointerTop = 4, kPointerBottom = 19, kPointerLeft = 1, kPointerRight = 78;
 // The most waiting keys dropped when the menu ends (input that has ended always answers).
@@ -280,6 +297,19 @@ void refill_font_list(Menu& m) {
   fill_font_list_window(m.v.action, action_list(m.v.action), m.configure);
 }
 
+// Runs steps of other parts with the console held back, since their lines would draw over
+// the screen and stay there, then shows what they printed on the help lines.
+template <typename Steps>
+void with_console_held(Steps steps) {
+  std::string printed;
+  {
+    dos::ConsoleHold hold;
+    steps();
+    printed = hold.take();
+  }
+  show_printed_lines(printed);
+}
+
 // The wait box shown while lists are rebuilt; the screen under it comes back with
 // hide_wait_box.
 struct WaitBox {
@@ -400,24 +430,27 @@ void act_font_directory(Menu& m) {
     mark_changed(m, kItemFontDir);
     return;
   }
-  m.v.font_dir = name;
+  // A drive's root is tested as X:\ and kept, as every directory value, without the
+  // backslash: the field shows what is kept.
+  m.v.font_dir = cut_drive_root(name);
   mark_changed(m, kItemFontDir);
   if (!dos::directory_exists(name)) {
     show_help(501, {name, 0, 0});
     return;
   }
-  name = cut_drive_root(name);
-  m.v.font_dir = name;
+  name = m.v.font_dir;
   if (same_dos_name(name, m.settings->font_dir)) return;
   installer::store_directory(m.settings->font_dir, name);
   if (m.configure) return;
-  installer::FontLists& lists = installer::font_lists();
-  lists.new_fonts.clear();
-  lists.all_fonts.clear();
-  WaitBox w = show_wait_box("Searching the following directory for font files:", name);
-  installer::init_font_lists(lists, true, m.settings->font_dir, m.v.printer_type);
-  hide_wait_box(w);
-  refill_font_list(m);
+  with_console_held([&] {
+    installer::FontLists& lists = installer::font_lists();
+    lists.new_fonts.clear();
+    lists.all_fonts.clear();
+    WaitBox w = show_wait_box("Searching the following directory for font files:", name);
+    installer::init_font_lists(lists, true, m.settings->font_dir, m.v.printer_type);
+    hide_wait_box(w);
+    refill_font_list(m);
+  });
 }
 
 void act_windows_directory(Menu& m) {
@@ -435,13 +468,15 @@ void act_windows_directory(Menu& m) {
   }
   if (same_dos_name(name, m.settings->windows_dir)) return;
   installer::store_directory(m.settings->windows_dir, name);
-  winconfig::detect_display(name, true, false);
-  if (m.configure) return;
-  if (winconfig::load_win_ini(name) != 1)
-    dos::con_printf("Shouldn't happen: Can't access win.ini in %s\n", name.c_str());
-  select_working_printer(m);
-  draw_value(m, kItemPrinter, false);
-  rebuild_installed_fonts(m, name);
+  with_console_held([&] {
+    winconfig::detect_display(name, true, false);
+    if (m.configure) return;
+    if (winconfig::load_win_ini(name) != 1)
+      dos::con_printf("Shouldn't happen: Can't access win.ini in %s\n", name.c_str());
+    select_working_printer(m);
+    draw_value(m, kItemPrinter, false);
+    rebuild_installed_fonts(m, name);
+  });
 }
 
 // The printer choice of a type: the index chosen from its installed printers, or the
@@ -477,8 +512,10 @@ void act_printer(Menu& m) {
   m.v.printer_type = type;
   m.v.printer_index = index;
   if (!m.configure && (type != m.type_in_force || index != m.index_in_force)) {
-    select_working_printer(m);
-    rebuild_installed_fonts(m, m.v.windows_dir);
+    with_console_held([&] {
+      select_working_printer(m);
+      rebuild_installed_fonts(m, m.v.windows_dir);
+    });
   }
   mark_changed(m, kItemPrinter);
 }
@@ -747,6 +784,36 @@ void main_loop(Menu& m) {
   installer::fatal_stop(1);
 }
 
+// The three help lines: a line with text in the help colour from column 0 to 79, a line
+// without text blank in 07h.
+void draw_help_rows(const std::array<std::string, 3>& lines) {
+  for (int i = 0; i < 3; ++i) {
+    const int row = kHelpRow + i;
+    const std::string& line = lines[static_cast<size_t>(i)];
+    if (line.empty()) {
+      put_cells(row, 0, ' ', 0x07, dos::kScreenColumns);
+    } else {
+      put_cells(row, 0, ' ', pal().help, 1);
+      put_cells(row, 79, ' ', pal().help, 1);
+      put_field(line, 79, 0, row, pal().help, 0);
+    }
+  }
+}
+
+// A warning on the help lines: the alarm, then a key or a click (and the buttons let go).
+void wait_after_warning() {
+  common::alarm_sound();
+  InputEvent e;
+  if (g_menu) e = g_menu->event;
+  for (;;) {
+    if (next_event(e, 10, false) != 0) break;
+    if (e.buttons) {
+      wait_buttons_released(e.buttons);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 void set_help_on(bool on) {
@@ -771,32 +838,32 @@ int show_help(int number, const HelpArgs& args) {
         break;
       }
   }
-  for (int i = 0; i < 3; ++i) {
-    const int row = kHelpRow + i;
-    const std::string& line = h.lines[static_cast<size_t>(i)];
-    if (line.empty()) {
-      put_cells(row, 0, ' ', 0x07, dos::kScreenColumns);
-    } else {
-      put_cells(row, 0, ' ', pal().help, 1);
-      put_cells(row, 79, ' ', pal().help, 1);
-      put_field(line, 79, 0, row, pal().help, 0);
-    }
-  }
+  draw_help_rows(h.lines);
   g_last_help = number;
   if (waits) {
-    common::alarm_sound();
-    InputEvent e;
-    if (g_menu) e = g_menu->event;
-    for (;;) {
-      if (next_event(e, 10, false) != 0) break;
-      if (e.buttons) {
-        wait_buttons_released(e.buttons);
-        break;
-      }
-    }
+    wait_after_warning();
     show_help(0);
   }
   return 1;
+}
+
+void show_printed_lines(const std::string& printed) {
+  const std::vector<std::string> lines = printed_lines(printed, kHelpWidth);
+  if (lines.empty()) return;
+  if (!g_help_on) {
+    show_help(100);
+    return;
+  }
+  HelpWords words;
+  if (g_menu) words = g_menu->words;
+  for (size_t at = 0; at < lines.size(); at += 2) {
+    std::array<std::string, 3> rows = {lines[at], at + 1 < lines.size() ? lines[at + 1] : "",
+                                       press_key_text(words)};
+    draw_help_rows(rows);
+    g_last_help = -1;
+    wait_after_warning();
+  }
+  show_help(0);
 }
 
 int run_setup_menu(installer::Settings& settings, const StartDirectories& start) {
@@ -839,6 +906,8 @@ int run_setup_menu(installer::Settings& settings, const StartDirectories& start)
   m.event = InputEvent{};
   show_pointer(true);
   put_pointer(m, 0, 0);
+  // The help lines say how to reach an item until one is under the pointer.
+  show_help(1);
 
   main_loop(m);
 

@@ -70,6 +70,11 @@ std::vector<HelpRequest> resolution_warnings(int value, const std::string& direc
 // Case-insensitive comparison of two DOS names.
 bool same_dos_name(const std::string& a, const std::string& b);
 
+// The lines of console text as the help lines show them: split at line ends, control
+// characters (bells, carriage returns) dropped, empty lines left out, longer lines cut
+// into pieces of `width`.
+std::vector<std::string> printed_lines(const std::string& printed, size_t width);
+
 // The directories the installer started with: Enter on an empty directory field takes
 // them.
 struct StartDirectories {
@@ -90,6 +95,12 @@ int run_setup_menu(installer::Settings& settings, const StartDirectories& start)
 // is not drawn again. Warnings and errors (400 and above, unknown numbers) sound the alarm
 // and wait for a key or a click, then clear the lines. 1 when it drew, 0 when it skipped.
 int show_help(int number, const HelpArgs& args = {});
+
+// Shows console text that other steps printed while the menu is on the screen (held back
+// so that it does not draw over the menu) on the help lines, two lines at a time under
+// the press-a-key text, each time as a warning that waits; with help off only message 100
+// shows. Nothing for text without a line to show.
+void show_printed_lines(const std::string& printed);
 
 // Turns the help lines on or off (F1) and tells whether they are on.
 void set_help_on(bool on);

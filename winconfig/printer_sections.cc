@@ -165,10 +165,7 @@ void remove_named_entries(const std::vector<std::string>& names, bool landscape)
     }
   }
   if (removed == 0) return;
-  // The driver reads SoftFont1 to SoftFont<count>: the count must not drop below a line
-  // that stays, or that font would vanish from the printer's list.
-  int new_count = std::max(count - removed, std::min(count, highest_softfont_number()));
-  set_softfonts_count(std::max(new_count, 0));
+  lower_softfonts_count(count, removed);
 }
 
 }  // namespace
@@ -322,7 +319,6 @@ void set_softfonts_count(int number) {
   } else {
     p = s.start + 1;
   }
-  if (number == 0) return;
   if (insert_line("softfonts=" + std::to_string(number), *s.doc, p) != 1) {
     dos::con_printf("Out of Memory: Can't allocate for softfonts= line.\n");
     return;
@@ -338,6 +334,15 @@ void delete_font_summary() {
     common::del_nth(*s.doc, p);
     shift_end(-1);
   }
+}
+
+void lower_softfonts_count(int count, int removed) {
+  // The driver reads SoftFont1 to SoftFont<count>: the count must not drop below a line
+  // that stays, or that font would vanish from the printer's list; with no line left
+  // it is 0, however high an earlier removal left it.
+  const int highest = highest_softfont_number();
+  const int lowered = highest == 0 ? 0 : std::max(count - removed, std::min(count, highest));
+  set_softfonts_count(std::max(lowered, 0));
 }
 
 int highest_softfont_number() {
@@ -449,6 +454,7 @@ int register_fonts(std::string& font_dir, const std::vector<FontToRegister>& fon
   }
   if (landscape && adding) {
     for (const FontToRegister& f : fonts) {
+      if (!f.landscape) continue;
       std::string pfm = f.pfm_name;
       if (pfm.size() >= 5) pfm[pfm.size() - 5] = 'L';
       if (!add_softfont(pfm, landscape_name(f.file_name))) break;

@@ -23,6 +23,7 @@ struct FontToRegister {
   std::string file_name;          // the font file installed (in the font directory)
   std::string pfm_name;           // its portrait PFM file's name
   bool make_screen_font = false;  // a screen font was made for it
+  bool landscape = true;          // its landscape copy has a PFM file (when copies are made)
 };
 
 // The path of the win.ini being edited (set by win_ini_present).
@@ -81,8 +82,12 @@ int next_softfont_number();
 // (SoftFont1 counts as used while a line SoftFont12=... exists), else 0.
 int softfont_number_used(int number);
 // Replaces the section's softfonts= line with "softfonts=<number>" (in its place, or
-// right after the header); with 0 the count line is removed.
+// right after the header).
 void set_softfonts_count(int number);
+// After `removed` soft-font lines went from the section, whose count was `count`:
+// writes the count lowered by them but never below a number still in use, and 0 when no
+// soft-font line is left.
+void lower_softfonts_count(int count, int removed);
 // Deletes the section's first FontSummary= line.
 void delete_font_summary();
 // Highest SoftFont number among the soft-font lines of the section, 0 when none.

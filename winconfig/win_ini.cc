@@ -154,7 +154,6 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   const std::string name = stored_name(path);
   const std::string target = folder + name;
   const std::string stem = folder + common::base_name(name);
-  dos::con_printf("\nMaking a backup copy of %s ==> %s\n", path.c_str(), backup.c_str());
 
   // The new content goes beside the file first, under a name no file has yet; win.ini
   // itself is not touched yet. A win.ini the user may not write is left as it is, as
@@ -181,9 +180,13 @@ int write_win_ini(const WinIniDoc& doc, const std::string& path) {
   // The new file is complete on the disk. The backup is a copy of the old file, and the
   // new one then takes win.ini's place in one step, so a complete win.ini exists at every
   // instant. Should the backup fail, win.ini stays as it was.
-  if (present && !copy_whole_file(target, backup, stem)) {
-    dos::con_printf("***\a Can't rename %s to %s.\n", path.c_str(), backup.c_str());
-    return 0;
+  if (present) {
+    if (!copy_whole_file(target, backup, stem)) {
+      dos::con_printf("***\a Can't rename %s to %s.\n", path.c_str(), backup.c_str());
+      return 0;
+    }
+    // Said only once the backup stands.
+    dos::con_printf("\nMaking a backup copy of %s ==> %s\n", path.c_str(), backup.c_str());
   }
   // The new win.ini keeps who may read and write the old one.
   if (!out.commit()) {

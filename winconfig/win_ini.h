@@ -45,7 +45,9 @@ std::string backup_name(const std::string& path);
 // Writes the document to `path`, every line followed by a line end. The new content is
 // written and synced beside the file first; only then does the old file become the
 // backup and the new one take its name, so a complete win.ini exists throughout.
-// 1 when written; 0 after a message, with the file and the older backup unchanged.
+// "Making a backup copy of ... ==> ..." is said once the backup is made (never for a
+// win.ini that was not there or could not be replaced). 1 when written; 0 after a
+// message, with the file and the older backup unchanged.
 int write_win_ini(const WinIniDoc& doc, const std::string& path);
 
 // Appends a copy of `text` as a new line (line_no -1). 1, or -1 after an "Out of

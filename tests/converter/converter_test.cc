@@ -58,6 +58,31 @@ TEST(PostScriptName, KeepsOnlyRegularCharacters) {
   for (const Case& c : cases) EXPECT_EQ(common::postscript_name(c.raw), c.expected) << c.raw;
 }
 
+// Weight and posture go into the name unless the font is medium and upright.
+TEST(PostScriptName, FontNameCarriesWeightAndPosture) {
+  struct Case {
+    const char* face;
+    int points, weight;
+    bool italic;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Times Roman", 10, 0, false, "Times-Roman-10"},
+      {"Times Roman", 10, 3, false, "Times-Roman-Bold-10"},
+      {"Times Roman", 10, 0, true, "Times-Roman-Italic-10"},
+      {"Times Roman", 12, 3, true, "Times-Roman-Bold-Italic-12"},
+      {"Univers", 14, -3, false, "Univers-Light-14"},
+      {"Univers", 14, 1, false, "Univers-SemiBold-14"},
+      {"Univers", 8, 7, true, "Univers-UltraBlack-Italic-8"},
+      {"Univers", 8, -7, false, "Univers-UltraThin-8"},
+      {"Univers", 8, -99, false, "Univers-UltraThin-8"},  // out of range: the nearest end
+      {"Times (CM) Roman", 10, 3, false, "Times-CM-Roman-Bold-10"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(common::font_postscript_name(c.face, c.points, c.weight, c.italic), c.expected)
+        << c.face << " " << c.weight;
+}
+
 TEST(ParseArguments, Table) {
   struct Case {
     std::vector<std::string> args;
@@ -84,8 +109,9 @@ TEST(ParseArguments, Table) {
       // An empty argument is a file name too: the empty input name.
       {{"", "x"}, ArgsResult::no_input, "", "x", "", 0, false, false, false},
       {{"x", "", "y"}, ArgsResult::ok, "x", "", "", 0, false, false, false},
-      {{std::string(80, 'a')}, ArgsResult::too_long, "", "", "", 0, false, false, false},
-      {{std::string(79, 'a')}, ArgsResult::ok, std::string(79, 'a'), "", "", 0, false, false, false},
+      // Paths as long as the installer's: a 75-character directory, '\\' and an 8.3 name.
+      {{std::string(89, 'a')}, ArgsResult::too_long, "", "", "", 0, false, false, false},
+      {{std::string(88, 'a')}, ArgsResult::ok, std::string(88, 'a'), "", "", 0, false, false, false},
   };
   for (const Case& c : cases) {
     ConverterOptions o;

@@ -524,7 +524,7 @@ TEST_F(Kormat, WorkingNameNeverTheInput) {
 }
 
 TEST_F(Kormat, OverlongPathRefused) {
-  std::string name(80, 'A');
+  std::string name(89, 'A');
   RunResult r = run({"-Z", name});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nFile name too long: " + name + ".\n");

@@ -10,6 +10,7 @@
 #include "converter/glyph_names.h"
 #include "softfont/soft_font.h"
 #include "tests/softfont/pcl_builder.h"
+#include "tests/support/rendered_glyphs.h"
 #include "tests/support/test_support.h"
 
 using namespace testing_support;
@@ -21,81 +22,6 @@ const char* const kGs = "/usr/bin/gs";
 bool have_gs() {
   struct stat st;
   return stat(kGs, &st) == 0;
-}
-
-struct SoftGlyph {
-  int code = 0;
-  CharDescriptor cd;
-  std::string bitmap;
-};
-
-// The glyphs of a soft font as the soft-font reader gives them, continuation blocks
-// joined.
-std::vector<SoftGlyph> glyphs_of(const std::string& host_path, SoftFontHeader& header) {
-  std::vector<SoftGlyph> glyphs;
-  FILE* in = fopen(host_path.c_str(), "rb");
-  if (!in) return glyphs;
-  if (read_soft_font_header(in, header, SoftFontRules::converter) > 0) {
-    for (int code = 0; code < 256; ++code) {
-      SoftGlyph g;
-      g.code = code;
-      uint32_t size = read_char_descriptor(in, code, header, g.cd);
-      if (size == 0 && g.cd.delta_x == 0) continue;
-      g.bitmap.resize(size);
-      size_t got = fread(&g.bitmap[0], 1, std::min<uint32_t>(size, kMaxFirstRaster), in);
-      while (got < size) {
-        int32_t n = read_continuation_header(in);
-        if (n <= 0) break;
-        got += fread(&g.bitmap[got], 1, std::min<size_t>(n, size - got), in);
-      }
-      glyphs.push_back(g);
-    }
-  }
-  fclose(in);
-  return glyphs;
-}
-
-struct Page {
-  int width = 0, height = 0;
-  std::vector<uint8_t> bits;  // rows of (width + 7) / 8 bytes, top row first
-  bool black(int x, int y) const {
-    return (bits[static_cast<size_t>(y) * ((width + 7) / 8) + x / 8] >> (7 - x % 8)) & 1;
-  }
-};
-
-// The pages of a raw PBM stream (several images one after another).
-std::vector<Page> parse_pbm(const std::string& data) {
-  std::vector<Page> pages;
-  size_t at = 0;
-  auto skip_space = [&] {
-    for (;;) {
-      while (at < data.size() && isspace(static_cast<unsigned char>(data[at]))) ++at;
-      if (at < data.size() && data[at] == '#') {
-        while (at < data.size() && data[at] != '\n') ++at;
-      } else {
-        return;
-      }
-    }
-  };
-  auto number = [&] {
-    skip_space();
-    int v = 0;
-    while (at < data.size() && isdigit(static_cast<unsigned char>(data[at]))) v = v * 10 + (data[at++] - '0');
-    return v;
-  };
-  while (at + 2 <= data.size() && data.compare(at, 2, "P4") == 0) {
-    at += 2;
-    Page p;
-    p.width = number();
-    p.height = number();
-    ++at;  // the single white space before the raster
-    size_t n = static_cast<size_t>((p.width + 7) / 8) * p.height;
-    if (at + n > data.size()) break;
-    p.bits.assign(data.begin() + at, data.begin() + at + n);
-    at += n;
-    pages.push_back(p);
-  }
-  return pages;
 }
 
 struct RenderReport {
@@ -170,31 +96,7 @@ RenderReport render_and_compare(const std::string& font_bytes, const std::string
   if (!pages.empty()) pages.erase(pages.begin());  // the sample page
   report.pages_rendered = static_cast<int>(pages.size());
   for (size_t i = 0; i < pages.size() && i < shown.size(); ++i) {
-    const Page& p = pages[i];
-    const SoftGlyph& g = *shown[i];
-    std::vector<uint8_t> expected(static_cast<size_t>(p.width) * p.height, 0);
-    int row_bytes = (g.cd.char_width + 7) / 8;
-    for (int j = 0; j < g.cd.char_height; ++j) {
-      for (int c = 0; c < g.cd.char_width; ++c) {
-        bool bit = (static_cast<uint8_t>(g.bitmap[static_cast<size_t>(j) * row_bytes + c / 8]) >> (7 - c % 8)) & 1;
-        if (!bit) continue;
-        for (int dx = 0; dx < zoom; ++dx) {
-          for (int dy = 0; dy < zoom; ++dy) {
-            int x = (ox + g.cd.left_offset + c) * zoom + dx;
-            int y = p.height - 1 - ((oy + g.cd.top_offset - 1 - j) * zoom + dy);
-            if (x >= 0 && x < p.width && y >= 0 && y < p.height) expected[static_cast<size_t>(y) * p.width + x] = 1;
-          }
-        }
-      }
-    }
-    int mismatch = 0;
-    for (int y = 0; y < p.height; ++y) {
-      for (int x = 0; x < p.width; ++x) {
-        bool b = p.black(x, y);
-        report.black_pixels += b;
-        mismatch += b != (expected[static_cast<size_t>(y) * p.width + x] != 0);
-      }
-    }
+    const int mismatch = glyph_mismatch(pages[i], *shown[i], ox, oy, zoom, report.black_pixels);
     if (mismatch > 0) report.differing += " " + std::to_string(shown_codes[i]) + ":" + std::to_string(mismatch);
     if (mismatch > report.worst_mismatch || report.worst_code < 0) {
       report.worst_mismatch = mismatch;

@@ -105,6 +105,72 @@ TEST_F(ConsoleTest, CodePageTableIsOneToOne) {
   EXPECT_EQ(dos::utf8_to_cp437("\xff\xc3"), "\xff\xc3");  // not UTF-8: bytes kept
 }
 
+// A hold keeps both streams' output in code page 437 and writes nothing; an inner hold
+// keeps what comes during it and hands what it was not asked for to the outer one; the
+// outermost writes what is left when it ends. Releasing writes every hold's text, the
+// outermost's first, and the holds go on keeping.
+TEST_F(ConsoleTest, HeldOutput) {
+  Capture out, err;
+  dos::set_console_sink(out.stream());
+  dos::set_console_error_sink(err.stream());
+  {
+    dos::ConsoleHold outer;
+    dos::con_printf("one \x82\n");
+    fputs("two\n", dos::con_err());
+    {
+      dos::ConsoleHold inner;
+      dos::con_printf("three\n");
+      EXPECT_EQ(inner.take(), "three\n");
+      dos::con_printf("four\n");
+    }
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(outer.take(), "one \x82\ntwo\nfour\n");
+    dos::con_printf("five\n");
+  }
+  EXPECT_EQ(out.text(), "five\n");
+  dos::con_printf("six\n");
+  EXPECT_EQ(out.text(), "five\nsix\n") << "written again once no hold is left";
+
+  Capture released;
+  dos::set_console_sink(released.stream());
+  {
+    dos::ConsoleHold outer;
+    dos::con_printf("\xc4 a\n");
+    dos::ConsoleHold inner;
+    dos::con_printf("b\n");
+    dos::con_release_held();
+    EXPECT_EQ(released.text(), "\xe2\x94\x80 a\nb\n");
+    dos::con_printf("c\n");
+    EXPECT_EQ(inner.take(), "c\n");
+    EXPECT_EQ(outer.take(), "");
+  }
+  EXPECT_EQ(released.text(), "\xe2\x94\x80 a\nb\n");
+  EXPECT_EQ(err.text(), "");
+}
+
+// A program that ends inside a hold (a failure that ends it at once) still writes what the
+// hold kept, once.
+TEST_F(ConsoleTest, HeldOutputComesOutWhenTheProgramEnds) {
+  const std::string path = at("out.txt");
+  std::fflush(nullptr);  // the child's end writes its own output only
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FILE* out = fopen(path.c_str(), "w");
+    if (!out) _exit(126);
+    dos::set_console_sink(out);
+    dos::ConsoleHold hold;
+    dos::con_printf("***\a Can't open C:\\WIN.INI, Exiting the program.\n");
+    std::exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(testing_support::read_file(path), "***\a Can't open C:\\WIN.INI, Exiting the program.\n");
+}
+
 TEST_F(ConsoleTest, ScriptedKeys) {
   Script in(std::string("y\nq\r\nZ\0H\0", 9));
   Capture out;

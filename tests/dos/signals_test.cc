@@ -167,4 +167,31 @@ TEST_F(SignalsTest, FileMadeAndMarkedInOneStepGoesWithASignal) {
   EXPECT_EQ(read_file(at("c/windows/USER.$$$")), "the user's");
 }
 
+// A name marked before its file is made, in lower case, is the file that a create then
+// makes in upper case: a signal and a stop from inside both delete it.
+TEST_F(SignalsTest, NameMarkedBeforeItsFileIsMadeGoesWithIt) {
+  for (const bool by_signal : {true, false}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int s : kEndingSignals) signal(s, SIG_DFL);
+      if (dos::delete_on_signal("temp$$$$.anp") < 0) _exit(124);
+      FILE* made = dos::open_file("temp$$$$.anp", "wb");
+      if (!made || fputs("scaled", made) < 0 || fclose(made) != 0) _exit(123);
+      if (access(at("c/windows/TEMP$$$$.ANP").c_str(), F_OK) != 0) _exit(122);
+      if (by_signal) raise(SIGTERM);
+      dos::delete_marked_files();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (by_signal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_FALSE(testing_support::file_present(at("c/windows/TEMP$$$$.ANP"))) << by_signal;
+  }
+}
+
 }  // namespace

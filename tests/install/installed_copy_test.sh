@@ -75,7 +75,8 @@ run() {  # input, program and arguments; runs in the user's drive C: as the user
     HOME="$home" XDG_DATA_HOME="$home/data" DOSDRIVES="C=$home/c" "$@")
 }
 
-out=$(run '\nQuux Face\ny\nR\n' zul '/wC:\WINDOWS' '/fC:\FONTS' /s- /l- /kO QQ100RPN.USP)
+# No profile yet: /w gives the Windows directory, so the first question is the face.
+out=$(run 'Quux Face\ny\nR\n' zul '/wC:\WINDOWS' '/fC:\FONTS' /s- /l- /kO QQ100RPN.USP)
 status=$?
 expect_equal "first run's status" 0 "$status"
 grep -qx 'adding 250 1 Quux Face R to the .dat file' <<<"$out" || fail "first run did not add the typeface: $out"

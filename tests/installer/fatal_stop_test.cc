@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dos/drives.h"
+#include "dos/files.h"
 #include "installer/log_file.h"
 #include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
@@ -57,6 +58,25 @@ TEST_F(LogFile, FatalStopClosesTheLogAndEndsWithTheStatus) {
         ::testing::ExitedWithCode(c.status), "");
     EXPECT_EQ(read_file(at("ZUL.LOG")), "last words\r\n") << c.status;
   }
+}
+
+// The working files in the making are deleted; a file whose mark was cleared (put in
+// place) and an unmarked one stay.
+TEST_F(LogFile, FatalStopDeletesTheMarkedWorkingFiles) {
+  for (const char* name : {"temp$$$$.anp", "TR100RPN.FNT", "KEPT.PFM", "OTHER.USP"})
+    write_file(at(name), name);
+  EXPECT_EXIT(
+      {
+        dos::delete_on_signal("C:\\temp$$$$.anp");
+        dos::delete_on_signal("C:\\TR100RPN.FNT");
+        dos::unmark_on_signal(dos::delete_on_signal("C:\\KEPT.PFM"));
+        installer::fatal_stop(1);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_FALSE(testing_support::file_present(at("temp$$$$.anp")));
+  EXPECT_FALSE(testing_support::file_present(at("TR100RPN.FNT")));
+  EXPECT_EQ(read_file(at("KEPT.PFM")), "KEPT.PFM");
+  EXPECT_EQ(read_file(at("OTHER.USP")), "OTHER.USP");
 }
 
 TEST(FatalStop, WithoutLogEndsWithTheStatus) {

@@ -1,4 +1,5 @@
 #include "installer/font_lists.h"
+#include "installer/working_files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -282,7 +283,7 @@ std::string describe(const FontEntry& e) {
   std::snprintf(text, sizeof text, "%s sel=%d face=%s family='%s' pt=%d screen=%d style=%c kind=%d",
                 e.file_name.c_str(), e.selected, e.face_name.c_str(), e.family_name.c_str(),
                 e.point_size, e.has_screen_font, static_cast<char>(e.style_letter), e.kind);
-  return text;
+  return e.unusable.empty() ? std::string(text) : text + (" unusable: " + e.unusable);
 }
 
 std::string describe(const FontList& list) {
@@ -311,10 +312,14 @@ TEST_F(DriveC, ScanOfTheTestFonts) {
   Console console;
   testing::internal::CaptureStderr();
   FontList list = installer::scan_font_directory("C:\\FONTS");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Not a proper Soft font file\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(console.text(), "***\a Not a DOS file name, font left out: longfontname.usp\n");
+  // A damaged soft font is listed with the reason, for the run to name when it refuses
+  // it; a file that is no soft font at all is left out.
   EXPECT_EQ(describe(list),
             "4X6.SFP sel=1 face=Line Printer family='Swiss' pt=1 screen=0 style=R kind=2\n"
+            "BAD.USP sel=1 face=Unknown family='     ' pt=0 screen=0 style=r kind=2"
+            " unusable: the font header is cut short\n"
             "CO100RPN.USP sel=1 face=Courier family='Modern' pt=10 screen=0 style=R kind=2\n"
             "HV120RPN.USP sel=1 face=Helv family='     ' pt=12 screen=0 style=R kind=2\n"
             "TR100BPN.USP sel=1 face=Times Roman family='Roman' pt=10 screen=0 style=B kind=2\n"
@@ -515,6 +520,26 @@ TEST(FontLists, ActionList) {
   EXPECT_EQ(&installer::action_font_list(lists, 0), &lists.new_fonts);
   EXPECT_EQ(&installer::action_font_list(lists, 1), &lists.installed_fonts);
   EXPECT_EQ(&installer::action_font_list(lists, 2), &lists.all_fonts);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkingFileName, Table) {
+  struct Case {
+    const char* name;
+    bool working;
+  };
+  const Case cases[] = {
+      {"temp$$$$.anp", true}, {"TEMP$$$$.ANP", true}, {"temp$$$$.x", true},
+      {"TR100RPN.$$p", true}, {"TR100RPP.$$$", true}, {"WIN.$$1", true},
+      {"X.$$", true},         {"WIN.bk$", true},      {"WIN.BK3", true},
+      {"temp$$$.anp", false}, {"TR100RPN.USP", false}, {"WIN.BAK", false},
+      {"WIN.bk", true},       {"BK.USP", false},       {"X.$P", false},
+      {"$$.USP", false},      {"TR100RPN.FNT", false}, {"NODOT", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(installer::is_working_file_name(c.name), c.working) << c.name;
 }
 
 }  // namespace

@@ -503,21 +503,31 @@ TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
   stand_in("vexilo", "exit 1\n");
   stand_in("kormat", "exit 1\n");
 
+  // A soft font under the landscape name that is no landscape font is the user's: it is
+  // left as it is, and the font is installed without a landscape PFM.
   RunResult landscape = run({"TR100RPN.USP", "/l+", "/s-"});
   EXPECT_EQ(landscape.status, 0);
-  EXPECT_TRUE(contains(landscape.out, "...Making landscape font:  C:\\FONTS\\TR100RPN.USL\n"
-                                      "***\a Can't open landscape font: C:\\FONTS\\TR100RPN.USL\n"
-                                      "Not installing it.\n"))
+  EXPECT_TRUE(contains(landscape.out,
+                       "***\a C:\\FONTS\\TR100RPN.USL is in the way of the landscape copy: it is no "
+                       "landscape font.\n"
+                       "    It is left as it is, and TR100RPN.USP gets no landscape PFM.\n"))
       << landscape.out;
+  EXPECT_FALSE(contains(landscape.out, "Making landscape font")) << landscape.out;
   EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
                               "[HPPCL,LPT1]") +
-                       "TR100RPN.USP  not installed\n"
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP\n"
                        "\n           Total number of fonts Installed (1)\n");
-  EXPECT_EQ(win_ini(), original_);
-  EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
-  EXPECT_FALSE(present("FONTS/TR100RPP.PFM"));
+  const std::string registered =
+      hp_registered("", 1, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n");
+  EXPECT_EQ(win_ini(), registered);
+  EXPECT_EQ(read_file(scratch_ / "c/WINDOWS/WIN.BAK"), original_);
+  EXPECT_TRUE(present("FONTS/TR100RPP.PFM"));
   EXPECT_FALSE(present("FONTS/TR100RPL.PFM"));
 
+  // The PostScript run starts from the Windows directory and fonts as they were.
+  write_file(scratch_ / "c/WINDOWS/WIN.INI", original_);
+  std::remove((scratch_ / "c/WINDOWS/WIN.BAK").c_str());
+  std::remove((scratch_ / "c/FONTS/TR100RPP.PFM").c_str());
   RunResult postscript = run({"TR100RPN.USP", "/pp", "/s-"});
   EXPECT_EQ(postscript.status, 0);
   EXPECT_TRUE(contains(postscript.out,

@@ -247,7 +247,12 @@ TEST_F(Options, FirstPass) {
       {{"/*C:\\NONE"}, 1, "", "c=1 f=C:\\NONE", {}},  // not tested here
       {{"/*"}, 1, "", "c=1 f=", {}},
       {{"/*C:\\" + k76}, 1, "***\a Can't access Fonts directory: C:\\" + k76 + "\n", "c=1", {}},
-      {{"/wC:\\WIN", "/*C:\\FONTS"}, 2, "", "c=1 f=C:\\FONTS", {"/wC:\\WIN"}},
+      // A /w of a folder with a win.ini is taken at once (a run without a profile uses
+      // it) and left for the second pass.
+      {{"/wC:\\WIN", "/*C:\\FONTS"}, 2, "", "c=1 f=C:\\FONTS w=C:\\WIN", {"/wC:\\WIN"}},
+      {{"/wC:\\WIN"}, 2, "", "w=C:\\WIN", {"/wC:\\WIN"}},
+      {{"/wC:\\EMPTY"}, 2, "", "", {"/wC:\\EMPTY"}},
+      {{"/wC:\\" + k76}, 2, "", "", {"/wC:\\" + k76}},
       {{"/*C:\\FONTS", "/wC:\\WIN"}, 1, "", "c=1 f=C:\\FONTS w=C:\\WIN", {}},
       {{"-*C:\\FONTS", "-WC:\\WIN"}, 1, "", "c=1 f=C:\\FONTS w=C:\\WIN", {}},
       {{"/*C:\\FONTS", "/wC:\\EMPTY"},

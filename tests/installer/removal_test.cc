@@ -143,7 +143,7 @@ TEST_F(RemovalTest, CountAndLinesAfterRemoval) {
   const std::string tail = "FontSummary=C:\\WINDOWS\\FSLPT1.PCL\n[fonts]\nx=y\n";
   struct Case {
     std::vector<std::string> selected;
-    std::string count_line;    // "" when the count line goes
+    std::string count_line;    // the count line afterwards
     std::vector<int> kept;     // lines that stay, 0-based
   };
   const Case cases[] = {
@@ -153,7 +153,7 @@ TEST_F(RemovalTest, CountAndLinesAfterRemoval) {
       // highest line that remains, so the driver still finds it.
       {{"AA.USP", "BB.USP"}, "softfonts=4\n", {2, 3}},
       {{"BB.USP", "DD.USP"}, "softfonts=3\n", {0, 2}},
-      {{"AA.USP", "BB.USP", "CC.USP", "DD.USP"}, "", {}},
+      {{"AA.USP", "BB.USP", "CC.USP", "DD.USP"}, "softfonts=0\n", {}},
       {{"dd.usp"}, "softfonts=3\n", {0, 1, 2}},  // names compare without case
       {{}, "softfonts=4\n", {0, 1, 2, 3}},
   };
@@ -299,7 +299,7 @@ TEST_F(RemovalTest, FilesOfAnotherPrinterStay) {
   std::string want = kIni;
   const std::string second =
       "[HPPCL,LPT2]\nsoftfonts=1\nSoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n";
-  want.replace(want.find(second), second.size(), "[HPPCL,LPT2]\n");
+  want.replace(want.find(second), second.size(), "[HPPCL,LPT2]\nsoftfonts=0\n");
   EXPECT_EQ(console(),
             "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n"
             "  Removing TR100RPN.USP\n");
@@ -344,8 +344,8 @@ TEST_F(RemovalTest, FilesSharedWithAFontThatStaysAreKept) {
   s = load(saved());
   s.screen_fonts = 1;
   EXPECT_EQ(installer::remove_fonts(s, select(s, {"TIMES12.USP"})), 1);
-  // The running count is lowered by the lines removed in this call.
-  EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=2\n[PageMaker]\n");
+  // No soft-font line is left: the count is 0, however high the earlier removal left it.
+  EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=0\n[PageMaker]\n");
   EXPECT_EQ(files_in("FONTS"), "TIMES10.USL\nTIMES10.USP\nTIMES12.USL\nTIMES12.USP\n");
   EXPECT_EQ(files_in("WINDOWS"), "WIN.BAK\nWIN.INI\n");
   console();
@@ -372,11 +372,11 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
   };
   const Case cases[] = {
       {0, "TR100RPN.USP",
-       "[fonts]\nTamrix TR100RPN=TR100RPS\n[HPPCL,LPT1]\n[PostScript,LPT2]\nsoftfonts=1\n"
+       "[fonts]\nTamrix TR100RPN=TR100RPS\n[HPPCL,LPT1]\nsoftfonts=0\n[PostScript,LPT2]\nsoftfonts=1\n"
        "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\n"},
       {2, "TR100RPN.PSB",
        "[fonts]\nTamrix TR100RPN=TR100RPS\n[HPPCL,LPT1]\nsoftfonts=1\n"
-       "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n[PostScript,LPT2]\n"},
+       "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n[PostScript,LPT2]\nsoftfonts=0\n"},
   };
   for (const Case& c : cases) {
     Settings s = load(ini, c.printer_type);
@@ -392,7 +392,7 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
     EXPECT_EQ(installer::remove_fonts(s, select(s, {c.printer_type == 0 ? "TR100RPN.PSB"
                                                                          : "TR100RPN.USP"})),
               1);
-    EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\n[PostScript,LPT2]\n") << c.name;
+    EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=0\n[PostScript,LPT2]\nsoftfonts=0\n") << c.name;
     EXPECT_EQ(files_in("FONTS"), "TR100RPN.PSB\nTR100RPN.USP\n") << c.name;
     EXPECT_EQ(files_in("WINDOWS"), "WIN.BAK\nWIN.INI\n") << c.name;
     put_files({"FONTS/TR100RPP.PFM", "WINDOWS/TR100RPS.fon"});
@@ -518,8 +518,10 @@ TEST_F(RemovalRun, BothFontsThenTheWinIniOfBefore) {
                        "  Removing TR100RPN.USP\n"
                        "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
   EXPECT_EQ(log(), kRemovalLog + "CO100RPN.USP\r\nTR100RPN.USP\r\n");
-  // Everything the installation added goes again but PageMaker's raised setting.
-  EXPECT_EQ(win_ini(), replaced(original, "vector above=24", "vector above=36"));
+  // Everything the installation added goes again but PageMaker's raised setting and the
+  // count, which says 0.
+  EXPECT_EQ(win_ini(), replaced(replaced(original, "vector above=24", "vector above=36"),
+                                "[HPPCL,LPT1]\r\n", "[HPPCL,LPT1]\r\nsoftfonts=0\r\n"));
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nTR100RPN.USP\n");
   EXPECT_EQ(files_in("WINDOWS"), "SYSTEM.INI\nWIN.BAK\nWIN.INI\n");
 }
@@ -558,7 +560,8 @@ TEST_F(RemovalRun, ConvertedFontLosesItsFilesTheOriginalStays) {
                        "  Removing HW120RPP.HS!\n"
                        "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");
   EXPECT_EQ(log(), kRemovalLog + "HW120RPP.HS!\r\n");
-  EXPECT_EQ(win_ini(), replaced(original, "vector above=24", "vector above=36"));
+  EXPECT_EQ(win_ini(), replaced(replaced(original, "vector above=24", "vector above=36"),
+                                "[HPPCL,LPT1]\r\n", "[HPPCL,LPT1]\r\nsoftfonts=0\r\n"));
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nHEB12.FON\nTR100RPN.USP\n");
   EXPECT_EQ(testing_support::read_file(dir_ / "c/FONTS/HEB12.FON"), font);
 }
@@ -592,8 +595,9 @@ TEST_F(RemovalRun, FontOfTwoPrintersKeepsItsScreenFontUntilRemovedFromBoth) {
   EXPECT_EQ(ps.status, 0);
   EXPECT_TRUE(testing_support::contains(ps.out, "  Removing TR100RPN.PSB\n")) << ps.out;
   std::string after_ps = without(after_hp, "Tamrix TR100RPN=TR100RPS\r\n");
-  after_ps = without(after_ps, "softfonts=1\r\n"
-                               "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n");
+  after_ps = replaced(after_ps, "softfonts=1\r\n"
+                                "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n",
+                      "softfonts=0\r\n");
   EXPECT_EQ(win_ini(), after_ps);
   EXPECT_EQ(files_in("WINDOWS"), "CO100RPS.FON\nSYSTEM.INI\nWIN.BAK\nWIN.INI\n");
   EXPECT_EQ(files_in("FONTS"), "CO100RPN.USP\nCO100RPP.PFM\nTR100RPN.PSB\nTR100RPN.USP\n");

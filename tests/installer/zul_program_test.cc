@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,33 @@ TEST_F(Zul, WinIniWithoutAPrinterEndsBeforeTheFontLists) {
     EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
     EXPECT_EQ(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI"), ini);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a profile, a Windows directory given with /w is used, not asked for (the
+// question would eat the next scripted answer), and the new profile records it.
+TEST_F(Zul, WindowsDirectoryOfTheCommandLineWithoutAProfile) {
+  std::remove((scratch_ / "c/ZUL.PRO").c_str());
+  testing_support::copy_example_windows(scratch_ / "c/WIN31");
+  testing_support::copy_host_file(testing_support::test_data("TR100RPN.USP"),
+                                  scratch_ / "c/FONTS/TR100RPN.USP");
+  RunOptions o;
+  o.cwd = scratch_ / "c";
+  o.input = "C:\\WINDOWS\n";  // what a question would take
+  o.env = {{"DOSDRIVES", "C=" + scratch_ / "c"}, {"PATH", PRODUCT_DIR}};
+  RunResult r = testing_support::run_program(product_program("zul"),
+                                             {"TR100RPN.USP", "/wC:\\WIN31", "/fC:\\FONTS", "/s-"}, o);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(testing_support::contains(r.out, "Enter the drive and directory")) << r.out;
+  EXPECT_TRUE(testing_support::contains(testing_support::read_file(scratch_ / "c/ZUL.PRO"),
+                                        "\r\nWindows Directory: C:\\WIN31\r\n"));
+  EXPECT_TRUE(testing_support::contains(testing_support::read_file(scratch_ / "c/WIN31/WIN.INI"),
+                                        "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\r\n"));
+  EXPECT_EQ(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI"),
+            testing_support::read_file(std::string(SOURCE_DIR) + "/examples/WINDOWS/WIN.INI"));
 }
 
 }  // namespace

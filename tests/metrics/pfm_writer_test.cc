@@ -289,10 +289,15 @@ void check_postscript_values(const ReadPfm& p, const SoftFontHeader& h, const Fo
   EXPECT_EQ(p.dfFirstChar, f.first);
   EXPECT_EQ(p.dfLastChar, f.last);
   const std::string sized = face + " " + std::to_string(f.point_size);
-  std::string ps_name = sized;
+  // The PostScript name: the face with dashes, weight and posture unless medium
+  // upright (the test fonts are medium or bold), then the size.
+  std::string ps_name = face;
   for (char& c : ps_name) {
     if (c == ' ') c = '-';
   }
+  if (h.stroke_weight != 0) ps_name += h.stroke_weight == 3 ? "-Bold" : "-(weight not in the test)";
+  if (h.style != 0) ps_name += "-Italic";
+  ps_name += "-" + std::to_string(f.point_size);
   EXPECT_EQ(p.device, "Postscript");
   EXPECT_EQ(p.face, sized);
   EXPECT_EQ(p.postscript_name, ps_name);

@@ -267,6 +267,7 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
   const std::string base = "5 1 \"Times Roman\" R\r\n";
   const std::string illegal = "Illegal font family type!  Try again.\n";
   const std::string quote = "A face name can't hold a double quote.  Try again.\n";
+  const std::string unprintable = "A face name can hold only printable characters.  Try again.\n";
 
   const DialogueCase cases[] = {
       {"known typeface asks nothing", {{"TR100RPN.USP", 2, ""}}, "", 1, "", "", ""},
@@ -327,6 +328,31 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
        "Windows/PageMaker font selection menu.\n" +
            face_question("OD100RPN.USP", "\"\n") + quote +
            face_question("OD100RPN.USP", "\"\"\n") + quote + face_question("OD100RPN.USP", ""),
+       "",
+       ""},
+      {"control characters, escape sequences and code page letters refused",
+       {{"OD100RPN.USP", 2, ""}},
+       "\x1b[2JGone\nTab\there\nDel\x7f\nCaf\x82\nPlain Face\ny\nr\n",
+       1,
+       questions("OD100RPN.USP",
+                 face_question("OD100RPN.USP", "\x1b[2JGone\n") + unprintable +
+                     face_question("OD100RPN.USP", "Tab\there\n") + unprintable +
+                     face_question("OD100RPN.USP", "Del\x7f\n") + unprintable +
+                     face_question("OD100RPN.USP", "Caf\xC3\xA9\n") + unprintable +
+                     face_question("OD100RPN.USP", "Plain Face\n"),
+                 "y\n", family_question("r\n")) +
+           "adding 200 1 Plain Face R to the .dat file\n",
+       "200 1 \"Plain Face\" R\r\n",
+       "Plain Face"},
+      {"input ends after a refused name",
+       {{"OD100RPN.USP", 2, ""}},
+       "Bell\x07",
+       -1,
+       "OD100RPN.USP is not in the ZUL.DAT typeface file.\n"
+       "The facename of the font is the name that shows up in the\n"
+       "Windows/PageMaker font selection menu.\n" +
+           face_question("OD100RPN.USP", "Bell\x07\n") + unprintable +
+           face_question("OD100RPN.USP", ""),
        "",
        ""},
       {"input ends at the family after an illegal one",

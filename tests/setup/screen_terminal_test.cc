@@ -21,7 +21,11 @@
 
 namespace {
 
+using testing_support::CellStyle;
+using testing_support::colours;
 using testing_support::find_tmux;
+using testing_support::parse_styles;
+using testing_support::style_at;
 using testing_support::RunResult;
 using testing_support::run_program;
 
@@ -295,75 +299,6 @@ TEST_F(ScreenTerminalTest, PopUpListMouse) {
     ASSERT_TRUE(tmux.wait_for("status 0")) << c.what << "\n" << joined(tmux.capture());
     EXPECT_EQ(tmux.capture()[0], c.choice) << c.what;
   }
-}
-
-// How the terminal shows one cell: the SGR state in force where tmux wrote it.
-struct CellStyle {
-  int fg = -1, bg = -1;  // 0-7, -1 the terminal's default
-  bool bold = false, reverse = false, underline = false;
-  bool operator==(const CellStyle& o) const {
-    return fg == o.fg && bg == o.bg && bold == o.bold && reverse == o.reverse &&
-           underline == o.underline;
-  }
-};
-
-// The styled capture as rows of cells (one UTF-8 character each).
-std::vector<std::vector<CellStyle>> parse_styles(const std::string& text) {
-  std::vector<std::vector<CellStyle>> rows(1);
-  CellStyle now;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-      size_t end = text.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
-      if (end == std::string::npos) break;
-      if (text[end] == 'm') {
-        std::istringstream params(text.substr(i + 2, end - i - 2));
-        std::string p;
-        bool any = false;
-        while (std::getline(params, p, ';')) {
-          any = true;
-          int n = p.empty() ? 0 : std::stoi(p);
-          if (n == 0) now = CellStyle{};
-          else if (n == 1) now.bold = true;
-          else if (n == 22) now.bold = false;
-          else if (n == 7) now.reverse = true;
-          else if (n == 4) now.underline = true;
-          else if (n == 24) now.underline = false;
-          else if (n == 27) now.reverse = false;
-          else if (n >= 30 && n <= 37) now.fg = n - 30;
-          else if (n == 39) now.fg = -1;
-          else if (n >= 40 && n <= 47) now.bg = n - 40;
-          else if (n == 49) now.bg = -1;
-        }
-        if (!any) now = CellStyle{};
-      }
-      i = end + 1;
-      continue;
-    }
-    if (c == '\n') {
-      rows.emplace_back();
-      ++i;
-      continue;
-    }
-    size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-    rows.back().push_back(now);
-    i += len;
-  }
-  return rows;
-}
-
-CellStyle style_at(const std::vector<std::vector<CellStyle>>& rows, int row, int column) {
-  if (row >= static_cast<int>(rows.size()) || column >= static_cast<int>(rows[row].size()))
-    return CellStyle{};
-  return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
-}
-
-CellStyle colours(int fg, int bg, bool bold) {
-  CellStyle s;
-  s.fg = fg;
-  s.bg = bg;
-  s.bold = bold;
-  return s;
 }
 
 TEST_F(ScreenTerminalTest, ColoursOfTheRoles) {

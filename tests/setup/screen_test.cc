@@ -720,6 +720,33 @@ TEST_F(ScreenTest, PopUpListMouse) {
   }
 }
 
+// Inside the list the pointer is always over an entry (it is kept to the inner rows) and
+// has the item shape; when the list closes it has the shape it had when the list opened.
+TEST_F(ScreenTest, PopUpListGivesThePointerBackItsShape) {
+  struct Case {
+    const char* what;
+    bool opened_over_item;
+    std::vector<dos::ScriptStep> steps;
+  };
+  const Case cases[] = {
+      {"opened from an item, chosen with a click", true,
+       {mouse_step(0, 5, 22), mouse_step(1, 5, 22), mouse_step(0, 5, 22)}},
+      {"opened from an item, left with Esc", true, {mouse_step(0, 6, 25), key_step(kKeyEsc)}},
+      {"opened free, chosen with a click", false,
+       {mouse_step(0, 5, 22), mouse_step(1, 5, 22), mouse_step(0, 5, 22)}},
+  };
+  for (const Case& c : cases) {
+    MenuTable t = action_table();
+    script(c.steps, true);
+    pointer_over_item(c.opened_over_item);
+    bool inside_over_item = false;
+    steps_.back().before = [&] { inside_over_item = pointer_is_over_item(); };
+    choose_from_menu(t, 0, 20);
+    EXPECT_TRUE(inside_over_item) << c.what;
+    EXPECT_EQ(pointer_is_over_item(), c.opened_over_item) << c.what;
+  }
+}
+
 TEST_F(ScreenTest, EmptyPopUpList) {
   MenuTable t = {menu_end_entry()};
   ConsoleCapture console("\r");

@@ -107,6 +107,26 @@ TEST(MenuValues, DriveRootAndNames) {
   EXPECT_FALSE(same_dos_name("C:\\FONTS\xE9", "C:\\FONTS\xC9"));  // only ASCII letters fold
 }
 
+TEST(MenuValues, PrintedLinesAsTheHelpLinesShowThem) {
+  const struct {
+    std::string printed;
+    size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", 78, {}},
+      {"\n\aWarning: Can't find Windows files in C:\\W.\n", 78,
+       {"Warning: Can't find Windows files in C:\\W."}},
+      {"***\aYou must have a printer.\nShouldn't happen: x\n", 78,
+       {"***You must have a printer.", "Shouldn't happen: x"}},
+      {"***\a Too Many Printers in win.ini.\nOnly the first 6 printers will be available", 78,
+       {"*** Too Many Printers in win.ini.", "Only the first 6 printers will be available"}},
+      {"a\r\n\r\n\a\nb\tc", 78, {"a", "bc"}},
+      {"xxxxxxxxxx\n", 4, {"xxxx", "xxxx", "xx"}},
+      {"\xfb\xc4\n", 78, {"\xfb\xc4"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(printed_lines(c.printed, c.width), c.lines) << c.printed;
+}
+
 class MenuDrive : public ScratchDrive {};
 
 TEST_F(MenuDrive, TypedDirectoriesGetTheirDrive) {
@@ -331,7 +351,11 @@ TEST_F(MenuScreen, StartScreen) {
   EXPECT_EQ(run({shot_then('c', shot), key_step('y')}), 0);
   ASSERT_EQ(shot.rows.size(), 25u);
   for (size_t r = 0; r < kStartScreen.size(); ++r) EXPECT_EQ(shot.rows[r], kStartScreen[r]) << r;
-  EXPECT_EQ(shot.help(), "||") << "no item is under the pointer yet";
+  EXPECT_EQ(shot.help(),
+            "Use the cursor keys to highlight an item on the menu OR|"
+            "type the highlighted letter of an item to select that item OR|"
+            "use TAB to advance to the next menu item or SHIFT-TAB to move back.")
+      << "no item is under the pointer yet: the help says how to reach one";
   const Palette& p = palette();
   const struct {
     int row, column;
@@ -584,6 +608,69 @@ TEST_F(MenuScreen, WindowsDirectoryChangeReadsItsPrinters) {
             (std::vector<std::string>{"CO100RPN.USP"}));
 }
 
+// A new Windows directory whose win.ini names no printer: what the steps print is shown on
+// the help lines (waiting for a key, then cleared), the screen's frame stays as it was, and
+// nothing goes to the console; with help off only the reminder shows and nothing waits.
+TEST_F(MenuScreen, PrinterMessagesOfANewWindowsDirectoryShowOnTheHelpLines) {
+  put("WIN2/WIN.INI", "[windows]\r\n[fonts]\r\n");
+  for (const bool help : {true, false}) {
+    SCOPED_TRACE(help ? "help on" : "help off");
+    load_lists();
+    Shot printed, after;
+    std::vector<dos::ScriptStep> steps;
+    if (!help) steps.push_back(key_step(kKeyF1));
+    steps.push_back(key_step('w'));
+    type(steps, "C:\\WIN2\r");
+    if (help) {
+      steps.push_back(key_step(' '));  // the warning that WIN2 has no display files
+      steps.push_back(shot_then(' ', printed));
+    }
+    steps.push_back(shot_then('c', after));
+    steps.push_back(key_step('y'));
+    EXPECT_EQ(run(steps), 0);
+    if (help) {
+      EXPECT_EQ(printed.help(),
+                "***You must have an HPPCL or PostScript printer installed in Windows.|"
+                "Shouldn't happen: Can't access win.ini in C:\\WIN2|Strike a key when ready.");
+      for (int r : {3, 5, 18, 20}) EXPECT_EQ(printed.rows[static_cast<size_t>(r)], kStartScreen[static_cast<size_t>(r)]) << r;
+      EXPECT_EQ(after.help(), "Press \x11─┘ to enter a different Windows directory.||");
+    } else {
+      EXPECT_EQ(after.help(), "F1 key turns help messages back ON||");
+    }
+    EXPECT_EQ(after.text(17, 0, 43), "║ Windows Directory:  C:\\WIN2               ");
+    EXPECT_EQ(console(), "\n") << "nothing printed over the screen";
+    winconfig::free_win_ini();
+    settings_.windows_dir = "C:\\WINDOWS";
+  }
+}
+
+// A font directory typed as a drive alone is kept as it is shown: the drive alone, also
+// for a drive that is not there (where the message names the root it looked for).
+TEST_F(MenuScreen, FontDirectoryAtADriveRootIsShownAsItIsKept) {
+  load_lists();
+  Shot missing, root;
+  std::vector<dos::ScriptStep> steps = {key_step('d')};
+  type(steps, "Q:\r");
+  steps.push_back(shot_then(' ', missing));
+  steps.push_back(key_step('g'));
+  steps.push_back(key_step('y'));
+  steps.push_back(key_step('d'));
+  type(steps, "c:\r");
+  steps.push_back(shot_then('k', root));
+  steps.push_back(key_step('y'));
+  EXPECT_EQ(run(steps), 1);
+  EXPECT_EQ(missing.help(), "Error:|Cannot find the Font directory <Q:\\>.|"
+                            "This must be corrected before fonts can be processed.");
+  EXPECT_EQ(missing.text(5, 61, 77), "Q:               ");
+  EXPECT_EQ(get("ZUL.PRO"),
+            dos_text("Action: Install\nFont Directory: Q:\nWindows Directory: C:\\WINDOWS\n"
+                     "Kern Tables: AUTO\nLandscape: OFF\nScreen Fonts: ON\nMin point size: 10\n"
+                     "Max point size: 36\nHorizontal Resolution: 96\nVertical Resolution: 72\n"
+                     "Printer: HP+\nWindows Version: 2\nPrinter Index: 0\n"));
+  EXPECT_EQ(root.text(5, 61, 77), "c:               ");
+  EXPECT_EQ(settings_.font_dir, "c:");
+}
+
 // The second HP printer was chosen; the new Windows directory has only one, so the index
 // goes back to it: its name shows, and OK hands that printer on to the run.
 TEST_F(MenuScreen, WindowsDirectoryChangeHoldsThePrinterIndexToTheNewList) {
@@ -805,13 +892,18 @@ TEST_F(MenuScreen, ClickActivatesTheItemUnderThePointer) {
 TEST_F(MenuScreen, ConfigurationModeTabSkipsTheEmptyListAndCancelSavesNothing) {
   setenv("PATH", "", 1);
   settings_.configure_only = 1;
-  Shot font_dir, screen_fonts, cancel_help, question;
+  Shot start, font_dir, screen_fonts, cancel_help, question;
   // Each shot shows the screen after the keys before it.
-  EXPECT_EQ(run({key_step(kKeyTab), key_step(kKeyTab), key_step(kKeyTab),
+  EXPECT_EQ(run({shot_then(kKeyTab, start), key_step(kKeyTab), key_step(kKeyTab),
                  shot_then(kKeyTab, font_dir), shot_then(kKeyShiftTab, screen_fonts),
                  key_step(kKeyShiftTab), key_step(kKeyShiftTab), key_step(kKeyShiftTab),
                  shot_then(kKeyEsc, cancel_help), shot_then('y', question)}),
             0);
+  EXPECT_EQ(start.help(),
+            "Use the cursor keys OR type the highlighted letter OR use TAB OR|"
+            "SHIFT-TAB to highlight the menu item to be modified.|"
+            "Press \"g\" to save the configuration.")
+      << "the help lines at the start";
   EXPECT_EQ(font_dir.help(), "Press \x11─┘ to enter a different font directory.||");
   EXPECT_EQ(screen_fonts.help(), "Press \x11─┘ to turn screen fonts OFF.||")
       << "Tab from Font Directory skips the empty font list";

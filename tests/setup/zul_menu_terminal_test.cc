@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,12 +45,15 @@ class MenuTerminal : public testing_support::TmuxTest {
     for (const char* font :
          {"4X6.SFP", "CO100RPN.USP", "HV120RPN.USP", "TR100BPN.USP", "TR100RPN.USP"})
       copy_host_file(testing_support::test_data(font), c + "/FONTS/" + font);
-    testing_support::write_file(
-        c + "/ZUL.PRO",
-        "Action: Install\r\nFont Directory: C:\\FONTS\r\nWindows Directory: C:\\WINDOWS\r\n"
-        "Kern Tables: AUTO\r\nLandscape: OFF\r\nScreen Fonts: OFF\r\nMin point size: 10\r\n"
-        "Max point size: 36\r\nHorizontal Resolution: 96\r\nVertical Resolution: 96\r\n"
-        "Printer: HP+\r\nWindows Version: 2\r\nPrinter Index: 0\r\n");
+    testing_support::write_file(c + "/ZUL.PRO", profile("C:\\FONTS"));
+  }
+  // The profile the menu starts from, with its font directory.
+  static std::string profile(const std::string& font_dir) {
+    return "Action: Install\r\nFont Directory: " + font_dir +
+           "\r\nWindows Directory: C:\\WINDOWS\r\n"
+           "Kern Tables: AUTO\r\nLandscape: OFF\r\nScreen Fonts: OFF\r\nMin point size: 10\r\n"
+           "Max point size: 36\r\nHorizontal Resolution: 96\r\nVertical Resolution: 96\r\n"
+           "Printer: HP+\r\nWindows Version: 2\r\nPrinter Index: 0\r\n";
   }
   void keys(const std::vector<std::string>& k) {
     std::vector<std::string> args = {"send-keys", "-t", "menu"};
@@ -73,6 +77,38 @@ class MenuTerminal : public testing_support::TmuxTest {
   }
 
   std::string c(const std::string& relative) { return scratch_ / ("c/" + relative); }
+
+  // Whether the pane's program has the terminal report the mouse: "any all" (1 or 0 each),
+  // any mouse reporting at all and the reporting of every movement.
+  std::string mouse_reporting() {
+    std::string out = tmux({"display", "-p", "-t", "menu", "#{mouse_any_flag} #{mouse_all_flag}"}).out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+  }
+  // Ends the session of one case so the next can start under the same name. Another
+  // session keeps the server: one whose last session ends exits, and a server started at
+  // once after it may find the socket still taken.
+  void end_session() {
+    tmux({"new-session", "-d", "-s", "keep", "sleep 600"});  // fails harmlessly when there
+    tmux({"kill-session", "-t", "menu"});
+  }
+  // F9 in the font list: the font view has the terminal (`while_shown` looks then), Esc
+  // ends it and the menu is drawn again.
+  void view_font(const std::function<void()>& while_shown = nullptr) {
+    keys({"F9"});
+    ASSERT_TRUE(wait_for("Strike a key for the next page")) << joined(capture());
+    if (while_shown) while_shown();
+    keys({"Escape"});
+    ASSERT_TRUE(wait_for("─────Fonts─────")) << joined(capture());
+  }
+  // Leaves the menu from its main loop (Esc, then y) and waits for the exit status.
+  void quit() {
+    keys({"Escape"});
+    ASSERT_TRUE(wait_for("Are you sure you want to QUIT without installing any fonts?"))
+        << joined(capture());
+    keys({"y"});
+    ASSERT_TRUE(wait_for("status 0")) << joined(capture());
+  }
 
   // The pane's cursor: "column row visible" (visible 1, hidden 0).
   std::string cursor() {
@@ -272,7 +308,7 @@ TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
     EXPECT_FALSE(file_present(c("FONTS/CO100RPP.PFM")));
     EXPECT_EQ(read_file(c("WINDOWS/WIN.INI")), win_ini);
     EXPECT_EQ(read_file(c("ZUL.PRO")), profile);
-    tmux({"kill-session", "-t", "menu"});
+    end_session();
   }
 }
 
@@ -285,6 +321,146 @@ TEST_F(MenuTerminal, TooSmallTerminalIsGivenBackAsItWas) {
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
   EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
   EXPECT_EQ(modes.find("-echo "), std::string::npos) << modes;
+}
+
+// The help lines say how to reach an item from the start, before any key, in the words of
+// the pointer in use.
+TEST_F(MenuTerminal, HelpLinesFromTheStart) {
+  struct Case {
+    const char* options;
+    std::vector<std::string> help;  // rows 22-24
+  };
+  const Case cases[] = {
+      {"/n",
+       {" Use the cursor keys to highlight an item on the menu OR",
+        " type the highlighted letter of an item to select that item OR",
+        " use TAB to advance to the next menu item or SHIFT-TAB to move back."}},
+      {"",
+       {" Use the mouse or cursor keys to highlight an item on the menu OR",
+        " type the highlighted letter of an item to select that item OR",
+        " use TAB to advance to the next menu item or SHIFT-TAB to move back."}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.options);
+    start_zul(k.options);
+    ASSERT_TRUE(wait_for("√ TR100RPN.USP")) << joined(capture());
+    std::vector<std::string> shown = capture();
+    ASSERT_EQ(shown.size(), 25u) << joined(shown);
+    EXPECT_EQ(shown[21], "") << joined(shown);
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + 22, shown.end()), k.help) << joined(shown);
+    quit();
+    end_session();
+  }
+}
+
+// The terminal reports the mouse only while the menu uses one: with /n never (text on the
+// terminal can be selected with the mouse), with the mouse every movement; after the font
+// view (F9) has had the terminal it is as before, and after the menu it is off.
+TEST_F(MenuTerminal, MouseReportingOnlyWhileTheMouseIsUsed) {
+  struct Case {
+    const char* options;
+    const char* reporting;  // any, every movement
+  };
+  const Case cases[] = {{"/n", "0 0"}, {"", "1 1"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.options);
+    start_zul(k.options);
+    ASSERT_TRUE(wait_for("√ TR100RPN.USP")) << joined(capture());
+    EXPECT_EQ(mouse_reporting(), k.reporting) << "in the menu";
+    keys({"f"});
+    ASSERT_TRUE(wait_for("Fonts tagged with")) << joined(capture());
+    view_font([&] { EXPECT_EQ(mouse_reporting(), "0 0") << "while the font view has the terminal"; });
+    EXPECT_EQ(mouse_reporting(), k.reporting) << "back in the menu";
+    keys({"Escape"});  // out of the font list
+    quit();
+    EXPECT_EQ(mouse_reporting(), "0 0") << "after the menu";
+    end_session();
+  }
+}
+
+// The pointer's shape over an item (drawn underlined) and free (the cell's colours turned
+// round): after a pop-up list and after the font view the item is still current, so the
+// pointer keeps the item shape.
+TEST_F(MenuTerminal, PointerKeepsItsItemShapeAfterAPopUpAndTheFontView) {
+  start_zul();
+  ASSERT_TRUE(wait_for("√ TR100RPN.USP")) << joined(capture());
+  auto item_shape = [](const testing_support::CellStyle& s) { return s.underline && s.bold; };
+  // The pointer starts free on row 4, column 1, left of Action's label: a blank in 07h
+  // with its colours turned round.
+  EXPECT_EQ(testing_support::style_at(capture_styles(), 4, 1), testing_support::colours(0, 7, false));
+
+  keys({"a"});
+  ASSERT_TRUE(wait_for("Reinstall")) << joined(capture());
+  keys({"Enter"});
+  ASSERT_TRUE(wait_for("to select a new action.")) << joined(capture());
+  EXPECT_TRUE(item_shape(testing_support::style_at(capture_styles(), 4, 2)))
+      << "on Action after its pop-up";
+
+  keys({"f"});
+  ASSERT_TRUE(wait_for("Fonts tagged with")) << joined(capture());
+  EXPECT_TRUE(item_shape(testing_support::style_at(capture_styles(), 7, 62))) << "in the font list";
+  view_font();
+  EXPECT_TRUE(item_shape(testing_support::style_at(capture_styles(), 7, 62)))
+      << "in the font list after the font view";
+  keys({"Escape"});
+  quit();
+}
+
+// A Windows directory whose win.ini names no printer: the lines that say so are shown on
+// the help lines, waiting for a key, and the frame stays whole; after the key the help is
+// the item's again, and the lines do not come out again when the menu ends.
+TEST_F(MenuTerminal, PrinterMessagesOfANewWindowsDirectoryLeaveTheFrameWhole) {
+  make_dirs(c("WIN2"));
+  testing_support::write_file(c("WIN2/WIN.INI"), "[windows]\r\n[fonts]\r\n");
+  start_zul("/n");
+  ASSERT_TRUE(wait_for("√ TR100RPN.USP")) << joined(capture());
+  keys({"w"});
+  ASSERT_TRUE(wait_for("Enter the name of the Windows directory")) << joined(capture());
+  keys({"-l", "C:\\WIN2"});
+  keys({"Enter"});
+  ASSERT_TRUE(wait_for("Can't find Windows .OVL file.")) << joined(capture());
+  keys({"x"});
+  ASSERT_TRUE(wait_for("Shouldn't happen")) << joined(capture());
+
+  std::vector<std::string> form = kForm;
+  form[17] = "║ Windows Directory:  C:\\WIN2               │  ├─────────────┤               │ ║";
+  form[19] = "║ Printer:  HP LaserJet+                    │  └─────────────┴───────────────┘ ║";
+  std::vector<std::string> expected = form;
+  expected.push_back("");
+  expected.push_back(" ***You must have an HPPCL or PostScript printer installed in Windows.");
+  expected.push_back(" Shouldn't happen: Can't access win.ini in C:\\WIN2");
+  expected.push_back(" Strike a key when ready.");
+  EXPECT_EQ(joined(capture()), joined(expected));
+
+  keys({"x"});
+  ASSERT_TRUE(wait_for("to enter a different Windows directory.")) << joined(capture());
+  expected.resize(form.size());
+  expected.push_back("");
+  expected.push_back(" Press ◄─┘ to enter a different Windows directory.");
+  EXPECT_EQ(joined(capture()), joined(expected));
+  quit();
+  EXPECT_EQ(joined(capture()).find("printer installed"), std::string::npos) << joined(capture());
+}
+
+// A font directory typed as a drive alone is kept as the drive alone, and shown so: the
+// field and the profile that Config writes agree.
+TEST_F(MenuTerminal, FontDirectoryAtADriveRootIsShownAsItIsKept) {
+  start_zul("/n");
+  ASSERT_TRUE(wait_for("√ TR100RPN.USP")) << joined(capture());
+  keys({"d"});
+  ASSERT_TRUE(wait_for("Enter the name of the Soft Font directory")) << joined(capture());
+  keys({"-l", "C:"});
+  keys({"Enter"});
+  ASSERT_TRUE(wait_for("to enter a different font directory.")) << joined(capture());
+  std::vector<std::string> shown = capture();
+  ASSERT_GE(shown.size(), 6u) << joined(shown);
+  EXPECT_EQ(shown[5], "╟───────────────────────────────────────────┤                C:                ║");
+  keys({"g"});
+  ASSERT_TRUE(wait_for("Are you sure you want to save the current settings to ZUL.PRO?"))
+      << joined(capture());
+  keys({"y"});
+  quit();
+  EXPECT_EQ(read_file(c("ZUL.PRO")), profile("C:"));
 }
 
 }  // namespace

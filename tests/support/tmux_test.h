@@ -1,5 +1,6 @@
 // Tests on a real terminal: a tmux server of its own (its socket in a scratch folder, ended
-// with the test), commands to it, and the text of one pane; a fixture that holds one.
+// with the test), commands to it, the text of one pane and how its cells are shown; a
+// fixture that holds one.
 #pragma once
 
 #include <unistd.h>
@@ -22,6 +23,75 @@ inline std::string find_tmux() {
   for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"})
     if (access(p, X_OK) == 0) return p;
   return "";
+}
+
+// How the terminal shows one cell: the SGR state in force where tmux wrote it.
+struct CellStyle {
+  int fg = -1, bg = -1;  // 0-7, -1 the terminal's default
+  bool bold = false, reverse = false, underline = false;
+  bool operator==(const CellStyle& o) const {
+    return fg == o.fg && bg == o.bg && bold == o.bold && reverse == o.reverse &&
+           underline == o.underline;
+  }
+};
+
+// The styled capture (capture_raw(true)) as rows of cells (one UTF-8 character each).
+inline std::vector<std::vector<CellStyle>> parse_styles(const std::string& text) {
+  std::vector<std::vector<CellStyle>> rows(1);
+  CellStyle now;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+      size_t end = text.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') {
+        std::istringstream params(text.substr(i + 2, end - i - 2));
+        std::string p;
+        bool any = false;
+        while (std::getline(params, p, ';')) {
+          any = true;
+          int n = p.empty() ? 0 : std::stoi(p);
+          if (n == 0) now = CellStyle{};
+          else if (n == 1) now.bold = true;
+          else if (n == 22) now.bold = false;
+          else if (n == 7) now.reverse = true;
+          else if (n == 4) now.underline = true;
+          else if (n == 24) now.underline = false;
+          else if (n == 27) now.reverse = false;
+          else if (n >= 30 && n <= 37) now.fg = n - 30;
+          else if (n == 39) now.fg = -1;
+          else if (n >= 40 && n <= 47) now.bg = n - 40;
+          else if (n == 49) now.bg = -1;
+        }
+        if (!any) now = CellStyle{};
+      }
+      i = end + 1;
+      continue;
+    }
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+    rows.back().push_back(now);
+    i += len;
+  }
+  return rows;
+}
+
+inline CellStyle style_at(const std::vector<std::vector<CellStyle>>& rows, int row, int column) {
+  if (row >= static_cast<int>(rows.size()) || column >= static_cast<int>(rows[row].size()))
+    return CellStyle{};
+  return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+inline CellStyle colours(int fg, int bg, bool bold) {
+  CellStyle s;
+  s.fg = fg;
+  s.bg = bg;
+  s.bold = bold;
+  return s;
 }
 
 // A tmux server of its own (its socket in a scratch folder, ended with the object) and the
@@ -116,6 +186,10 @@ class TmuxTest : public ::testing::Test {
 
   RunResult tmux(const std::vector<std::string>& args) { return server_->run(args); }
   std::vector<std::string> capture() { return server_->capture(); }
+  // How the pane's cells are shown, row by row.
+  std::vector<std::vector<CellStyle>> capture_styles() {
+    return parse_styles(server_->capture_raw(true));
+  }
   bool wait_for(const std::string& text) { return server_->wait_for(text); }
   std::string modes_after() { return server_->modes_after(); }
 

@@ -400,7 +400,8 @@ TEST_F(PrinterSectionsTest, RemovalLowersTheCountButNeverHidesAFont) {
       {"the first two go: SoftFont4 stays counted", {"A.USP", "B.USP"}, false,
        "[HPPCL,LPT1]\nsoftfonts=4\nSoftFont3=C:\\F\\C.PFM,C:\\F\\C.USP\nSoftFont4=C:\\F\\C.PFM,C:\\F\\C.USL\n"
        "[fonts]\n"},
-      {"all go: the count line goes", {"A.USP", "B.USP", "C.USP", "C.USL"}, false, "[HPPCL,LPT1]\n[fonts]\n"},
+      {"all go: the count is 0", {"A.USP", "B.USP", "C.USP", "C.USL"}, false,
+       "[HPPCL,LPT1]\nsoftfonts=0\n[fonts]\n"},
       {"unknown names change nothing", {"X.USP"}, false, before},
   };
   for (const Case& c : cases) {
@@ -409,6 +410,14 @@ TEST_F(PrinterSectionsTest, RemovalLowersTheCountButNeverHidesAFont) {
     winconfig::remove_landscape_entries(c.names, c.landscape);
     EXPECT_EQ(saved(), c.after) << c.name;
   }
+  // After an earlier removal of the first fonts the count stayed on the last line; when
+  // that goes too, no line is left and the count is 0, not the 2 that subtraction gives.
+  ASSERT_EQ(load("[HPPCL,LPT1]\nsoftfonts=4\nSoftFont3=C:\\F\\C.PFM,C:\\F\\C.USP\n"
+                 "SoftFont4=C:\\F\\C.PFM,C:\\F\\C.USL\n[fonts]\n"),
+            1);
+  choose();
+  winconfig::remove_landscape_entries({"C.USP", "C.USL"}, false);
+  EXPECT_EQ(saved(), "[HPPCL,LPT1]\nsoftfonts=0\n[fonts]\n");
 }
 
 

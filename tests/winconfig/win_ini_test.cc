@@ -273,10 +273,8 @@ TEST_F(WinIniTest, FailedWriteLeavesWinIniAndBackup) {
     EXPECT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 0) << c.name;
     dos::inject_create_failure(0);
     dos::inject_write_failure(-1);
-    EXPECT_EQ(console(),
-              std::string("\nMaking a backup copy of C:\\WINDOWS\\WIN.INI ==> C:\\WINDOWS\\WIN.bak\n") +
-                  c.message)
-        << c.name;
+    // No backup was made: the message that one is made does not appear.
+    EXPECT_EQ(console(), c.message) << c.name;
     EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nprevious\r\n") << c.name;
     EXPECT_EQ(get("WINDOWS/WIN.bak"), "older backup\r\n") << c.name;
     EXPECT_FALSE(present("WINDOWS/WIN.$$$")) << c.name;
@@ -307,8 +305,7 @@ TEST_F(WinIniTest, ReadOnlyWinIniIsLeftAloneAndOthersKeepTheirPermissions) {
   ASSERT_EQ(chmod(at("WINDOWS/WIN.INI").c_str(), 0444), 0);
   console();
   EXPECT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 0);
-  EXPECT_EQ(console(), "\nMaking a backup copy of C:\\WINDOWS\\WIN.INI ==> C:\\WINDOWS\\WIN.bak\n"
-                       "***\a Can't open C:\\WINDOWS\\WIN.INI to update it.\n");
+  EXPECT_EQ(console(), "***\a Can't open C:\\WINDOWS\\WIN.INI to update it.\n");
   EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nprevious\r\n");
   EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
   EXPECT_FALSE(present("WINDOWS/WIN.$$$"));
@@ -321,6 +318,18 @@ TEST_F(WinIniTest, ReadOnlyWinIniIsLeftAloneAndOthersKeepTheirPermissions) {
     ASSERT_EQ(stat(at(f).c_str(), &st), 0) << f;
     EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
   }
+}
+
+// A win.ini written where there was none has no backup, and no message says so.
+TEST_F(WinIniTest, NewWinIniIsWrittenWithoutABackup) {
+  put("DOC.INI", "[fonts]\r\nnew\r\n");
+  auto doc = read_doc("C:\\DOC.INI");
+  testing_support::make_dirs(at("WINDOWS"));
+  console();
+  ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 1);
+  EXPECT_EQ(console(), "");
+  EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nnew\r\n");
+  EXPECT_FALSE(present("WINDOWS/WIN.bak"));
 }
 
 TEST_F(WinIniTest, AskWindowsDir) {
