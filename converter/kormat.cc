@@ -197,81 +197,49 @@ void derive_names(ConverterOptions& options) {
   options.metrics_path = replace_extension(options.output_path, ".afm");
 }
 
-int run_kormat(const std::vector<std::string>& args) {
-  switch (common::help_form(args)) {
-    case common::HelpForm::usage:
-      print_usage();
-      return 0;
-    case common::HelpForm::version:
-      dos::con_printf("Kormat: HP Softfont to PostScript.  Version %s\n", kVersion);
-      dos::con_printf("%s", kCopyright);
-      return 0;
-    case common::HelpForm::none:
-      break;
-  }
-  if (args.empty()) {
-    dos::con_printf("Kormat: HP Softfont to PostScript.  Version %s\n", kVersion);
-    dos::con_printf("%s", kCopyright);
-    dos::con_printf("\n");
-  }
-  Conversion run;
-  for (int code = 0; code < 256; ++code)
-    run.code_marks[code] = is_placeholder(code) ? kMarkPlaceholder : 0;
-  ConverterOptions& opt = run.options;
+namespace {
 
+// The banner: program, version and copyright (`format` spelt as the caller shows it).
+void print_banner(const char* format) {
+  dos::con_printf("Kormat: HP Softfont to %s.  Version %s\n", format, kVersion);
+  dos::con_printf("%s", kCopyright);
+  dos::con_printf("\n");
+}
+
+// Reads the command line into the options and derives the output names. False after the
+// usage or the message when no input is named or a name is too long.
+bool read_command_line(const std::vector<std::string>& args, ConverterOptions& opt) {
   std::string offending;
   switch (parse_arguments(args, opt, offending)) {
     case ArgsResult::no_input:
       print_usage();
-      return 1;
+      return false;
     case ArgsResult::too_long:
       dos::con_printf("\nFile name too long: %s.\n", offending.c_str());
-      return 1;
+      return false;
     case ArgsResult::ok:
       break;
   }
   derive_names(opt);
+  return true;
+}
 
-  if (!opt.quiet) {
-    dos::con_printf("Kormat: HP Softfont to Postscript.  Version %s\n", kVersion);
-    dos::con_printf("%s", kCopyright);
-    dos::con_printf("\n");
-    dos::con_printf("Creating file: '%s'.\n", opt.output_path.c_str());
-  }
-  if (opt.sample_point_size < 0) opt.sample_point_size = ask_point_size();
-
-  Stream input(dos::open_file(opt.input_path, "rb"));
-  if (!input.get()) {
-    dos::con_printf("\nUnable to read input file.\n");
-    return 1;
-  }
-  run.in = input.get();
-  // Writing over the soft font itself would destroy it before it is read.
+// False, after the message, when an output would be the input itself: writing over the
+// soft font would destroy it before it is read.
+bool outputs_apart_from_input(const ConverterOptions& opt) {
   for (const std::string* out : {&opt.output_path, &opt.metrics_path}) {
     if ((out == &opt.output_path || opt.write_metrics) && dos::same_file(*out, opt.input_path)) {
       dos::con_printf("\nOutput file would replace the input file: %s.\n", out->c_str());
-      return 1;
+      return false;
     }
   }
+  return true;
+}
 
-  // A folder or a read-only file in the way of an output is reported before any work.
-  std::unique_ptr<common::WorkingFile> ps, afm;
-  if (!create_output(ps, opt.output_path, kProgramWorkingExtensions, "\nUnable to open output file: %s.\n"))
-    return 1;
-  run.ps = ps->get();
-  if (opt.write_metrics) {
-    if (!create_output(afm, opt.metrics_path, kMetricsWorkingExtensions,
-                       "\nUnable to open Font Metric file: %s.\n"))
-      return 1;
-    run.afm = afm->get();
-  }
-
-  if (read_soft_font_header(run.in, run.header, SoftFontRules::converter) == 0) {
-    dos::con_printf("\nBad Soft font format.\n");
-    return 1;
-  }
-
-  std::string name = common::postscript_name(opt.ps_font_name);
+// The font name as given made a PostScript name, with a warning when that changed it,
+// and the default name when none is left.
+void settle_font_name(ConverterOptions& opt) {
+  const std::string name = common::postscript_name(opt.ps_font_name);
   if (opt.ps_font_name.size() > kMaxFontName && name == opt.ps_font_name.substr(0, kMaxFontName)) {
     dos::con_printf("Warning: font name cut to %zu characters.\n", kMaxFontName);
   } else if (!name.empty() && name != opt.ps_font_name) {
@@ -284,49 +252,115 @@ int run_kormat(const std::vector<std::string>& args) {
     dos::con_printf("WARNING: No font name specifed, using '%s'.\n", kDefaultFontName);
     opt.ps_font_name = kDefaultFontName;
   }
+}
 
-  if (opt.write_metrics) write_afm_head(run);
+// False after "Character %d is cut short." when `damaged` names a character.
+bool whole(int damaged) {
+  if (damaged < 0) return true;
+  dos::con_printf("Character %d is cut short.\n", damaged);
+  dos::con_printf("\nBad Soft font format.\n");
+  return false;
+}
+
+// Writes the font program and, when asked, the metrics, in file order. False after the
+// message when a character turns out cut short.
+bool convert(Conversion& run) {
+  const bool metrics = run.options.write_metrics;
+  if (metrics) write_afm_head(run);
   write_ps_head(run);
-  int damaged = scan_font(run);
-  if (damaged >= 0) {
-    dos::con_printf("Character %d is cut short.\n", damaged);
-    dos::con_printf("\nBad Soft font format.\n");
-    return 1;
-  }
+  if (!whole(scan_font(run))) return false;
   run.extent.glyph_count += 2;
   compute_scales(run);
   write_ps_bbox(run);
-  if (opt.write_metrics) write_afm_measures(run);
+  if (metrics) write_afm_measures(run);
   write_build_char(run);
-  if (opt.write_metrics) write_afm_char_metrics_start(run);
-  damaged = convert_glyphs(run);
+  if (metrics) write_afm_char_metrics_start(run);
+  const int damaged = convert_glyphs(run);
   dos::con_printf("    \r");
-  if (damaged >= 0) {
-    dos::con_printf("Character %d is cut short.\n", damaged);
+  if (!whole(damaged)) return false;
+  if (metrics) write_afm_char_metrics_end(run);
+  write_ps_tail(run);
+  if (metrics) write_afm_tail(run);
+  return true;
+}
+
+// Both outputs complete on the disk first, then each put in place. False after the
+// message naming the output that failed.
+bool put_outputs_in_place(common::WorkingFile& ps, common::WorkingFile* afm,
+                          const ConverterOptions& opt) {
+  const char* kProgramFailure = "\nUnable to write output file: %s.\n";
+  const char* kMetricsFailure = "\nUnable to write Font Metric file: %s.\n";
+  if (!ps.finish()) {
+    dos::con_printf(kProgramFailure, opt.output_path.c_str());
+    return false;
+  }
+  if (afm && !afm->finish()) {
+    dos::con_printf(kMetricsFailure, opt.metrics_path.c_str());
+    return false;
+  }
+  if (!ps.commit()) {
+    dos::con_printf(kProgramFailure, opt.output_path.c_str());
+    return false;
+  }
+  if (afm && !afm->commit()) {
+    dos::con_printf(kMetricsFailure, opt.metrics_path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_kormat(const std::vector<std::string>& args) {
+  switch (common::help_form(args)) {
+    case common::HelpForm::usage:
+      print_usage();
+      return 0;
+    case common::HelpForm::version:
+      dos::con_printf("Kormat: HP Softfont to PostScript.  Version %s\n", kVersion);
+      dos::con_printf("%s", kCopyright);
+      return 0;
+    case common::HelpForm::none:
+      break;
+  }
+  if (args.empty()) print_banner("PostScript");
+  Conversion run;
+  for (int code = 0; code < 256; ++code)
+    run.code_marks[code] = is_placeholder(code) ? kMarkPlaceholder : 0;
+  ConverterOptions& opt = run.options;
+  if (!read_command_line(args, opt)) return 1;
+  if (!opt.quiet) {
+    print_banner("Postscript");
+    dos::con_printf("Creating file: '%s'.\n", opt.output_path.c_str());
+  }
+  if (opt.sample_point_size < 0) opt.sample_point_size = ask_point_size();
+
+  Stream input(dos::open_file(opt.input_path, "rb"));
+  if (!input.get()) {
+    dos::con_printf("\nUnable to read input file.\n");
+    return 1;
+  }
+  run.in = input.get();
+  if (!outputs_apart_from_input(opt)) return 1;
+  // A folder or a read-only file in the way of an output is reported before any work.
+  std::unique_ptr<common::WorkingFile> ps, afm;
+  if (!create_output(ps, opt.output_path, kProgramWorkingExtensions,
+                     "\nUnable to open output file: %s.\n"))
+    return 1;
+  run.ps = ps->get();
+  if (opt.write_metrics) {
+    if (!create_output(afm, opt.metrics_path, kMetricsWorkingExtensions,
+                       "\nUnable to open Font Metric file: %s.\n"))
+      return 1;
+    run.afm = afm->get();
+  }
+  if (read_soft_font_header(run.in, run.header, SoftFontRules::converter) == 0) {
     dos::con_printf("\nBad Soft font format.\n");
     return 1;
   }
-  if (opt.write_metrics) write_afm_char_metrics_end(run);
-  write_ps_tail(run);
-  if (opt.write_metrics) write_afm_tail(run);
-
-  if (!ps->finish()) {
-    dos::con_printf("\nUnable to write output file: %s.\n", opt.output_path.c_str());
-    return 1;
-  }
-  if (opt.write_metrics && !afm->finish()) {
-    dos::con_printf("\nUnable to write Font Metric file: %s.\n", opt.metrics_path.c_str());
-    return 1;
-  }
-  if (!ps->commit()) {
-    dos::con_printf("\nUnable to write output file: %s.\n", opt.output_path.c_str());
-    return 1;
-  }
-  if (opt.write_metrics && !afm->commit()) {
-    dos::con_printf("\nUnable to write Font Metric file: %s.\n", opt.metrics_path.c_str());
-    return 1;
-  }
-  return 0;
+  settle_font_name(opt);
+  if (!convert(run)) return 1;
+  return put_outputs_in_place(*ps, afm.get(), opt) ? 0 : 1;
 }
 
 }  // namespace kormat

@@ -139,14 +139,14 @@ std::string trim(const std::string& s) {
 
 void load(DriveMap& m) {
   m.root.fill("");
-  const char* env = getenv("DOSDRIVES");
-  std::string spec = env ? trim(env) : "";
+  const char* value = getenv("DOSDRIVES");
+  const std::string mapping = value ? trim(value) : "";
   bool any = false;
   size_t i = 0;
-  while (i < spec.size()) {
-    size_t j = spec.find(';', i);
-    if (j == std::string::npos) j = spec.size();
-    std::string entry = trim(spec.substr(i, j - i));
+  while (i < mapping.size()) {
+    size_t j = mapping.find(';', i);
+    if (j == std::string::npos) j = mapping.size();
+    std::string entry = trim(mapping.substr(i, j - i));
     i = j + 1;
     // "L=/folder"; entries of any other shape are ignored.
     if (entry.size() < 3 || entry[1] != '=' || !std::isalpha(static_cast<unsigned char>(entry[0])))

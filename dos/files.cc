@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 
 #include "dos/drives.h"
@@ -18,6 +19,16 @@ namespace {
 
 int create_countdown = 0;  // the create that fails, counted from now; 0: none
 long write_limit = -1;     // bytes a new stream may write, -1: no limit
+char full_drive = 0;       // upper-case letter of the drive that is full; 0: none
+
+// The bytes a stream opened now for writing on `path` may write: none on the full drive.
+long write_limit_for(const std::string& path) {
+  if (full_drive == 0) return write_limit;
+  const bool lettered = path.size() >= 2 && path[1] == ':';
+  const char drive = lettered ? static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))
+                              : current_drive();
+  return drive == full_drive ? 0 : write_limit;
+}
 
 bool has_extension(const std::string& path, const char* ext) {
   size_t n = std::char_traits<char>::length(ext);
@@ -173,7 +184,8 @@ FILE* open_file(const std::string& path, const char* mode) {
     errno = ENOSPC;
     return nullptr;
   }
-  return host::open_stream(m.kind == 'r' ? to_host(path) : to_host_for_create(path), m, write_limit);
+  if (m.kind == 'r') return host::open_stream(to_host(path), m, write_limit);
+  return host::open_stream(to_host_for_create(path), m, write_limit_for(path));
 }
 
 FILE* create_new_file(const std::string& path, const char* mode) {
@@ -192,7 +204,7 @@ FILE* create_new_file(const std::string& path, const char* mode) {
     errno = ENOENT;  // no such drive or folder
     return nullptr;
   }
-  return host::open_stream(host, m, write_limit);
+  return host::open_stream(host, m, write_limit_for(path));
 }
 
 bool may_write_file(const std::string& path) {
@@ -408,5 +420,9 @@ uint32_t disk_free(int drive) {
 void inject_create_failure(int nth) { create_countdown = nth > 0 ? nth : 0; }
 
 void inject_write_failure(long bytes) { write_limit = bytes >= 0 ? bytes : -1; }
+
+void inject_full_drive(char letter) {
+  full_drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
 
 }  // namespace dos

@@ -120,5 +120,8 @@ void inject_create_failure(int nth);
 // Streams opened from now on fail a write once `bytes` bytes went through one stream;
 // -1 turns it off.
 void inject_write_failure(long bytes);
+// Files opened for writing from now on on drive `letter` (either case) fail their first
+// write, as on a full disk; creating them still succeeds. 0 turns it off.
+void inject_full_drive(char letter);
 
 }  // namespace dos

@@ -13,7 +13,10 @@
 #include "installer/fatal_stop.h"
 #include "installer/working_files.h"
 #include "metrics/typeface_file.h"
+#include "screenfont/translation_font.h"
 #include "softfont/font_check.h"
+#include "softfont/header_glance.h"
+#include "softfont/soft_font.h"
 
 namespace installer {
 
@@ -27,8 +30,6 @@ TypefaceLookup& typeface_lookup() {
 }
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool name_before(const FontEntry& a, const FontEntry& b) {
   return std::lexicographical_compare(
@@ -36,58 +37,6 @@ bool name_before(const FontEntry& a, const FontEntry& b) {
       [](char x, char y) {
         return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
       });
-}
-
-// Index of the first '.', or the length when there is none.
-size_t dot_index(const std::string& name) {
-  size_t dot = name.find('.');
-  return dot == std::string::npos ? name.size() : dot;
-}
-
-// Reads past the first 's', then a decimal number and a 'W': the soft-font header
-// escape. True with the file just after the 'W'.
-bool find_header(FILE* file) {
-  if (fseek(file, 0, SEEK_SET) != 0) return false;
-  int c;
-  while ((c = getc(file)) != EOF && c != 's') {
-  }
-  if (c == EOF) return false;
-  c = getc(file);
-  while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
-    c = getc(file);
-  if (c == '+' || c == '-') c = getc(file);
-  if (!is_digit(static_cast<char>(c))) return false;
-  while (c != EOF && is_digit(static_cast<char>(c))) c = getc(file);
-  return c == 'W';
-}
-
-// The first bytes of the font descriptor, up to the height extension at offset 41.
-constexpr size_t kDescriptorPart = 42;
-
-bool read_descriptor_part(FILE* file, uint8_t (&d)[kDescriptorPart]) {
-  bool ok = find_header(file) && fread(d, 1, kDescriptorPart, file) == kDescriptorPart;
-  fseek(file, 0, SEEK_SET);
-  return ok;
-}
-
-void size_and_style_of(const uint8_t (&d)[kDescriptorPart], int16_t& point_size,
-                       int16_t& style_letter) {
-  int height = static_cast<int16_t>((d[18] << 8) | d[19]);
-  int style = d[23];
-  int weight = static_cast<int8_t>(d[24]);
-  int height_extension = d[41];
-  point_size =
-      static_cast<int16_t>(height * 3.0 / 50 + height_extension * 3.0 / 12800 + 0.5);
-  if (style != 0 && weight > 2)
-    style_letter = 'X';
-  else if (style != 0)
-    style_letter = 'I';
-  else if (weight > 2)
-    style_letter = 'B';
-  else if (weight < -1)
-    style_letter = 'L';
-  else
-    style_letter = 'R';
 }
 
 // A name DOS can hold: 1-8 characters, optionally a dot and 1-3 more, none of them a
@@ -106,28 +55,6 @@ bool is_dos_file_name(const std::string& name) {
   }
   return true;
 }
-
-struct CodeRow {
-  const char* base;
-  const char* code;
-};
-
-// Font base names of the product line's own fonts and their typeface codes.
-constexpr CodeRow kCodeTable[] = {
-    {"CLAS", "CC"},  {"SANS", "SF"},  {"SANSC", "SC"},  {"ROMN", "RM"},
-    {"OLDE", "OD"},  {"SCRP", "ST"},  {"ROMNF", "RF"},  {"TWST", "TW"},
-    {"ACCNT", "AC"}, {"ITALU", "IT"}, {"TALL", "TL"},   {"CLASS", "CS"},
-    {"MATH", "MT"},  {"FRML", "FM"},  {"CALG", "CG"},   {"HEB", "HW"},
-    {"HEBS", "HS"},  {"ESCR", "ES"},  {"CYR", "CY"},    {"NOUV", "NV"},
-    {"MOD", "MN"},   {"OUTL", "OT"},  {"SHAD", "SH"},   {"ROMNS", "RS"},
-    {"COMP", "CM"},  {"CLASH", "CW"}, {"SANSH", "SW"},  {"CTUS", "CU"},
-    {"SCUS", "SN"},  {"STUS", "SU"},  {"SSUS", "SS"},   {"SIUS", "SI"},
-    {"C3US", "C3"},  {"OLDEH", "OO"}, {"SCRPH", "SO"},  {"CHESS", "CE"},
-    {"SYMB", "SY"},  {"GREEK", "GR"}, {"GRK", "GK"},    {"SIGN", "SG"},
-    {"DOTS", "DT"},  {"VERTICAL", "VT"}, {"LCD", "LD"}, {"ORB", "OR"},
-    {"OPTI", "OI"},  {"OPTL", "OI"},  {"KEYS", "KY"},   {"BORD", "BO"},
-    {"MUSIC", "MU"}, {"OHPF", "OH"},  {"CRIB", "CR"},
-};
 
 // One pass of the scan: the fonts of one kind whose names match `pattern`, sorted.
 FontList scan_pass(const std::string& font_dir, const char* pattern, bool soft_fonts) {
@@ -245,10 +172,11 @@ void fill_hp_entry(FontEntry& entry, const std::string& name, const std::string&
   int code = -1;
   entry.point_size = 0;
   entry.style_letter = 'r';
-  uint8_t d[kDescriptorPart];
-  if (!skip_header && file != nullptr && read_descriptor_part(file, d)) {
-    code = d[25];
-    size_and_style_of(d, entry.point_size, entry.style_letter);
+  softfont::HeaderGlance glance;
+  if (!skip_header && file != nullptr && softfont::glance_at_header(file, glance)) {
+    code = glance.typeface;
+    entry.point_size = glance.point_size;
+    entry.style_letter = glance.style_letter;
   }
   face_and_family(code, entry.face_name, entry.family_name);
   entry.kind = kKindSoftFont;
@@ -265,30 +193,6 @@ void fill_translation_entry(FontEntry& entry, const std::string& name,
   face_and_family(code, entry.face_name, entry.family_name);
   entry.point_size = static_cast<int16_t>(point_size_from_name(name));
   entry.kind = kKindTranslation;
-}
-
-int is_soft_font(FILE* file) {
-  bool found = find_header(file);
-  fseek(file, 0, SEEK_SET);
-  return found ? 1 : 0;
-}
-
-int is_translation_font(FILE* file) {
-  static const char kSignature[] = "Translation                   ";
-  static_assert(sizeof kSignature - 1 == 30, "signature is 30 bytes");
-  char start[30];
-  if (fseek(file, 0, SEEK_SET) != 0) return 0;
-  bool match = fread(start, 1, sizeof start, file) == sizeof start &&
-               std::memcmp(start, kSignature, sizeof start) == 0;
-  fseek(file, 0, SEEK_SET);
-  return match ? 1 : 0;
-}
-
-bool read_size_and_style(FILE* file, int16_t& point_size, int16_t& style_letter) {
-  uint8_t d[kDescriptorPart];
-  if (!read_descriptor_part(file, d)) return false;
-  size_and_style_of(d, point_size, style_letter);
-  return true;
 }
 
 void face_and_family(int code, std::string& face_name, std::string& family_name) {
@@ -311,109 +215,8 @@ void face_and_family(int code, std::string& face_name, std::string& family_name)
   }
 }
 
-bool font_base_name(const std::string& name, std::string& base) {
-  base.clear();
-  size_t i = 0;
-  size_t dot = name.find('.');
-  if (dot != std::string::npos && dot >= 6) {
-    base = name.substr(0, 4);
-    i = 4;
-    while (i < name.size() && !is_digit(name[i])) base += name[i++];
-    if (i == name.size()) return false;
-    char last = upper(base.back());
-    if (last == 'B' || last == 'I' || last == 'X') base.pop_back();
-    return true;
-  }
-  while (i < name.size() && !is_digit(name[i])) base += name[i++];
-  return i < name.size();
-}
-
-std::string typeface_code_of(const std::string& name) {
-  std::string base;
-  if (font_base_name(name, base)) {
-    for (const CodeRow& row : kCodeTable)
-      if (common::same_name(base, row.base)) return row.code;
-  }
-  std::string code;
-  code += name.size() > 0 ? name[0] : 'x';
-  code += name.size() > 1 ? name[1] : 'x';
-  return code;
-}
-
 int typeface_of_name(const std::string& name) {
   return typeface_of_abbreviation(typeface_code_of(name));
-}
-
-int point_size_from_name(const std::string& name) {
-  size_t d = dot_index(name);
-  if (d < 1 || !is_digit(name[d - 1])) return 10;
-  int size = name[d - 1] - '0';
-  if (d >= 2 && is_digit(name[d - 2])) {
-    bool symbol_set_mark = d - 2 == 3 && name[3] == '8' && lower(name[2]) == 'r';
-    if (!symbol_set_mark) size += (name[d - 2] - '0') * 10;
-  }
-  return size;
-}
-
-char style_from_name(const std::string& name) {
-  // Backwards from the character before the dot, down to index 3: the first character
-  // that is not a digit decides.
-  for (size_t i = dot_index(name); i-- > 3;) {
-    if (is_digit(name[i])) continue;
-    char u = upper(name[i]);
-    return (u == 'B' || u == 'I' || u == 'X') ? name[i] : 'R';
-  }
-  return 'R';
-}
-
-std::string converted_name(const std::string& name) {
-  char text[32];
-  snprintf(text, sizeof text, "%s%02d0%cPP%s", typeface_code_of(name).c_str(),
-           point_size_from_name(name), style_from_name(name), ".HS!");
-  return text;
-}
-
-int is_fon_name(const std::string& name) {
-  size_t dot = name.find('.');
-  if (dot == std::string::npos) return 0;
-  return common::same_name(name.substr(dot + 1), "fon") ? 1 : 0;
-}
-
-std::string screen_companion_name(const std::string& name) {
-  std::string companion = name;
-  if (!companion.empty()) companion.back() = 'S';
-  return companion;
-}
-
-int has_screen_companion(const std::string& name, const std::string& path) {
-  if (dos::file_exists(screen_companion_name(name))) return 1;
-  return dos::file_exists(screen_companion_name(path)) ? 1 : 0;
-}
-
-std::string find_screen_companion(const std::string& path) {
-  const std::string companion = screen_companion_name(path);
-  const std::string bare = common::file_part(companion);
-  if (!bare.empty() && dos::file_exists(bare)) return bare;
-  if (dos::file_exists(companion)) return companion;
-  return "";
-}
-
-std::string find_kern_file(const std::string& name, const std::string& directory) {
-  const std::string kern = common::base_name(name) + ".KRN";
-  if (dos::file_exists(kern)) return kern;
-  const std::string in_dir = common::join_path(directory, kern);
-  if (dos::file_exists(in_dir)) return in_dir;
-  return "";
-}
-
-void landscape_name(std::string& name) {
-  const size_t n = name.size();
-  if (n >= 5 && name[n - 4] == '.' && upper(name[n - 3]) == 'H' && upper(name[n - 2]) == 'S' &&
-      name[n - 1] == '!') {
-    name[n - 5] = 'L';
-    return;
-  }
-  if (n > 0) name.back() = 'L';
 }
 
 }  // namespace installer

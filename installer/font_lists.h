@@ -1,7 +1,8 @@
 // The installer's font lists: AllFonts (every usable font of the font directory),
 // NewFonts (those not yet installed) and InstalledFonts (filled by the removal module),
-// the scan that recognises soft fonts and translation-format fonts, and the naming rules
-// that tie a font to its screen companion, landscape copy, converted copy and kern file.
+// and the scan that recognises soft fonts and translation-format fonts, with the naming
+// rules (softfont/) that tie a font to its screen companion, landscape copy, converted
+// copy and kern file.
 #pragma once
 
 #include <cstdint>
@@ -10,35 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "common/font_entry.h"
 #include "installer/settings.h"
+#include "screenfont/translation_font.h"
+#include "softfont/font_names.h"
+#include "softfont/header_glance.h"
 
 namespace installer {
 
-// Values of FontEntry::kind.
-constexpr int16_t kKindTranslation = 1;  // translation-format screen font (*.FON)
-constexpr int16_t kKindSoftFont = 2;     // HP LaserJet soft font (*.??P)
-
-// One font of a list.
-struct FontEntry {
-  std::string file_name;         // the font's file name in font_dir
-  uint8_t selected = 0;          // nonzero when the font is chosen for the action
-  std::string face_name;         // from the typeface file, or "Unknown"
-  std::string family_name;       // "Roman", "Swiss", "Modern", "Script", "Decor" or 5 blanks
-  int16_t point_size = 0;        // nominal size in points
-  int16_t has_screen_font = 0;   // 1 when the screen companion exists
-  int16_t style_letter = 'R';    // R, B, I, X, L; 'r' for an installed font not read
-  int16_t kind = 0;              // kKindSoftFont or kKindTranslation
-  std::string unusable;          // why the file is no usable soft font; "" when it is one
-};
-
-using FontList = std::vector<FontEntry>;
-
-// The run's three lists.
-struct FontLists {
-  FontList all_fonts;        // AllFonts
-  FontList new_fonts;        // NewFonts
-  FontList installed_fonts;  // InstalledFonts
-};
+using common::FontEntry;
+using common::FontList;
+using common::FontLists;
+using common::kKindSoftFont;
+using common::kKindTranslation;
 
 // The lists of this run, shared by the driver, the setup menu, removal and the
 // installation run.
@@ -95,64 +80,28 @@ void fill_hp_entry(FontEntry& entry, const std::string& name, const std::string&
 void fill_translation_entry(FontEntry& entry, const std::string& name,
                             const std::string& path, int selected);
 
-// 1 when the open file starts (after bytes up to the first 's') with a number and 'W',
-// as a soft-font header does; 0 otherwise. The file is left at its start.
-int is_soft_font(FILE* file);
-
-// 1 when the open file's first 30 bytes are "Translation" and 19 blanks; else 0.
-int is_translation_font(FILE* file);
-
-// Point size and style letter from the soft-font header of the open file; false when
-// the header is not found or is cut short.
-bool read_size_and_style(FILE* file, int16_t& point_size, int16_t& style_letter);
-
 // Face name and family word of a typeface code (-1: unknown): "Unknown" and five blanks
 // when the typeface file does not have it.
 void face_and_family(int code, std::string& face_name, std::string& family_name);
-
-// The base of a file name used for the typeface code table; false when it has none.
-bool font_base_name(const std::string& name, std::string& base);
-
-// The two-letter typeface code of a file name: from the code table by the name's base,
-// else the name's first two characters ('x' standing in for a missing one).
-std::string typeface_code_of(const std::string& name);
 
 // The typeface code of a font known only by its file name: its two-letter code
 // (typeface_code_of) looked up in the typeface abbreviation table, else the sum of the
 // two characters' codes.
 int typeface_of_name(const std::string& name);
 
-// The point size written in a file name (the one or two digits before the dot); 10
-// when there are none.
-int point_size_from_name(const std::string& name);
-
-// The style letter written in a file name: B, I or X as written, otherwise 'R'.
-char style_from_name(const std::string& name);
-
-// The 12-character name of a translation font converted to a soft font, e.g.
-// HEB12.FON gives HW120RPP.HS!.
-std::string converted_name(const std::string& name);
-
-// 1 when the name's extension (the text after its first dot) is "fon" in any case.
-int is_fon_name(const std::string& name);
-
-// The name or path with its last character replaced by 'S'.
-std::string screen_companion_name(const std::string& name);
-
-// 1 when the screen companion of the bare name is in the current directory or that of
-// the full path exists; else 0.
-int has_screen_companion(const std::string& name, const std::string& path);
-
-// The screen companion of `path`: its bare name when that is in the current directory,
-// else the full path when it exists, else "".
-std::string find_screen_companion(const std::string& path);
-
-// The font's kern table, its base name plus ".KRN": the bare name when it is in the
-// current directory, else `directory` joined with it when that exists, else "".
-std::string find_kern_file(const std::string& name, const std::string& directory);
-
-// The landscape name, in place: the last character becomes 'L'; for a name ending in
-// ".HS!" the character before the dot does.
-void landscape_name(std::string& name);
+// The naming rules and the first look at a soft font's header that the lists use.
+using softfont::converted_name;
+using softfont::find_kern_file;
+using softfont::find_screen_companion;
+using softfont::font_base_name;
+using softfont::has_screen_companion;
+using softfont::is_fon_name;
+using softfont::is_soft_font;
+using softfont::landscape_name;
+using softfont::point_size_from_name;
+using softfont::read_size_and_style;
+using softfont::screen_companion_name;
+using softfont::style_from_name;
+using softfont::typeface_code_of;
 
 }  // namespace installer

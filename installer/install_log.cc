@@ -74,27 +74,36 @@ void write_log_header(FILE* log, const Settings& settings, const std::string& pr
   }
 }
 
-void log_font_name(FILE* log, const std::string& name) {
-  if (log) fprintf(log, "%-12.12s", name.c_str());
-}
-
-void log_no_screen_font(FILE* log) {
-  if (log) fputs("     none          none     ", log);
-}
-
-void log_screen_font_not_made(FILE* log) {
-  if (log) fprintf(log, "  %12s", "none");
-}
-
-void log_installed_file(FILE* log, const std::string& file_name) {
-  if (log) fprintf(log, "  %-12.12s\n", file_name.c_str());
-}
-
-void log_totals(FILE* log, int16_t action, int selected) {
-  if (log) {
-    fprintf(log, "\n           Total number of fonts %s (%d)\n",
-            action == kActionInstall ? "Installed" : "ReInstalled", selected);
+void log_font_row(FILE* log, const FontRow& row) {
+  if (!log) return;
+  fprintf(log, "%-12.12s", row.name.c_str());
+  if (row.pfm) {
+    fprintf(log, "  %-13.13s% 3d%c%s", row.face.c_str(), row.point_size, row.style,
+            row.kern.c_str());
   }
+  if (!row.screen_font && row.pfm) {
+    fputs("     none          none     ", log);
+  } else {
+    if (!row.screen_source.empty()) fprintf(log, "  %-12.12s", row.screen_source.c_str());
+    if (!row.screen_made.empty()) fprintf(log, "  %12s", row.screen_made.c_str());
+  }
+  if (row.installed.empty()) {
+    fputs("  not installed\n", log);
+  } else {
+    fprintf(log, "  %-12.12s\n", row.installed.c_str());
+  }
+}
+
+void log_totals(FILE* log, int16_t action, int installed, int not_installed) {
+  if (!log) return;
+  const char* done = action == kActionInstall ? "Installed" : "ReInstalled";
+  fprintf(log, "\n           Total number of fonts %s (%d)\n", done, installed);
+  if (not_installed > 0)
+    fprintf(log, "           Total number of fonts Not %s (%d)\n", done, not_installed);
+}
+
+void log_not_registered(FILE* log) {
+  if (log) fputs("\n           WIN.INI could not be updated: no font above is registered.\n", log);
 }
 
 void log_no_fonts_selected(FILE* log) {

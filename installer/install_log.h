@@ -22,17 +22,32 @@ std::string time_stamp(const dos::LocalTime& now);
 void write_log_header(FILE* log, const Settings& settings, const std::string& printer_name,
                       const dos::LocalTime& now);
 
-// The first column of a font row: the font's name, left-justified, cut to 12 characters.
-void log_font_name(FILE* log, const std::string& name);
-// Both screen columns of a font row that gets no screen font.
-void log_no_screen_font(FILE* log);
-// The installed-screen column of a font row whose screen font could not be made.
-void log_screen_font_not_made(FILE* log);
-// The last column of a font row, the installed file's name, and the row's line end.
-void log_installed_file(FILE* log, const std::string& file_name);
+// One font's row: the font's name (cut to 12 characters), the columns its steps filled
+// (each "" when the step did not come to it), and the last column.
+struct FontRow {
+  std::string name;
+  std::string face;            // face name of the portrait PFM (cut to 13 characters)
+  int point_size = 0;
+  char style = 'R';
+  std::string kern;            // "  name", "  AUTO", "  off "; "" without a portrait PFM
+  bool pfm = false;            // the portrait PFM was made: face, size and kern columns
+  bool screen_font = false;    // a screen font was asked for: the two screen columns
+  std::string screen_source;   // the file the screen font is made from; "" not yet
+  std::string screen_made;     // the FON file, or "none"; "" not yet
+  std::string installed;       // the last column: the installed file, or "none" when the
+                               // font program was not made; "" gives "not installed"
+};
+
+// Writes a font's row and its line end: name, the PFM's face, size, style and kern
+// columns, the screen columns (both "none" when no screen font was asked for), then the
+// installed file, or "not installed" for a font that was not.
+void log_font_row(FILE* log, const FontRow& row);
 // The totals after the rows: "Installed" for action 0, "ReInstalled" otherwise, with the
-// number of fonts that were selected.
-void log_totals(FILE* log, int16_t action, int selected);
+// number of fonts installed; when some selected fonts were not, one more line with their
+// number ("Not Installed", "Not ReInstalled").
+void log_totals(FILE* log, int16_t action, int installed, int not_installed);
+// The line before the totals of a run whose fonts could not be registered in win.ini.
+void log_not_registered(FILE* log);
 // The only line after the header when no font was selected.
 void log_no_fonts_selected(FILE* log);
 // One line of a removal: the removed font's file name.

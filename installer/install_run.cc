@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@
 #include "installer/fatal_stop.h"
 #include "installer/install_log.h"
 #include "installer/log_file.h"
-#include "metrics/face_name.h"
+#include "installer/pfm_file.h"
 #include "metrics/pfm.h"
 #include "metrics/typeface_file.h"
 #include "screenfont/fnt_writer.h"
@@ -82,12 +81,6 @@ void delete_if_present(const std::string& path) {
   if (dos::file_exists(path)) dos::remove_file(path);
 }
 
-// Ends the log row of a font that was not installed, so the next row starts on its own
-// line.
-void log_not_installed(FILE* log) {
-  if (log) std::fputs("  not installed\n", log);
-}
-
 // The kerning tables of the run: the font's own table beside it, auto.krn along PATH.
 KernSources kern_sources(const Settings& s) {
   KernSources k;
@@ -104,16 +97,15 @@ KernSources kern_sources(const Settings& s) {
   return k;
 }
 
-// What the per-font steps share.
-struct RunState {
-  Settings& settings;
-  FontList& list;
-  SoftFontHeader& header;
-  CharDescriptor& descriptor;
-  PfmHeader pfm;
+// What every font's steps work with: the run's settings and font list, how PFM files
+// are made, the screen-font template, and the fonts installed so far (their PFM file
+// names and font files), which a later font must not write over.
+struct Run {
+  winconfig::WinIni& win_ini;
+  const Settings& settings;
+  const FontList& list;
   PfmOptions pfm_options;
   std::string fon_template;  // ZULFON.HDR along PATH, "" when missing
-  // The fonts installed so far in this run: their PFM file names and font files.
   struct Claim {
     std::string pfm_name;
     std::string font_file;
@@ -146,12 +138,9 @@ std::string section_of(winconfig::WinIniDoc& doc, int p) {
   return header > 0 ? common::get_nth(doc, header)->text : std::string();
 }
 
-// A PFM or screen font that the item would write over while a font of an earlier record
-// of the run, or a font registered in win.ini (for any printer), still needs it. The
-// same font installed again over its own files is no clash.
-bool find_clash(const RunState& r, const InstallItem& item, Clash& clash) {
-  const Settings& s = r.settings;
-  for (const RunState::Claim& c : r.claims) {
+// A PFM file of an earlier font of this run that the item would write over.
+bool claimed_in_run(const Run& r, const InstallItem& item, Clash& clash) {
+  for (const Run::Claim& c : r.claims) {
     if (common::same_name(c.pfm_name, item.pfm_name) &&
         !common::same_name(c.font_file, item.file_name)) {
       clash.file = item.pfm_name;
@@ -159,31 +148,35 @@ bool find_clash(const RunState& r, const InstallItem& item, Clash& clash) {
       return true;
     }
   }
-  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
-  if (!doc) return false;
+  return false;
+}
 
+// A PFM file that a SoftFont line of win.ini (for any printer) registers with another
+// font, and that the item would write over: its portrait PFM, or its landscape one.
+bool registered_pfm_clash(winconfig::WinIni& ini, const Settings& s, winconfig::WinIniDoc& doc,
+                          const InstallItem& item, Clash& clash) {
   // The PFM files the run writes and the font file each is registered with.
   const std::string base = common::base_name(item.file_name);
   const std::string font_path = common::join_path(s.font_dir, item.file_name);
   const std::string pfm_path = common::join_path(s.font_dir, item.pfm_name);
-  const std::string registered = s.printer_type == kPrinterPostScript
-                                     ? common::join_path(s.font_dir, base + ".PSB")
-                                     : font_path;
   struct Written {
     std::string pfm;
     std::string font;
   };
-  std::vector<Written> written = {{pfm_path, registered}};
+  std::vector<Written> written = {
+      {pfm_path, s.printer_type == kPrinterPostScript ? common::join_path(s.font_dir, base + ".PSB")
+                                                      : font_path}};
   if (s.landscape) {
     std::string landscape_font = font_path;
     landscape_name(landscape_font);
     written.push_back({landscape_pfm_path(pfm_path), landscape_font});
   }
-  const int start = winconfig::select_printer_section() == 1 ? winconfig::section_start() : -1;
-  const int end = winconfig::section_end();
-  for (int p = winconfig::find_line("SoftFont", *doc, 0); p > 0;
-       p = winconfig::find_line("SoftFont", *doc, p)) {
-    const std::string text = common::get_nth(*doc, p)->text;
+  const int start =
+      winconfig::select_printer_section(ini) == 1 ? winconfig::section_start(ini) : -1;
+  const int end = winconfig::section_end(ini);
+  for (int p = winconfig::find_line("SoftFont", doc, 0); p > 0;
+       p = winconfig::find_line("SoftFont", doc, p)) {
+    const std::string text = common::get_nth(doc, p)->text;
     if (!winconfig::is_soft_font_line(text)) continue;
     const std::string value = text.substr(text.find('=') + 1);
     const std::string pfm = value.substr(0, value.find(','));
@@ -192,32 +185,42 @@ bool find_clash(const RunState& r, const InstallItem& item, Clash& clash) {
       if (!same_path(pfm, w.pfm) || same_path(font, w.font)) continue;
       clash.file = common::file_part(w.pfm);
       clash.owner = winconfig::soft_font_file_name(text);
-      if (start <= 0 || p < start || p > end) clash.section = section_of(*doc, p);
+      if (start <= 0 || p < start || p > end) clash.section = section_of(doc, p);
       clash.same_font = common::same_name(common::base_name(clash.owner), base);
       return true;
     }
   }
+  return false;
+}
 
-  if (!s.screen_fonts) return false;
-  // The [fonts] entries: "Tamrix <base of the font>=<base of its FON file>".
-  std::string screen = base;
-  if (!screen.empty()) screen.back() = 'S';
-  for (int p = winconfig::find_line("Tamrix", *doc, 0); p > 0;
-       p = winconfig::find_line("Tamrix", *doc, p)) {
-    const std::string text = common::get_nth(*doc, p)->text;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) continue;
-    std::string key = text.substr(6, equals - 6);
-    key.erase(0, key.find_first_not_of(' '));
-    if (!common::same_name(winconfig::soft_font_value(text), screen) ||
-        common::same_name(key, base))
+// A screen font that a [fonts] entry gives another font, and that the item's screen font
+// would write over.
+bool registered_screen_clash(winconfig::WinIniDoc& doc, const InstallItem& item, Clash& clash) {
+  const std::string base = common::base_name(item.file_name);
+  const winconfig::ScreenFontEntry own = winconfig::screen_font_entry_of(item.file_name);
+  for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
+       p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
+    winconfig::ScreenFontEntry entry;
+    if (!winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry) ||
+        !common::same_name(entry.fon, own.fon) || common::same_name(entry.key, base))
       continue;
-    clash.file = screen + ".fon";
-    clash.owner = key;
+    clash.file = own.fon + ".fon";
+    clash.owner = entry.key;
     clash.screen = true;
     return true;
   }
   return false;
+}
+
+// A PFM or screen font that the item would write over while a font of an earlier record
+// of the run, or a font registered in win.ini (for any printer), still needs it. The
+// same font installed again over its own files is no clash.
+bool find_clash(const Run& r, const InstallItem& item, Clash& clash) {
+  if (claimed_in_run(r, item, clash)) return true;
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc(r.win_ini);
+  if (!doc) return false;
+  return registered_pfm_clash(r.win_ini, r.settings, *doc, item, clash) ||
+         (r.settings.screen_fonts && registered_screen_clash(*doc, item, clash));
 }
 
 // Says why a font that would write over another font's file is not installed.
@@ -232,6 +235,23 @@ void report_clash(const InstallItem& item, const Clash& c) {
                   item.name.c_str(), kind, c.file.c_str(), c.owner.c_str(), c.section.c_str());
   if (c.same_font)
     dos::con_printf("    Remove it from %s first to install it here.\n", c.section.c_str());
+}
+
+// Ends the run inside a font's steps: its row, as not installed, then the message.
+[[noreturn]] void stop_in_font(const FontRow& row, const char* message) {
+  FontRow ended = row;
+  ended.installed.clear();
+  log_font_row(log_file(), ended);
+  stop_with_message(message, 1);
+}
+
+// Opens a soft font made or named by the run and reads its header; a file that is no
+// soft font ends the run.
+Stream open_soft_font(const std::string& path, SoftFontHeader& header, const FontRow& row) {
+  Stream font(dos::open_file(path, "rb"));
+  if (font && read_soft_font_header(font.get(), header, SoftFontRules::installer) == 0)
+    stop_in_font(row, kIllegalFont);
+  return font;
 }
 
 // A file already under the landscape name is the user's (a vendor's landscape font, or
@@ -257,9 +277,8 @@ bool landscape_font_usable(const std::string& landscape_font, const InstallItem&
 
 // The landscape copy and its PFM file. False when the font is to be skipped; sets
 // landscape_left_out when the font goes without them.
-bool install_landscape(RunState& r, InstallItem& item, const std::string& font_path,
-                       const std::string& pfm_path) {
-  const std::string landscape_pfm = landscape_pfm_path(pfm_path);
+bool install_landscape(const Run& run, InstallItem& item, const std::string& font_path,
+                       const std::string& pfm_path, const FontRow& row) {
   std::string landscape_font = font_path;
   landscape_name(landscape_font);
   if (dos::file_exists(landscape_font)) {
@@ -273,17 +292,17 @@ bool install_landscape(RunState& r, InstallItem& item, const std::string& font_p
     run_program("vexilo", {font_path, "/q", item.kind == kKindTranslation ? "/5" : ""});
   }
 
-  Stream font(dos::open_file(landscape_font, "rb"));
+  SoftFontHeader header;
+  Stream font(open_soft_font(landscape_font, header, row));
   if (!font) {
     dos::con_printf("***\a Can't open landscape font: %s\nNot installing it.\n",
                     landscape_font.c_str());
     return false;
   }
-  if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
-    stop_with_message(kIllegalFont, 1);
-  measure_cell_landscape(r.header, font.get());
-  if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, landscape_pfm, item.name,
-                r.pfm_options) == 0) {
+  measure_cell_landscape(header, font.get());
+  PfmMade landscape;
+  if (!make_pfm_file(font.get(), header, landscape_pfm_path(pfm_path), item.name,
+                     run.pfm_options, landscape)) {
     dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
                     landscape_font.c_str());
     return false;
@@ -293,10 +312,12 @@ bool install_landscape(RunState& r, InstallItem& item, const std::string& font_p
 
 // The font registered for the chosen printer whose PFM asks for the PostScript name, ""
 // when none but the font program `program` (this font's own) does.
-std::string registered_postscript_owner(const std::string& name, const std::string& program) {
-  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
-  if (!doc || winconfig::select_printer_section() != 1) return "";
-  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) {
+std::string registered_postscript_owner(winconfig::WinIni& ini, const std::string& name,
+                                        const std::string& program) {
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc(ini);
+  if (!doc || winconfig::select_printer_section(ini) != 1) return "";
+  for (int p = winconfig::first_soft_font_line(ini); p > 0;
+       p = winconfig::next_soft_font_line(ini, p)) {
     const std::string text = common::get_nth(*doc, p)->text;
     const std::string value = text.substr(text.find('=') + 1);
     if (same_path(winconfig::soft_font_path(text), program)) continue;
@@ -309,11 +330,11 @@ std::string registered_postscript_owner(const std::string& name, const std::stri
 // Keeps the font's PostScript name in the item. True after a message when an earlier
 // font of the run, or a font registered for the printer, defines that name: the printer
 // would keep only one of the two.
-bool postscript_name_taken(const RunState& r, InstallItem& item, const std::string& name) {
+bool postscript_name_taken(const Run& r, InstallItem& item, const std::string& name) {
   item.postscript_name = name;
   if (name.empty()) return false;
   std::string owner;
-  for (const RunState::Claim& c : r.claims) {
+  for (const Run::Claim& c : r.claims) {
     if (c.postscript_name == name && !common::same_name(c.font_file, item.file_name)) {
       owner = c.name;
       break;
@@ -322,7 +343,7 @@ bool postscript_name_taken(const RunState& r, InstallItem& item, const std::stri
   if (owner.empty()) {
     const std::string program =
         common::join_path(r.settings.font_dir, common::base_name(item.file_name) + ".PSB");
-    owner = registered_postscript_owner(name, program);
+    owner = registered_postscript_owner(r.win_ini, name, program);
   }
   if (owner.empty()) return false;
   dos::con_printf("***\a %s would take the PostScript name %s of %s.  Not installing it.\n",
@@ -330,35 +351,58 @@ bool postscript_name_taken(const RunState& r, InstallItem& item, const std::stri
   return true;
 }
 
-// The portrait PFM file. False when the font is to be skipped.
-bool install_portrait(RunState& r, InstallItem& item, const std::string& font_path,
-                      const std::string& pfm_path) {
-  Stream font(dos::open_file(font_path, "rb"));
+// The portrait PFM file, its columns put in the row. False when the font is to be
+// skipped.
+bool install_portrait(const Run& run, InstallItem& item, const std::string& font_path,
+                      const std::string& pfm_path, PfmMade& made, FontRow& row) {
+  SoftFontHeader header;
+  Stream font(open_soft_font(font_path, header, row));
   if (!font) {
     dos::con_printf("***\a Can't open %s, Not installing it.\n", font_path.c_str());
     return false;
   }
-  if (read_soft_font_header(font.get(), r.header, SoftFontRules::installer) == 0)
-    stop_with_message(kIllegalFont, 1);
-  if (r.settings.printer_type == kPrinterPostScript &&
-      postscript_name_taken(r, item, postscript_name_of(r.header)))
+  if (run.settings.printer_type == kPrinterPostScript &&
+      postscript_name_taken(run, item, postscript_name_of(header)))
     return false;
-  measure_cell(r.header, font.get());
-  if (write_pfm(font.get(), r.header, r.descriptor, r.pfm, pfm_path, item.name,
-                r.pfm_options) == 0) {
+  measure_cell(header, font.get());
+  if (!make_pfm_file(font.get(), header, pfm_path, item.name, run.pfm_options, made)) {
     dos::con_printf("***\a Can't make the PFM file for %s.  Not installing.\n",
                     font_path.c_str());
+    return false;
+  }
+  row.pfm = true;
+  row.face = made.pfm.face;
+  row.point_size = made.pfm.point_size;
+  row.style = made.pfm.style;
+  row.kern = made.kern_column;
+  return true;
+}
+
+// Whether the font gets a screen font: asked for, its size within the range, and no
+// file of the user's under its FNT name.
+bool wants_screen_font(const Settings& s, const InstallItem& item, const std::string& font_path,
+                       int points) {
+  if (!s.screen_fonts) return false;
+  if (points < s.min_point_size || points > s.max_point_size) {
+    dos::con_printf("Warning: Font %s is out of the specified point range.\n", font_path.c_str());
+    dos::con_printf("         Corresponding screen font will not be made.\n");
+    return false;
+  }
+  if (dos::file_exists(item.fnt_name)) {
+    // The FNT file is made and deleted again under this name: a file of the user's that
+    // has it stays untouched, and the font goes without a screen font.
+    dos::con_printf("***\a %s is in the way.  Screen font not made.\n", item.fnt_name.c_str());
     return false;
   }
   return true;
 }
 
 // The screen font: screen-resolution soft font, FNT file, FON file in the Windows
-// directory. Clears make_screen_font when no FON file was made. False when the font is
-// to be skipped.
-bool install_screen_font(RunState& r, InstallItem& item, const std::string& font_path) {
-  const Settings& s = r.settings;
-  FILE* log = log_file();
+// directory, under the face `face` with the type attributes of the portrait PFM `pfm`.
+// Sets make_screen_font when the FON file was made. False when the font is to be skipped.
+bool install_screen_font(const Run& run, InstallItem& item, const std::string& font_path,
+                         const PfmHeader& pfm, const std::string& face, FontRow& row) {
+  const Settings& s = run.settings;
   ScreenSourceRequest request;
   request.font_path = font_path;
   request.h_resolution = s.h_resolution;
@@ -370,13 +414,13 @@ bool install_screen_font(RunState& r, InstallItem& item, const std::string& font
   request.printer_type = s.printer_type;
   request.font_dir = s.font_dir;
   request.companion_path = item.has_screen_font ? find_screen_companion(font_path) : "";
-  request.log = log;
+  row.screen_source = screen_source_name(request);
   FileHandle temp = make_screen_source(request);
-  if (!temp) stop_with_message("***\a Can't open temporary file.  Exiting program.\n", 1);
-
-  if (read_soft_font_header(temp.get(), r.header, SoftFontRules::installer) == 0)
-    stop_with_message(kIllegalFont, 1);
-  measure_cell(r.header, temp.get());
+  if (!temp) stop_in_font(row, "***\a Can't open temporary file.  Exiting program.\n");
+  SoftFontHeader header;
+  if (read_soft_font_header(temp.get(), header, SoftFontRules::installer) == 0)
+    stop_in_font(row, kIllegalFont);
+  measure_cell(header, temp.get());
 
   // The FNT is this run's working file: made only where no file is (a user's file of its
   // name was refused as in the way before the screen font was begun), and deleted should
@@ -386,36 +430,38 @@ bool install_screen_font(RunState& r, InstallItem& item, const std::string& font
   const dos::SignalMarkGuard fnt_mark{fnt_mark_id};
   if (!fnt) {
     dos::con_printf("***\a Can't open %s.\n", item.fnt_name.c_str());
-    item.make_screen_font = 0;
     return false;
   }
-  // Both writers close the FNT stream; one that could not be written has said so.
-  const int fnt_written =
+  // Windows 1 takes the strike layout, later versions the character table.
+  const FntBuild built =
       s.windows_version == 0
-          ? write_strike_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
-                             s.v_resolution, current_face_name())
-          : write_table_fnt(r.header, r.pfm, r.descriptor, fnt, temp.get(), s.h_resolution,
-                            s.v_resolution, current_face_name());
+          ? build_strike_fnt(header, pfm, temp.get(), s.h_resolution, s.v_resolution, face)
+          : build_table_fnt(header, pfm, temp.get(), s.h_resolution, s.v_resolution, face);
   temp.reset();
-  if (fnt_written == 0) {
-    log_screen_font_not_made(log);
-    item.make_screen_font = 0;
-  } else if (make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution,
-                      s.v_resolution, current_face_name(), r.fon_template, log) == 0) {
-    // No screen font: the font is installed for the printer, but [fonts] gets no entry.
-    item.make_screen_font = 0;
-  }
+  const int fnt_written = write_fnt(fnt, built);
+  // Without a FON file the font is installed for the printer, but [fonts] gets no entry.
+  item.make_screen_font =
+      fnt_written != 0 && make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution,
+                                   s.v_resolution, face, run.fon_template) != 0;
+  row.screen_made = item.make_screen_font ? fon_name(item.file_name) : "none";
   dos::remove_file(item.fnt_name);
   return true;
 }
 
-// The per-font steps of record i. True when the font was installed.
-bool install_one(RunState& r, int i, InstallItem& item) {
-  const Settings& s = r.settings;
-  FILE* log = log_file();
-  const FontEntry& entry = r.list[static_cast<size_t>(item.entry_index)];
+// The font program for a PostScript printer; file_name becomes its name. False when
+// KORMAT made none.
+bool install_font_program(const Settings& s, InstallItem& item, const std::string& ps_name) {
+  if (convert_to_postscript(item.file_name, s.font_dir, ps_name)) return true;
+  const std::string program = common::join_path(s.font_dir, item.file_name);
+  dos::con_printf("***\a KORMAT made no %s.  Not installing it.\n", program.c_str());
+  return false;
+}
 
-  log_font_name(log, item.name);
+// The per-font steps of record i, its row filled on the way. True when the font was
+// installed.
+bool install_one(const Run& run, int i, InstallItem& item, FontRow& row) {
+  const Settings& s = run.settings;
+  const FontEntry& entry = run.list[static_cast<size_t>(item.entry_index)];
   const std::string font_path = common::join_path(s.font_dir, item.file_name);
   const std::string pfm_path = common::join_path(s.font_dir, item.pfm_name);
   dos::con_printf(
@@ -423,70 +469,40 @@ bool install_one(RunState& r, int i, InstallItem& item) {
       "<\xC4\xC4\xC4\xC4\xBF\n\n",
       i + 1, item.name.c_str(), entry.face_name.c_str(), entry.point_size);
 
-  if (item.not_converted) {
-    log_not_installed(log);
-    return false;
-  }
+  if (item.not_converted) return false;
   if (!item.unusable.empty()) {
     dos::con_printf("***\a %s is not a usable soft font: %s.  Not installing it.\n",
                     item.name.c_str(), item.unusable.c_str());
-    log_not_installed(log);
     return false;
   }
   Clash clash;
-  if (find_clash(r, item, clash)) {
+  if (find_clash(run, item, clash)) {
     report_clash(item, clash);
-    log_not_installed(log);
     return false;
   }
-  if (s.landscape && !install_landscape(r, item, font_path, pfm_path)) {
-    log_not_installed(log);
-    return false;
-  }
-  if (!install_portrait(r, item, font_path, pfm_path)) {
-    log_not_installed(log);
-    return false;
-  }
+  if (s.landscape && !install_landscape(run, item, font_path, pfm_path, row)) return false;
+  PfmMade portrait;
+  if (!install_portrait(run, item, font_path, pfm_path, portrait, row)) return false;
 
+  // The screen font and the font program take the face the printer knows the font by.
+  const PfmBuild& pfm = portrait.pfm;
+  const std::string& face = pfm.postscript_name.empty() ? pfm.face : pfm.postscript_name;
   item.make_screen_font = 0;
-  if (s.screen_fonts) {
-    const int points = r.pfm.dfPoints;
-    if (s.min_point_size <= points && points <= s.max_point_size) {
-      item.make_screen_font = 1;
-    } else {
-      dos::con_printf("Warning: Font %s is out of the specified point range.\n",
-                      font_path.c_str());
-      dos::con_printf("         Corresponding screen font will not be made.\n");
-    }
-  }
-  if (item.make_screen_font && dos::file_exists(item.fnt_name)) {
-    // The FNT file is made and deleted again under this name: a file of the user's that
-    // has it stays untouched, and the font goes without a screen font.
-    dos::con_printf("***\a %s is in the way.  Screen font not made.\n", item.fnt_name.c_str());
-    item.make_screen_font = 0;
-  }
-  if (item.make_screen_font) {
-    if (!install_screen_font(r, item, font_path)) {
-      log_not_installed(log);
-      return false;
-    }
-  } else {
-    log_no_screen_font(log);
-  }
-
-  if (s.printer_type == kPrinterPostScript &&
-      !convert_to_postscript(item.file_name, s.font_dir, current_face_name())) {
-    const std::string program = common::join_path(s.font_dir, item.file_name);
-    dos::con_printf("***\a KORMAT made no %s.  Not installing it.\n", program.c_str());
-    log_installed_file(log, "none");
+  row.screen_font = wants_screen_font(s, item, font_path, pfm.point_size);
+  if (row.screen_font && !install_screen_font(run, item, font_path, pfm.header, face, row))
+    return false;
+  if (s.printer_type == kPrinterPostScript && !install_font_program(s, item, face)) {
+    row.installed = "none";
     return false;
   }
-  log_installed_file(log, item.file_name);
+  row.installed = item.file_name;
   return true;
 }
 
-// Registers the installed fonts and writes win.ini back. False when that failed.
-bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
+// Registers the installed fonts and writes win.ini back. 1; 0 when that failed; -1 when
+// the run must end (status 1), the message given.
+int register_installed(winconfig::WinIni& ini, Settings& s,
+                       const std::vector<InstallItem>& items) {
   std::vector<winconfig::FontToRegister> fonts;
   for (const InstallItem& item : items) {
     if (!item.installed) continue;
@@ -507,14 +523,125 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
     fonts.push_back(f);
   }
   // Nothing installed: win.ini stays as it is.
-  if (fonts.empty()) return true;
+  if (fonts.empty()) return 1;
   // A PostScript printer gets the .PSB font programs; KORMAT makes none of the landscape
   // copies, so no landscape line would name a file that exists.
   const bool landscape = s.landscape != 0 && s.printer_type != kPrinterPostScript;
-  if (winconfig::register_fonts(s.font_dir, fonts, landscape, s.screen_fonts != 0,
-                                s.max_point_size) != 1)
-    return false;
-  return winconfig::save_win_ini() == 1;
+  const int registered = winconfig::register_fonts(ini, s.font_dir, fonts, landscape,
+                                                   s.screen_fonts != 0, s.max_point_size);
+  if (registered != 1) return registered;
+  return winconfig::save_win_ini(ini) == 1 ? 1 : 0;
+}
+
+// The selected fonts that can be opened, as the run's records, once the disk space for
+// them is known to suffice (a user who declines to go on ends the run). A font that
+// cannot be opened is reported and logged as not installed.
+std::vector<InstallItem> check_selected_fonts(const FontList& list, const Settings& s,
+                                              int selected) {
+  std::vector<InstallItem> items;
+  try {
+    items.reserve(static_cast<size_t>(selected));
+  } catch (const std::bad_alloc&) {
+    const char* message = "Out of Memory: Can't allocate memory to hold the font names\n";
+    stop_with_message(message, message_status(message));
+  }
+  const common::RunDrives drives = common::drives_of_dirs(s.font_dir, s.windows_dir);
+  dos::con_printf("\n\nChecking fonts, please wait . . .\n");
+  DiskEstimate estimate;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const FontEntry& entry = list[i];
+    if (!entry.selected) continue;
+    InstallItem item;
+    item.entry_index = static_cast<int>(i);
+    item.name = item.file_name = entry.file_name;
+    const std::string path = common::join_path(s.font_dir, entry.file_name);
+    Stream font(dos::open_file(path, "rb"));
+    if (!font) {
+      dos::con_printf("***\a Can't open %s to add to list, not installing it.\n", path.c_str());
+      FontRow row;
+      row.name = entry.file_name;
+      log_font_row(log_file(), row);
+      continue;
+    }
+    item.kind = entry.kind;
+    item.has_screen_font = entry.has_screen_font;
+    item.unusable = entry.unusable;
+    std::fseek(font.get(), 0, SEEK_END);
+    const long length = std::ftell(font.get());
+    font.reset();
+    add_to_estimate(estimate, static_cast<int32_t>(length < 0 ? 0 : length), item, s);
+    items.push_back(item);
+  }
+  if (common::check_disk_space(drives.font_drive, drives.windows_drive, estimate.font_bytes,
+                               estimate.windows_bytes) == -1)
+    fatal_stop(0);
+  return items;
+}
+
+// Makes sure the typeface of every record is known, asking for those the typeface file
+// lacks; the face given is also shown in the font's entry.
+void check_item_typefaces(FontList& list, const Settings& s, const std::vector<InstallItem>& items) {
+  std::vector<TypefaceCheckItem> check;
+  std::vector<size_t> checked;  // the item of each entry of `check`
+  for (const InstallItem& item : items) {
+    if (!item.unusable.empty()) continue;  // not installed: its typeface is not asked for
+    checked.push_back(static_cast<size_t>(&item - items.data()));
+    TypefaceCheckItem c;
+    c.name = item.name;
+    c.kind = item.kind;
+    if (item.kind == kKindTranslation) c.abbreviation = typeface_code_of(item.name);
+    check.push_back(c);
+  }
+  // When the input ends during the questions, the PFM step takes the answer given then.
+  flush_log_file();
+  const int typefaces =
+      check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
+        list[static_cast<size_t>(items[checked[index]].entry_index)].face_name = face_name;
+      });
+  if (typefaces == kTypefaceFileLost) fatal_stop(kTypefaceFileLostStatus);
+  if (typefaces == kTypefaceFontUnreadable) fatal_stop(1);
+}
+
+// The per-font steps of every record, each ending with its log row; each record's
+// `installed` tells its outcome.
+void install_each(winconfig::WinIni& ini, const FontList& list, const Settings& s,
+                  std::vector<InstallItem>& items) {
+  Run run{ini, s, list, PfmOptions{}, std::string(), {}};
+  run.pfm_options.printer_type = s.printer_type;
+  run.pfm_options.kern_mode = s.kern_mode;
+  run.pfm_options.kern = kern_sources(s);
+  if (s.screen_fonts && common::find_support_file("zulfon.hdr", run.fon_template) != 1)
+    run.fon_template.clear();
+
+  // The scaled screen source is the run's own working file, deleted at the end of the
+  // run, and so also when a signal ends it; one that a stopped run left is not this
+  // run's and goes only if this run made it anew.
+  const dos::FileStamp temp_before = dos::file_stamp(kScreenTempName);
+  const dos::SignalMarkGuard temp_mark{
+      s.screen_fonts && !temp_before.present ? dos::delete_on_signal(kScreenTempName) : -1};
+  for (size_t i = 0; i < items.size(); ++i) {
+    InstallItem& item = items[i];
+    Run::Claim claim{item.pfm_name, item.file_name, item.name, ""};
+    FontRow row;
+    row.name = item.name;
+    item.installed = install_one(run, static_cast<int>(i), item, row);
+    claim.postscript_name = item.postscript_name;
+    log_font_row(log_file(), row);
+    flush_log_file();
+    if (item.installed) run.claims.push_back(claim);
+  }
+  if (dos::made_since(kScreenTempName, temp_before)) dos::remove_file(kScreenTempName);
+}
+
+// The closing lines of the run, in the log and on the console: the fonts installed and,
+// when some were left out, how many (the log's rows name them).
+void report_totals(int16_t action, int installed, int left_out) {
+  log_totals(log_file(), action, installed, left_out);
+  dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", installed,
+                  installed != 1 ? "s" : "");
+  if (left_out > 0)
+    dos::con_printf("\t%d font%s not installed: ZUL.LOG names %s.\n\n", left_out,
+                    left_out != 1 ? "s" : "", left_out != 1 ? "them" : "it");
 }
 
 }  // namespace
@@ -522,19 +649,7 @@ bool register_installed(Settings& s, const std::vector<InstallItem>& items) {
 void set_item_names(InstallItem& item) {
   const std::string base = common::base_name(item.file_name);
   item.fnt_name = base + ".FNT";
-  std::string pfm = base;
-  if (pfm.empty()) {
-    pfm = "P";
-  } else {
-    pfm.back() = 'P';
-  }
-  item.pfm_name = pfm + ".PFM";
-}
-
-std::string landscape_pfm_path(const std::string& pfm_path) {
-  std::string path = pfm_path;
-  if (path.size() >= 5) path[path.size() - 5] = 'L';
-  return path;
+  item.pfm_name = softfont::pfm_name(item.file_name);
 }
 
 void add_to_estimate(DiskEstimate& e, int32_t length, const InstallItem& item,
@@ -613,125 +728,36 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
   }
 }
 
-int install_fonts(FontList& list, Settings& s) {
+int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
   FILE* log = log_file();
-
-  int selected = 0;
-  for (const FontEntry& entry : list)
-    if (entry.selected) ++selected;
+  const int selected = static_cast<int>(
+      std::count_if(list.begin(), list.end(), [](const FontEntry& e) { return e.selected != 0; }));
   if (selected == 0) {
     dos::con_printf("No fonts selected!\n");
     log_no_fonts_selected(log);
     fatal_stop(1);
   }
 
-  std::vector<InstallItem> items;
-  try {
-    items.reserve(static_cast<size_t>(selected));
-  } catch (const std::bad_alloc&) {
-    const char* message = "Out of Memory: Can't allocate memory to hold the font names\n";
-    stop_with_message(message, message_status(message));
-  }
-
-  const common::RunDrives drives = common::drives_of_dirs(s.font_dir, s.windows_dir);
-  dos::con_printf("\n\nChecking fonts, please wait . . .\n");
-  DiskEstimate estimate;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const FontEntry& entry = list[i];
-    if (!entry.selected) continue;
-    InstallItem item;
-    item.entry_index = static_cast<int>(i);
-    item.name = item.file_name = entry.file_name;
-    const std::string path = common::join_path(s.font_dir, entry.file_name);
-    Stream font(dos::open_file(path, "rb"));
-    if (!font) {
-      dos::con_printf("***\a Can't open %s to add to list, not installing it.\n", path.c_str());
-      continue;
-    }
-    item.kind = entry.kind;
-    item.has_screen_font = entry.has_screen_font;
-    item.unusable = entry.unusable;
-    std::fseek(font.get(), 0, SEEK_END);
-    const long length = std::ftell(font.get());
-    font.reset();
-    add_to_estimate(estimate, static_cast<int32_t>(length < 0 ? 0 : length), item, s);
-    items.push_back(item);
-  }
-
-  if (common::check_disk_space(drives.font_drive, drives.windows_drive, estimate.font_bytes,
-                               estimate.windows_bytes) == -1)
-    fatal_stop(0);
-
+  std::vector<InstallItem> items = check_selected_fonts(list, s, selected);
   const int n = static_cast<int>(items.size());
-
-  std::vector<TypefaceCheckItem> check;
-  std::vector<size_t> checked;  // the item of each entry of `check`
-  for (const InstallItem& item : items) {
-    if (!item.unusable.empty()) continue;  // not installed: its typeface is not asked for
-    checked.push_back(static_cast<size_t>(&item - items.data()));
-    TypefaceCheckItem c;
-    c.name = item.name;
-    c.kind = item.kind;
-    if (item.kind == kKindTranslation) c.abbreviation = typeface_code_of(item.name);
-    check.push_back(c);
-  }
-  // When the input ends during the questions, the PFM writer names the face later.
-  flush_log_file();
-  check_typefaces(check, s.font_dir, [&](size_t index, const std::string& face_name) {
-    list[static_cast<size_t>(items[checked[index]].entry_index)].face_name = face_name;
-  });
-
-  dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n > 1 ? "s" : "",
+  check_item_typefaces(list, s, items);
+  dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n != 1 ? "s" : "",
                   n > 3 ? " (may take a long time)" : "");
 
   convert_to_hp(s, items);
   for (InstallItem& item : items) set_item_names(item);
+  install_each(ini, list, s, items);
 
-  std::unique_ptr<SoftFontHeader> header;
-  std::unique_ptr<CharDescriptor> descriptor;
-  try {
-    header = std::make_unique<SoftFontHeader>();
-  } catch (const std::bad_alloc&) {
-    const char* message = "Out of Memory: Can't allocate memory for HP information.\n";
-    stop_with_message(message, message_status(message));
-  }
-  try {
-    descriptor = std::make_unique<CharDescriptor>();
-  } catch (const std::bad_alloc&) {
-    const char* message = "Out of Memory: Can't allocate memory for HP character.\n";
-    stop_with_message(message, message_status(message));
-  }
-
-  RunState r{s, list, *header, *descriptor, PfmHeader{}, PfmOptions{}, std::string(), {}};
-  r.pfm_options.printer_type = s.printer_type;
-  r.pfm_options.kern_mode = s.kern_mode;
-  r.pfm_options.kern = kern_sources(s);
-  r.pfm_options.log = log;
-  if (s.screen_fonts && common::find_support_file("zulfon.hdr", r.fon_template) != 1)
-    r.fon_template.clear();
-
-  // The scaled screen source is the run's own working file, deleted at the end of the
-  // run, and so also when a signal ends it; one that a stopped run left is not this
-  // run's and goes only if this run made it anew.
-  const dos::FileStamp temp_before = dos::file_stamp(kScreenTempName);
-  const dos::SignalMarkGuard temp_mark{
-      s.screen_fonts && !temp_before.present ? dos::delete_on_signal(kScreenTempName) : -1};
-  for (int i = 0; i < n; ++i) {
-    InstallItem& item = items[static_cast<size_t>(i)];
-    RunState::Claim claim{item.pfm_name, item.file_name, item.name, ""};
-    item.installed = install_one(r, i, item);
-    claim.postscript_name = item.postscript_name;
-    flush_log_file();
-    if (item.installed) r.claims.push_back(claim);
-  }
-
-  const bool registered = register_installed(s, items);
-  if (dos::made_since(kScreenTempName, temp_before)) dos::remove_file(kScreenTempName);
-
-  log_totals(log, s.action, selected);
-  dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", n, n > 1 ? "s" : "");
+  const int registered = register_installed(ini, s, items);
+  if (registered < 0) fatal_stop(1);
+  if (registered == 0) log_not_registered(log_file());
+  const int installed = registered == 1 ? static_cast<int>(std::count_if(
+                                         items.begin(), items.end(),
+                                         [](const InstallItem& item) { return item.installed; }))
+                                   : 0;
+  report_totals(s.action, installed, selected - installed);
   close_log_file();
-  return registered ? 0 : 1;
+  return installed == selected ? 0 : 1;
 }
 
 }  // namespace installer

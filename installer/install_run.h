@@ -11,6 +11,7 @@
 
 #include "installer/font_lists.h"
 #include "installer/settings.h"
+#include "winconfig/printer_sections.h"
 
 namespace installer {
 
@@ -35,7 +36,7 @@ struct InstallItem {
 void set_item_names(InstallItem& item);
 
 // The portrait PFM path with the character before ".PFM" replaced by 'L'.
-std::string landscape_pfm_path(const std::string& pfm_path);
+using softfont::landscape_pfm_path;
 
 // Bytes a run needs on the font directory's drive and on the Windows directory's drive.
 struct DiskEstimate {
@@ -56,12 +57,15 @@ void add_to_estimate(DiskEstimate& estimate, int32_t length, const InstallItem& 
 bool command_argument(const std::string& value, std::string& argument);
 
 // Runs the installation on the action's list (its selected entries) and closes the log.
-// Gives the exit status: 0, or 1 when fonts were installed but win.ini could not be
-// updated. Stops of the run (no font selected, disk space declined, a font that is no
-// soft font, ...) end the process through fatal_stop. A font whose PFM file or screen
-// font would overwrite that of another font (an earlier one of the run, or one that a
-// line of win.ini registers for any printer) is refused with a message and not installed.
-int install_fonts(FontList& list, Settings& settings);
+// Every selected font ends with one outcome: installed, or not installed after a message
+// saying why and a log row saying so. The totals count the fonts installed (none when
+// win.ini could not be updated) and, when some were left out, how many. Gives the exit
+// status: 0 when every selected font was installed and registered, else 1. Stops of the
+// run (no font selected, disk space declined, a font that is no soft font, ...) end the
+// process through fatal_stop. A font whose PFM file or screen font would overwrite that
+// of another font (an earlier one of the run, or one that a line of win.ini registers for
+// any printer) is refused with a message and not installed.
+int install_fonts(winconfig::WinIni& win_ini, FontList& list, Settings& settings);
 
 // Converts every translation-format item to an HP soft font with drumel (and its screen
 // companion, when it has one); the item's file_name becomes the converted name. An item

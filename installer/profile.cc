@@ -194,7 +194,7 @@ void load_profile(Settings& s) {
   std::string win_ini;
   const std::string given_windows_dir = s.windows_dir;  // from /w, or ""
   if (read_profile(s) == 1) {
-    if (winconfig::win_ini_present(s.windows_dir) == 0)
+    if (!winconfig::win_ini_exists(s.windows_dir))
       winconfig::ask_windows_dir(win_ini, s.windows_dir, true);
     winconfig::detect_display(s.windows_dir, false, s.command_line_mode != 0);
     // An empty value names no directory (the host would take it as the working one).

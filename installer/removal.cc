@@ -21,9 +21,6 @@ namespace installer {
 
 namespace {
 
-// The word that begins the [fonts] entries of the screen fonts the installer made.
-constexpr const char* kScreenFontWord = "Tamrix";
-
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool name_less(const FontEntry& a, const FontEntry& b) {
@@ -92,24 +89,15 @@ bool font_still_registered(winconfig::WinIniDoc& doc, const std::string& base) {
   return false;
 }
 
-// The key of a "Tamrix <key>=<value>" line, without blanks around it.
-std::string screen_font_key(const std::string& text) {
-  const std::size_t equals = text.find('=');
-  const std::size_t word = std::char_traits<char>::length(kScreenFontWord);
-  if (equals == std::string::npos || equals < word) return "";
-  std::string key = text.substr(word, equals - word);
-  key.erase(0, key.find_first_not_of(' '));
-  const std::size_t last = key.find_last_not_of(' ');
-  key.erase(last == std::string::npos ? 0 : last + 1);
-  return key;
-}
-
-// True when a "Tamrix" line of the document has this value (names this FON file).
-bool screen_font_named(winconfig::WinIniDoc& doc, const std::string& value) {
-  for (int p = winconfig::find_line(kScreenFontWord, doc, 0); p > 0;
-       p = winconfig::find_line(kScreenFontWord, doc, p))
-    if (common::same_name(winconfig::soft_font_value(common::get_nth(doc, p)->text), value))
+// True when a screen font's [fonts] entry of the document names this FON file.
+bool screen_font_named(winconfig::WinIniDoc& doc, const std::string& fon) {
+  for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
+       p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
+    winconfig::ScreenFontEntry entry;
+    if (winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry) &&
+        common::same_name(entry.fon, fon))
       return true;
+  }
   return false;
 }
 
@@ -120,10 +108,12 @@ void delete_unused(winconfig::WinIniDoc& doc, const std::vector<std::string>& pa
 }
 
 // Soft-font lines in the chosen printer's section.
-int soft_font_lines() {
-  winconfig::select_printer_section();
+int soft_font_lines(winconfig::WinIni& ini) {
+  winconfig::select_printer_section(ini);
   int n = 0;
-  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) ++n;
+  for (int p = winconfig::first_soft_font_line(ini); p > 0;
+       p = winconfig::next_soft_font_line(ini, p))
+    ++n;
   return n;
 }
 
@@ -139,24 +129,22 @@ const FontEntry* find_entry(const FontList& list, const std::string& file_name) 
 // names the font, and its FON file stays while another entry still names it.
 void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
                          const std::string& windows_dir) {
-  for (int p = winconfig::find_line(kScreenFontWord, doc, 0); p > 0;
-       p = winconfig::find_line(kScreenFontWord, doc, p)) {
-    const std::string text = common::get_nth(doc, p)->text;
-    const std::string value = winconfig::soft_font_value(text);
-    const std::string key = screen_font_key(text);
+  for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
+       p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
+    winconfig::ScreenFontEntry entry;
+    if (!winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry)) continue;
+    const std::string& value = entry.fon;
     const FontEntry* match = nullptr;
     for (const FontEntry& e : installed) {
       if (!e.selected) continue;
-      const std::string base = common::base_name(e.file_name);
-      if (base.empty() || !common::same_name(base, key)) continue;
-      std::string screen = base;
-      screen.back() = 'S';
-      if (common::same_name(screen, value)) {
+      const winconfig::ScreenFontEntry own = winconfig::screen_font_entry_of(e.file_name);
+      if (own.key.empty() || !common::same_name(own.key, entry.key)) continue;
+      if (common::same_name(own.fon, value)) {
         match = &e;
         break;
       }
     }
-    if (!match || font_still_registered(doc, key)) continue;
+    if (!match || font_still_registered(doc, entry.key)) continue;
     common::del_nth(doc, p);
     --p;
     // The value names a file in the Windows directory, never a path elsewhere.
@@ -167,28 +155,20 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
 
 }  // namespace
 
-std::string pfm_path_of(const std::string& font_path, char letter) {
-  const std::size_t start = name_start(font_path);
-  const std::size_t dot = font_path.find('.', start);
-  const std::size_t end = dot == std::string::npos ? font_path.size() : dot;
-  if (end == start) return "";
-  std::string pfm = font_path.substr(0, end);
-  pfm.back() = letter;
-  return pfm + ".PFM";
-}
-
-FontList read_installed_fonts(const Settings& settings) {
+FontList read_installed_fonts(winconfig::WinIni& ini, const Settings& settings) {
   FontList installed;
-  if (!winconfig::win_ini_doc() || winconfig::select_printer_section() != 1) return installed;
-  winconfig::WinIniDoc& doc = *winconfig::win_ini_doc();
+  if (!winconfig::win_ini_doc(ini) || winconfig::select_printer_section(ini) != 1)
+    return installed;
+  winconfig::WinIniDoc& doc = *winconfig::win_ini_doc(ini);
   try {
-    installed.reserve(static_cast<std::size_t>(soft_font_lines()) + 1);
+    installed.reserve(static_cast<std::size_t>(soft_font_lines(ini)) + 1);
   } catch (const std::bad_alloc&) {
     dos::con_printf("Out of Memory: Can't allocate memory to store installed soft fonts.\n");
     fatal_stop(1);
   }
   const bool skip_header = settings.printer_type == kPrinterPostScript;
-  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) {
+  for (int p = winconfig::first_soft_font_line(ini); p > 0;
+       p = winconfig::next_soft_font_line(ini, p)) {
     const std::string& text = common::get_nth(doc, p)->text;
     const std::string name = winconfig::soft_font_file_name(text);
     if (is_landscape_name(name)) continue;
@@ -202,11 +182,11 @@ FontList read_installed_fonts(const Settings& settings) {
   return installed;
 }
 
-int remove_fonts(const Settings& settings, const FontList& installed) {
-  winconfig::WinIniDoc* doc = winconfig::win_ini_doc();
+int remove_fonts(winconfig::WinIni& ini, const Settings& settings, const FontList& installed) {
+  winconfig::WinIniDoc* doc = winconfig::win_ini_doc(ini);
   if (!doc) return -1;
-  winconfig::select_printer_section();
-  const int count = winconfig::softfonts_count();
+  winconfig::select_printer_section(ini);
+  const int count = winconfig::softfonts_count(ini);
   int removed = 0;
   std::vector<std::string> leftovers;  // files of the removed fonts, deleted when unused
 
@@ -214,7 +194,8 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
 
   // The walk reads the section afresh after each deletion, so a font on the line right
   // after a removed one is still seen.
-  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p)) {
+  for (int p = winconfig::first_soft_font_line(ini); p > 0;
+       p = winconfig::next_soft_font_line(ini, p)) {
     const std::string text = common::get_nth(*doc, p)->text;
     const FontEntry* entry = find_entry(installed, winconfig::soft_font_file_name(text));
     if (!entry || !entry->selected) continue;
@@ -227,7 +208,7 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
     --p;
     ++removed;
     // Keep the bounds on the section for the rest of the walk.
-    winconfig::select_printer_section();
+    winconfig::select_printer_section(ini);
 
     leftovers.push_back(pfm_path_of(font_path, 'P'));
     leftovers.push_back(pfm_path_of(font_path, 'L'));
@@ -242,21 +223,21 @@ int remove_fonts(const Settings& settings, const FontList& installed) {
   std::vector<std::string> selected;
   for (const FontEntry& e : installed)
     if (e.selected) selected.push_back(e.file_name);
-  const int lines_before = soft_font_lines();
-  winconfig::remove_landscape_entries(selected, true);
-  removed += lines_before - soft_font_lines();
+  const int lines_before = soft_font_lines(ini);
+  winconfig::remove_landscape_entries(ini, selected, true);
+  removed += lines_before - soft_font_lines(ini);
 
   // Files are judged once every line of the removed fonts is gone: one that a remaining
   // line (of this printer or another) still names stays.
   delete_unused(*doc, leftovers);
   if (settings.screen_fonts) remove_screen_fonts(*doc, installed, settings.windows_dir);
-  winconfig::select_printer_section();
+  winconfig::select_printer_section(ini);
 
   // One count for everything removed, portrait and landscape lines alike. The printer
   // driver reads SoftFont1 to SoftFont<count>: a count below a line that stays would
   // hide that font from Windows.
-  if (removed > 0) winconfig::lower_softfonts_count(count, removed);
-  winconfig::delete_font_summary();
+  if (removed > 0) winconfig::lower_softfonts_count(ini, count, removed);
+  winconfig::delete_font_summary(ini);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "installer/font_lists.h"
 #include "installer/settings.h"
+#include "winconfig/printer_sections.h"
 
 namespace installer {
 
@@ -16,7 +17,7 @@ namespace installer {
 // font file is read for its size and style unless the printer is PostScript (the file
 // registered there is no soft font); a file that cannot be opened gives size 0 and style
 // 'r'. Empty when there is no document or the section is missing.
-FontList read_installed_fonts(const Settings& settings);
+FontList read_installed_fonts(winconfig::WinIni& win_ini, const Settings& settings);
 
 // Removes the selected fonts of `installed` from the chosen printer's section: each
 // removed font is named on the console and in the log, its SoftFont line goes, its
@@ -29,11 +30,11 @@ FontList read_installed_fonts(const Settings& settings);
 // printer) still names the font; a FON file stays while another entry names it. The
 // user's own font files are never deleted.
 // 1; -1 with nothing changed when no win.ini document is loaded.
-int remove_fonts(const Settings& settings, const FontList& installed);
+int remove_fonts(winconfig::WinIni& win_ini, const Settings& settings, const FontList& installed);
 
 // The PFM file that belongs to a font path: the path's file name up to its first '.',
 // its last character replaced by `letter` ('P' portrait, 'L' landscape), and ".PFM", in
 // the font's directory. "" when the file name has nothing before its dot.
-std::string pfm_path_of(const std::string& font_path, char letter);
+using softfont::pfm_path_of;
 
 }  // namespace installer

@@ -99,10 +99,8 @@ int parse_table(FILE* table, KernPairs& pairs, int point_size) {
   return n;
 }
 
-void log_column(FILE* log, bool portrait, const char* text, bool* written) {
-  if (!portrait) return;
-  if (log) std::fputs(text, log);
-  if (written) *written = true;
+void set_column(std::string* column, bool portrait, const char* text) {
+  if (portrait && column) *column = text;
 }
 
 }  // namespace
@@ -132,9 +130,9 @@ bool kern_units_to_dots(double value, char unit, int point_size, int16_t& dots) 
 }
 
 int load_kern_pairs(const SoftFontHeader& header, KernPairs& pairs, int kern_mode,
-                    const std::string& font_name, const KernSources& sources, FILE* log,
-                    bool* column_written) {
-  if (column_written) *column_written = false;
+                    const std::string& font_name, const KernSources& sources,
+                    std::string* column) {
+  if (column) column->clear();
   const int point_size = pfm_point_size(header);
   const bool portrait = header.orientation != 1;
 
@@ -147,7 +145,7 @@ int load_kern_pairs(const SoftFontHeader& header, KernPairs& pairs, int kern_mod
       dos::con_printf("Shouldn't happen:  Can't open %s.\n", path.c_str());
       return 0;
     }
-    log_column(log, portrait, "  name", column_written);
+    set_column(column, portrait, "  name");
     if (portrait) dos::con_printf("Adding KERN information from %s\n", path.c_str());
   } else if (kern_mode == 1) {
     if (!portrait) return 0;
@@ -161,7 +159,7 @@ int load_kern_pairs(const SoftFontHeader& header, KernPairs& pairs, int kern_mod
     if (sources.command_line_mode) {
       dos::con_printf("Font is probably too small for meaningful kerning information\n");
     }
-    log_column(log, portrait, "  off ", column_written);
+    set_column(column, portrait, "  off ");
     return 0;
   } else {
     if (sources.find_auto_table) path = sources.find_auto_table();
@@ -173,7 +171,7 @@ int load_kern_pairs(const SoftFontHeader& header, KernPairs& pairs, int kern_mod
     if (portrait) {
       dos::con_printf("Adding KERN information for %s from AUTO.KRN\n", font_name.c_str());
     }
-    log_column(log, portrait, "  AUTO", column_written);
+    set_column(column, portrait, "  AUTO");
   }
   FileCloser closer{table};
   return 4 * parse_table(table, pairs, point_size);

@@ -1,6 +1,6 @@
 // Kerning tables: reads a font's own table (NAME.KRN) or the general table auto.krn,
 // converts each pair's adjustment from its unit (c, d, i, m, p) to printer dots for the
-// font at hand, and writes the kern column of the font's log row.
+// font at hand, and tells which table the pairs came from.
 #pragma once
 
 #include <array>
@@ -44,9 +44,10 @@ bool kern_units_to_dots(double value, char unit, int point_size, int16_t& dots);
 
 // Fills `pairs` from the font's own table (kern_mode 1 or 2) or auto.krn (kern_mode 2) and
 // returns K, the number of bytes filled (4 per pair, at most 2048); 0 when no table is
-// found or opened. Messages go to the console; for a portrait font the kern column goes
-// to `log` (nullptr: no log). A table that is found but cannot be opened writes no
-// column; `column_written` (optional) tells whether one was written.
+// found or opened. Messages go to the console. For a portrait font `column` (optional)
+// gets the log row's kern column: "  name" (its own table), "  AUTO" (auto.krn) or
+// "  off " (kern_mode 1 without a table of its own); "" for a landscape font and for a
+// table that is found but cannot be opened.
 int load_kern_pairs(const SoftFontHeader& header, KernPairs& pairs, int kern_mode,
-                    const std::string& font_name, const KernSources& sources, FILE* log,
-                    bool* column_written = nullptr);
+                    const std::string& font_name, const KernSources& sources,
+                    std::string* column = nullptr);

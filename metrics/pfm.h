@@ -1,5 +1,5 @@
 // Windows printer font metrics (PFM) for HP LaserJet soft fonts: the file's records with
-// their Windows field names, their little-endian byte images, and write_pfm, which writes
+// their Windows field names, their little-endian byte images, and build_pfm, which builds
 // the PFM of one soft font for the HP PCL driver or for the PostScript driver.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "metrics/kerning.h"
+#include "metrics/typeface_file.h"
 
 struct SoftFontHeader;
 struct CharDescriptor;
@@ -116,28 +117,25 @@ void append_pfm_extension(std::vector<uint8_t>& out, const PfmExtension& e);
 void append_ext_text_metric(std::vector<uint8_t>& out, const ExtTextMetric& m);
 void append_pcl_driver_info(std::vector<uint8_t>& out, const PclDriverInfo& d);
 
-// What write_pfm needs besides the font: the printer driver, the kerning sources, the
-// log and the run's console mode.
-struct PfmOptions {
-  int printer_type = 0;      // 2 = PostScript layout, anything else = PCL layout
-  int kern_mode = 0;         // 0 off, 1 named, 2 automatic
-  KernSources kern;          // where the font's own table and auto.krn are found
-  FILE* log = nullptr;       // the installation log; nullptr writes no log columns
+// A PFM as built for one soft font: its bytes and what the run needs from it.
+struct PfmBuild {
+  std::vector<uint8_t> bytes;   // the whole file
+  PfmHeader header;             // its header record (the FNT writer reads it)
+  std::string face;             // the face name of the typeface answer
+  std::string postscript_name;  // PostScript layout: the font's PostScript name; else ""
+  int point_size = 0;           // dfPoints
+  char style = 'R';             // R, B (bold), I (italic) or X (both), for the log
 };
 
-// Writes the PFM of the soft font read into `header` from `font` (read_soft_font_header
-// done) to `pfm_path`. `descriptor` and `pfm` are scratch records left holding the last
-// character read and the header written. `font_name` is the installed font's file name
-// (its own kerning table is named after it). Sets current_face_name (for the PostScript
-// layout: the PostScript name). A typeface missing from the typeface file is asked for on
-// the console. 1 when written; 0 with "***\a Can't open new pfm file %s." when the file
-// cannot be created, or with "***\a Can't write the pfm file %s." (the partial file
-// removed) when writing it fails. dfSize is the file's length in both layouts.
-int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
-              const std::string& pfm_path, const std::string& font_name,
-              const PfmOptions& options);
+// Builds the PFM of the soft font read into `header` from `font` (read_soft_font_header
+// done): its typeface as answered, `kern_bytes` bytes of kerning pairs (4 per pair, 0 for
+// none), the PostScript layout for printer_type 2 and the PCL layout for any other.
+// Reads the font's character descriptors; writes nothing and says nothing. dfSize is the
+// file's length in both layouts.
+PfmBuild build_pfm(FILE* font, const SoftFontHeader& header, const TypefaceAnswer& typeface,
+                   const KernPairs& pairs, int kern_bytes, int printer_type);
 
-// The PostScript name that write_pfm gives the soft font read into `header` for the
+// The PostScript name that build_pfm gives the soft font read into `header` for the
 // PostScript driver (face, weight, posture and size); "" when its typeface is not in
 // the typeface file.
 std::string postscript_name_of(const SoftFontHeader& header);

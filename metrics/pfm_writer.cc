@@ -1,20 +1,16 @@
-// The PFM writer: measures the soft font (weights, first and last code, widths, the
-// extended text metrics), gathers its kerning pairs and writes the HP PCL layout or the
+// The PFM builder: measures the soft font (weights, first and last code, widths, the
+// extended text metrics) and lays out its kerning pairs in the HP PCL layout or the
 // PostScript layout.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "dos/console.h"
-#include "dos/files.h"
 #include "common/byte_order.h"
 #include "common/postscript_name.h"
-#include "common/working_file.h"
-#include "metrics/face_name.h"
+#include "dos/files.h"
 #include "metrics/pfm.h"
 #include "metrics/pfm_bars.h"
 #include "metrics/point_size.h"
-#include "metrics/text_input.h"
 #include "metrics/typeface_file.h"
 #include "softfont/soft_font.h"
 
@@ -60,42 +56,6 @@ int16_t clamp16(double v) {
   if (v >= 32767.0) return 32767;
   if (v <= -32768.0) return -32768;
   return static_cast<int16_t>(v);
-}
-
-// The typeface is missing from the typeface file: ask for it on the console and append
-// it. At end of input the font gets "Unknown", the roman family and no kerning, and
-// nothing is appended. The log so far goes into its file first, so a run stopped at the
-// question leaves it.
-void ask_missing_typeface(int code, int& kernable, int& family, FILE* log) {
-  if (log) dos::sync_file(log);
-  dos::con_printf("Shouldn't happen: Typeface code should be in zul.dat file.\n\n");
-  kernable = 0;
-  family = kFamilyRoman;
-  std::string face;
-  if (!ask_face_name("Enter the facename of the font: ", face)) {
-    set_current_face_name("Unknown");
-    return;
-  }
-  set_current_face_name(face);
-  std::string answer;
-  for (;;) {
-    dos::con_printf("Enter the Family of the font in Dec. (e.g. 16 = roman): ");
-    if (!metrics_input::read_answer(answer, kFaceNameMax)) return;
-    long number = 0;
-    if (!metrics_input::parse_decimal(answer, number) || number == 0) number = kFamilyRoman;
-    if (letter_of_family(static_cast<int>(number)) != 0) {
-      family = static_cast<int>(number);
-      break;
-    }
-    dos::con_printf("Illegal font family type!  Try again.\n");
-  }
-  dos::con_printf("Enter 1 if this font can be kerned otherwise enter 0: ");
-  if (!metrics_input::read_answer(answer, kFaceNameMax)) return;
-  long flag = 0;
-  metrics_input::parse_decimal(answer, flag);
-  kernable = flag != 0 ? 1 : 0;
-  dos::con_printf("adding %d %d %s %d to the .dat file\n", code, kernable, face.c_str(), family);
-  add_typeface(code, kernable, face, letter_of_family(family));
 }
 
 void fill_ext_text_metric(FILE* font, const SoftFontHeader& h, CharDescriptor& cd, int kern_bytes,
@@ -172,17 +132,16 @@ std::vector<uint8_t> pcl_layout(const PfmHeader& pfm, const SoftFontHeader& h, c
 }
 
 // Rescales the metrics so that the widest character is 1000 units and lays out the
-// PostScript driver's file. Leaves the PostScript name in current_face_name.
+// PostScript driver's file; `ps_name` gets the PostScript name it gives the font.
 std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, const SoftFontHeader& h,
-                                       int point_size) {
+                                       int point_size, std::string& ps_name) {
   const size_t n = w.widths.size() - 1;
-  const std::string face = current_face_name() + " " + std::to_string(point_size);
+  const std::string face = w.face + " " + std::to_string(point_size);
   // The name carries weight and posture, so that the bold and the italic of a face do
   // not replace its regular one in the printer; what a PostScript name cannot hold is
   // dropped by the rule that the converter applies to the name it defines, so the
   // driver asks for that very name.
-  const std::string ps_name = common::font_postscript_name(current_face_name(), point_size,
-                                                           h.stroke_weight, h.style != 0);
+  ps_name = common::font_postscript_name(w.face, point_size, h.stroke_weight, h.style != 0);
 
   const double scale = pfm.dfMaxWidth != 0 ? 1000.0 / pfm.dfMaxWidth : 1.0;
   auto scaled = [scale](double v) { return clamp16(v * scale + 0.5); };
@@ -237,65 +196,20 @@ std::vector<uint8_t> postscript_layout(PfmHeader& pfm, PfmWork& w, const SoftFon
     append_pairs(out, w);
   }
   out.insert(out.end(), 4, 0);
-  set_current_face_name(ps_name);
   return out;
 }
 
-}  // namespace
-
-int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, PfmHeader& pfm,
-              const std::string& pfm_path, const std::string& font_name,
-              const PfmOptions& options) {
-  // A read-only PFM or a folder of its name is refused before anything is asked.
-  if (!dos::may_write_file(pfm_path)) {
-    dos::con_printf("***\a Can't open new pfm file %s.", pfm_path.c_str());
-    return 0;
-  }
-  const SoftFontHeader& h = header;
-  const bool portrait = h.orientation != 1;
-  FILE* log = options.log;
-  PfmWork w;
-
-  const int weight = weight_of(h.stroke_weight);
-
-  int kernable = 1;
-  int family = kFamilyRoman;
-  std::string face;
-  if (find_typeface(h.typeface, &kernable, &face, &family) == 1) {
-    set_current_face_name(face);
-  } else {
-    ask_missing_typeface(h.typeface, kernable, family, log);
-  }
-  // The questions are answered: only now is a file made. The PFM is written beside its
-  // place under a working name and takes its own name when it is complete on the disk,
-  // so a run that stops or fails on the way leaves the PFM that was there. The working
-  // name is the first that nothing has yet: a user's file of that name is never touched.
-  common::WorkingFile out(pfm_path, "wb");
-  if (!out) {
-    dos::con_printf("***\a Can't open new pfm file %s.", pfm_path.c_str());
-    if (out.made() == common::WorkingFile::Made::names_taken) {
-      dos::con_printf("\n");
-      out.say_names_taken();
-    }
-    return 0;
-  }
-  w.face = current_face_name();
-  if (portrait && log) std::fprintf(log, "  %-13.13s", w.face.c_str());
-
-  if (h.spacing == 1) family |= 1;
-  int kern_mode = kernable == 0 ? 0 : options.kern_mode;
-
-  const int point_size = pfm_point_size(h);
-  if (portrait && log) std::fprintf(log, "% 3d%c", point_size, style_letter(h));
-
-  int first = 32;
+// The first and last codes of the width table: the first defined code up to 32 and the
+// last from 32 on, the table reaching 255 when it would hold fewer than 111 codes.
+void code_range(const SoftFontHeader& h, int& first, int& last) {
+  first = 32;
   for (int c = 0; c <= 32; ++c) {
     if (h.char_pos[c] != 0) {
       first = c;
       break;
     }
   }
-  int last = 32;
+  last = 32;
   for (int c = 255; c >= 32; --c) {
     if (h.char_pos[c] != 0) {
       last = c;
@@ -303,39 +217,42 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
     }
   }
   if (last - first + 1 < 111) last = 255;
+}
 
-  if (kern_mode != 0) {
-    bool column = false;
-    w.kern_bytes = load_kern_pairs(h, w.pairs, kern_mode, font_name, options.kern, log, &column);
-    // A table that could not be opened leaves the font without pairs: say so in the row
-    // rather than leave it short.
-    if (!column && portrait && log) std::fputs("  off ", log);
-  } else if (portrait && log) {
-    std::fputs("  off ", log);
-  }
-
-  w.widths.assign(static_cast<size_t>(last - first + 2), 0);
+// The advances of codes first..last in dots (the blank's and the default's from the
+// pitch), with their sum, count and the widest, for the averages of the header.
+struct Widths {
   long sum = 0;
   int counted = 0;
   int widest = 0;
+};
+Widths measure_widths(FILE* font, const SoftFontHeader& h, int first, int last, PfmWork& w) {
+  Widths m;
+  CharDescriptor cd;
+  w.widths.assign(static_cast<size_t>(last - first + 2), 0);
   for (int c = first; c <= last; ++c) {
     int16_t& entry = w.widths[static_cast<size_t>(c - first)];
     if (c == 32) {
       entry = static_cast<int16_t>(h.pitch / 4);
-    } else if (read_char_descriptor(font, c, h, descriptor) != 0) {
-      entry = static_cast<int16_t>(descriptor.delta_x / 4);
-      ++counted;
-      sum += entry;
-      widest = std::max(widest, static_cast<int>(entry));
+    } else if (read_char_descriptor(font, c, h, cd) != 0) {
+      entry = static_cast<int16_t>(cd.delta_x / 4);
+      ++m.counted;
+      m.sum += entry;
+      m.widest = std::max(m.widest, static_cast<int>(entry));
     }
   }
   w.widths.back() = static_cast<int16_t>(h.pitch / 4);
+  return m;
+}
 
+// The header record of the PCL layout (the PostScript layout rescales it) and the
+// extension's offsets, which follow from the sizes of the tables.
+PfmHeader pcl_header(const SoftFontHeader& h, const PfmWork& w, const Widths& m, int family,
+                     int point_size, int first, int last, PfmExtension& e) {
   const uint32_t wt = h.spacing == 1 ? static_cast<uint32_t>((last - first + 1) * 2 + 2) : 0;
   const uint32_t f = static_cast<uint32_t>(w.face.size()) + 1;
   const uint32_t k = static_cast<uint32_t>(w.kern_bytes);
-
-  pfm = PfmHeader{};
+  PfmHeader pfm;
   pfm.dfVersion = 0x0100;
   pfm.dfSize = k + wt + f + 239;
   std::memset(pfm.dfCopyright, ' ', sizeof(pfm.dfCopyright));
@@ -346,13 +263,13 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   pfm.dfHorizRes = 300;
   pfm.dfAscent = h.baseline;
   pfm.dfItalic = h.style;
-  pfm.dfWeight = static_cast<uint16_t>(weight);
+  pfm.dfWeight = static_cast<uint16_t>(weight_of(h.stroke_weight));
   pfm.dfPixWidth =
       h.spacing == 1 ? 0 : static_cast<uint16_t>(static_cast<int>(h.pitch / 4 + h.pitch_extended / 1024.0));
   pfm.dfPixHeight = static_cast<uint16_t>(point_size * 300 / 72);
   pfm.dfPitchAndFamily = static_cast<uint8_t>(family);
-  pfm.dfAvgWidth = static_cast<uint16_t>(counted > 0 ? sum / counted : 0);
-  pfm.dfMaxWidth = static_cast<uint16_t>(widest);
+  pfm.dfAvgWidth = static_cast<uint16_t>(m.counted > 0 ? m.sum / m.counted : 0);
+  pfm.dfMaxWidth = static_cast<uint16_t>(m.widest);
   pfm.dfFirstChar = static_cast<uint8_t>(first);
   pfm.dfLastChar = static_cast<uint8_t>(last);
   pfm.dfDefaultChar = static_cast<uint8_t>(first < 127 ? std::min(127, last) - first : 0);
@@ -360,25 +277,40 @@ int write_pfm(FILE* font, SoftFontHeader& header, CharDescriptor& descriptor, Pf
   pfm.dfDevice = pfm.dfSize - k - 92;
   pfm.dfFace = pfm.dfSize - k - f - 92;
 
-  w.extension = PfmExtension{};
-  w.extension.dfExtMetricsOffset = pfm.dfSize - k - 74;
-  w.extension.dfPairKernTable = k > 0 ? pfm.dfSize - k : 0;
-  w.extension.dfDriverInfo = pfm.dfSize - k - 22;
+  e = PfmExtension{};
+  e.dfExtMetricsOffset = pfm.dfSize - k - 74;
+  e.dfPairKernTable = k > 0 ? pfm.dfSize - k : 0;
+  e.dfDriverInfo = pfm.dfSize - k - 22;
+  return pfm;
+}
 
-  fill_ext_text_metric(font, h, descriptor, w.kern_bytes, w.etm);
+}  // namespace
 
+PfmBuild build_pfm(FILE* font, const SoftFontHeader& h, const TypefaceAnswer& typeface,
+                   const KernPairs& pairs, int kern_bytes, int printer_type) {
+  PfmBuild b;
+  PfmWork w;
+  w.face = typeface.face;
+  w.pairs = pairs;
+  w.kern_bytes = kern_bytes;
+  b.face = typeface.face;
+  b.point_size = pfm_point_size(h);
+  b.style = style_letter(h);
+
+  int first = 0, last = 0;
+  code_range(h, first, last);
+  const Widths m = measure_widths(font, h, first, last, w);
+  const int family = typeface.family | (h.spacing == 1 ? 1 : 0);
+  b.header = pcl_header(h, w, m, family, b.point_size, first, last, w.extension);
+  CharDescriptor cd;
+  fill_ext_text_metric(font, h, cd, w.kern_bytes, w.etm);
   w.driver = PclDriverInfo{};
   w.driver.xtbl_sym_set = translation_table_code(h);
 
-  const std::vector<uint8_t> bytes = options.printer_type == 2
-                                         ? postscript_layout(pfm, w, h, point_size)
-                                         : pcl_layout(pfm, h, w);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
-  if (!written || !out.commit()) {
-    dos::con_printf("***\a Can't write the pfm file %s.", pfm_path.c_str());
-    return 0;
-  }
-  return 1;
+  b.bytes = printer_type == 2
+                ? postscript_layout(b.header, w, h, b.point_size, b.postscript_name)
+                : pcl_layout(b.header, h, w);
+  return b;
 }
 
 std::string postscript_name_of(const SoftFontHeader& header) {

@@ -12,7 +12,6 @@
 #include "dos/drives.h"
 #include "dos/environment.h"
 #include "dos/files.h"
-#include "metrics/face_name.h"
 #include "metrics/text_input.h"
 
 namespace {
@@ -29,18 +28,6 @@ struct TypefaceFile {
 TypefaceFile& typeface_file() {
   static TypefaceFile file;
   return file;
-}
-
-void default_stop(int status) {
-  dos::con_flush();
-  std::exit(status);
-}
-
-void (*fatal_stop_handler)(int) = default_stop;
-
-[[noreturn]] void stop_program(int status) {
-  fatal_stop_handler(status);
-  std::exit(status);  // a handler that returns must not let the run go on
 }
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
@@ -119,18 +106,18 @@ void take_end_of_input_answer(int code, const std::string& face) {
   answers_at_end_of_input().emplace(code, answer);
 }
 
-// Asks the three questions for one missing typeface and appends the answers. False at
-// end of input (nothing appended; the run's answer for the code is taken).
-bool ask_and_add(int code, const std::string& name, size_t index, const FaceNamedHook& hook) {
+// Asks the three questions for one missing typeface and appends the answers. 1; 0 at end
+// of input (nothing appended; the run's answer for the code is taken); kTypefaceFileLost
+// as add_typeface gives it.
+int ask_and_add(int code, const std::string& name, size_t index, const FaceNamedHook& hook) {
   dos::con_printf("%s is not in the ZUL.DAT typeface file.\n", name.c_str());
   dos::con_printf("The facename of the font is the name that shows up in the\n");
   dos::con_printf("Windows/PageMaker font selection menu.\n");
   std::string face;
   if (!ask_face_name("\nEnter the facename for " + name + ": ", face)) {
     take_end_of_input_answer(code, "");
-    return false;
+    return 0;
   }
-  set_current_face_name(face);
   if (hook) hook(index, face);
 
   dos::con_printf("\nSome fonts should never be kerned. (e.g. Script)\n");
@@ -138,7 +125,7 @@ bool ask_and_add(int code, const std::string& name, size_t index, const FaceName
   std::string answer;
   if (!metrics_input::read_answer(answer, kFaceNameMax)) {
     take_end_of_input_answer(code, face);
-    return false;
+    return 0;
   }
   const int kernable = (!answer.empty() && answer[0] == 'n') ? 0 : 1;
 
@@ -149,7 +136,7 @@ bool ask_and_add(int code, const std::string& name, size_t index, const FaceName
     dos::con_printf("\nEnter the family of the font (R,W,M,S,D): ");
     if (!metrics_input::read_answer(answer, kFaceNameMax)) {
       take_end_of_input_answer(code, face);
-      return false;
+      return 0;
     }
     if (answer.empty()) {
       letter = 'R';
@@ -160,8 +147,7 @@ bool ask_and_add(int code, const std::string& name, size_t index, const FaceName
     }
   }
   dos::con_printf("adding %d %d %s %c to the .dat file\n", code, kernable, face.c_str(), letter);
-  add_typeface(code, kernable, face, letter);
-  return true;
+  return add_typeface(code, kernable, face, letter) == kTypefaceFileLost ? kTypefaceFileLost : 1;
 }
 
 }  // namespace
@@ -389,8 +375,9 @@ int add_typeface(int code, int kernable, const std::string& face_name, char fami
     if (file.stream) return 1;
   }
   static const char kMessage[] = "Shouldn't happen:  can't reopen zul.dat.\n";
+  static_assert(sizeof kMessage - 1 == kTypefaceFileLostStatus, "the status is its length");
   dos::con_printf("%s", kMessage);
-  stop_program(static_cast<int>(std::strlen(kMessage)));
+  return kTypefaceFileLost;
 }
 
 int typeface_of_file(FILE* font) {
@@ -458,7 +445,7 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
         // run reports a font it cannot open when it comes to it.
         if (input_ended) continue;
         dos::con_printf("***\a Can't open font %s to check typeface. Exiting.\n", path.c_str());
-        stop_program(1);
+        return kTypefaceFontUnreadable;
       }
       code = typeface_of_file(font);
       std::fclose(font);
@@ -478,13 +465,45 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
     asked.insert(code);
     if (input_ended) {
       take_end_of_input_answer(code, "");
-    } else if (!ask_and_add(code, item.name, i, on_face_named)) {
-      input_ended = true;
+    } else {
+      const int asked_and_added = ask_and_add(code, item.name, i, on_face_named);
+      if (asked_and_added == kTypefaceFileLost) return kTypefaceFileLost;
+      if (asked_and_added == 0) input_ended = true;
     }
   }
   return input_ended ? -1 : 1;
 }
 
-void set_typeface_fatal_stop(void (*stop)(int status)) {
-  fatal_stop_handler = stop ? stop : default_stop;
+TypefaceAnswer typeface_answer(int code) {
+  TypefaceAnswer a;
+  if (find_typeface(code, &a.kernable, &a.face, &a.family) == 1) return a;
+  dos::con_printf("Shouldn't happen: Typeface code should be in zul.dat file.\n\n");
+  a.kernable = 0;
+  a.family = kFamilyRoman;
+  if (!ask_face_name("Enter the facename of the font: ", a.face)) {
+    a.face = "Unknown";
+    return a;
+  }
+  std::string answer;
+  for (;;) {
+    dos::con_printf("Enter the Family of the font in Dec. (e.g. 16 = roman): ");
+    if (!metrics_input::read_answer(answer, kFaceNameMax)) return a;
+    long number = 0;
+    if (!metrics_input::parse_decimal(answer, number) || number == 0) number = kFamilyRoman;
+    if (letter_of_family(static_cast<int>(number)) != 0) {
+      a.family = static_cast<int>(number);
+      break;
+    }
+    dos::con_printf("Illegal font family type!  Try again.\n");
+  }
+  dos::con_printf("Enter 1 if this font can be kerned otherwise enter 0: ");
+  if (!metrics_input::read_answer(answer, kFaceNameMax)) return a;
+  long flag = 0;
+  metrics_input::parse_decimal(answer, flag);
+  a.kernable = flag != 0 ? 1 : 0;
+  dos::con_printf("adding %d %d %s %d to the .dat file\n", code, a.kernable, a.face.c_str(),
+                  a.family);
+  a.file_lost = add_typeface(code, a.kernable, a.face, letter_of_family(a.family)) ==
+                kTypefaceFileLost;
+  return a;
 }

@@ -42,6 +42,21 @@ const std::string& user_typeface_file_path();
 // later lines are not tried) or no file is open. Any out-pointer may be null.
 int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 
+// The typeface of a font as the file or the user gives it.
+struct TypefaceAnswer {
+  std::string face;
+  int kernable = 1;
+  int family = kFamilyRoman;
+  bool file_lost = false;  // the answer could not be added: the typeface file was lost
+};
+
+// The answer for `code`: the file's (find_typeface), or else asked on the console
+// ("Shouldn't happen: Typeface code should be in zul.dat file." and the face name, family
+// and kernability questions) and appended to the file. At end of input the font gets the
+// face typed so far or "Unknown", the roman family and no kerning, and nothing is
+// appended. file_lost when add_typeface lost the file (the run must stop).
+TypefaceAnswer typeface_answer(int code);
+
 // Appends "%d %d \"%s\" %c\n" (on a line of its own, in place of a trailing Ctrl-Z) and
 // reopens the file for reading. When the typeface file may not be written (a read-only
 // installed copy), the line goes to the user's own typeface file instead, made when
@@ -49,9 +64,16 @@ int find_typeface(int code, int* kernable, std::string* face_name, int* family);
 // for the run. 1; -1 without touching the
 // file when the face name holds a double quote or a line end, or the letter is not one of
 // R W M S D (either case), or when no typeface file is open. When the file cannot be
-// reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and stops the program
-// (see set_typeface_fatal_stop) with the length of that message as status.
+// reopened, prints "Shouldn't happen:  can't reopen zul.dat.\n" and gives
+// kTypefaceFileLost.
 int add_typeface(int code, int kernable, const std::string& face_name, char family_letter);
+
+// What add_typeface and check_typefaces give after their message when the run must stop:
+// the typeface file could not be reopened (the program ends with kTypefaceFileLostStatus,
+// the length of that message), or a font could not be read for the check (status 1).
+constexpr int kTypefaceFileLost = -2;
+constexpr int kTypefaceFontUnreadable = -3;
+constexpr int kTypefaceFileLostStatus = 41;
 
 // Typeface code of the soft font open in `font` (byte 25 of its descriptor), or -1 when
 // the font header is not recognised. Reads from the start of the stream.
@@ -81,15 +103,15 @@ struct TypefaceCheckItem {
 using FaceNamedHook = std::function<void(size_t index, const std::string& face_name)>;
 
 // Makes sure every item's typeface is in the file, asking the user on the console for
-// the face name, kernability and family of each missing one and appending them. The face
-// name typed also becomes current_face_name. A soft font whose header is not recognised
+// the face name, kernability and family of each missing one and appending them. A soft
+// font whose header is not recognised
 // is passed over (its typeface cannot be known). 1 when done; -1 when the input ended
 // during the questions: nothing appended for that font, no further questions, and that
 // typeface and every later missing one take the answer "Unknown" (the face if one was
 // typed), roman, not kerned, which find_typeface gives until the file is closed. A soft
 // font that cannot be opened prints
-// "***\a Can't open font %s to check typeface. Exiting.\n" and stops the program with
-// status 1.
+// "***\a Can't open font %s to check typeface. Exiting.\n" and gives
+// kTypefaceFontUnreadable; kTypefaceFileLost as add_typeface gives it.
 int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::string& font_dir,
                     const FaceNamedHook& on_face_named = nullptr);
 
@@ -98,8 +120,3 @@ int check_typefaces(const std::vector<TypefaceCheckItem>& items, const std::stri
 // kept), says why another is refused. False at end of input.
 constexpr size_t kFaceNameMax = 79;
 bool ask_face_name(const std::string& prompt, std::string& face_name);
-
-// How the program is stopped when the typeface file is lost or a font cannot be read
-// for the check: by default the console is flushed and the process exits. The installer
-// passes its fatal stop, which closes the log first.
-void set_typeface_fatal_stop(void (*stop)(int status));

@@ -100,25 +100,6 @@ FntHeader common_header(const SoftFontHeader& header, const PfmHeader& pfm, cons
   return h;
 }
 
-bool too_large(uint64_t size, FILE* fnt_stream) {
-  if (size <= kMaxFntSize) return false;
-  dos::con_printf("***\a Screen font is too large!\nScreen fonts cannot be larger than 64K.\n");
-  fclose(fnt_stream);
-  return true;
-}
-
-// Appends the face name and closes the stream. `written` says whether everything before
-// went out whole; true when the whole file reached it. A write that failed shows
-// "***\a Cannot write out .fnt file.\n" (once: `reported` says it was shown already).
-bool finish(FILE* fnt_stream, const std::string& face_name, bool written, bool reported = false) {
-  written = written &&
-            fwrite(face_name.c_str(), 1, face_name.size() + 1, fnt_stream) == face_name.size() + 1;
-  written = written && fflush(fnt_stream) == 0 && !ferror(fnt_stream);
-  written = fclose(fnt_stream) == 0 && written;
-  if (!written && !reported) dos::con_printf("***\a Cannot write out .fnt file.\n");
-  return written;
-}
-
 // Reads the bitmap rows of the character just loaded into `cd`, across the continuation
 // blocks of a big one, and calls put(row, bytes) for each; missing bytes read as blank.
 // `row` grows to (char_width + 7) / 8 bytes when it is shorter.
@@ -146,9 +127,9 @@ void set_fnt_notice(FntHeader& h, const std::string& notice) {
 
 void append_fnt_header(std::vector<uint8_t>& out, const FntHeader& h) { append_pfm_header(out, h); }
 
-int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& cd,
-                     FILE* fnt_stream, FILE* font_stream, int h_resolution, int v_resolution,
-                     const std::string& face_name) {
+FntBuild build_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, FILE* font_stream,
+                          int h_resolution, int v_resolution, const std::string& face_name) {
+  CharDescriptor cd;
   const FntPlan p = plan_font(header, pfm, cd, font_stream, v_resolution);
   const int n = p.count();
   std::vector<uint32_t> offsets(static_cast<size_t>(n) + 1, 0);
@@ -158,7 +139,11 @@ int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescripto
   const uint32_t face_size = static_cast<uint32_t>(face_name.size() + 1);
   const uint64_t size = 118 + 2ull * (n + 1) + uint64_t{width_bytes} * p.height + face_size;
   // Strike offsets are 16-bit: a wider strike cannot be described either.
-  if (too_large(total > 0xFFFF ? uint64_t{kMaxFntSize} + 1 : size, fnt_stream)) return 0;
+  FntBuild fnt;
+  if (total > 0xFFFF || size > kMaxFntSize) {
+    fnt.too_large = true;
+    return fnt;
+  }
 
   // The space counts toward the average when the font has no space character.
   long sum = p.sum_chars;
@@ -177,13 +162,12 @@ int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescripto
   h.dfFace = static_cast<uint32_t>(size) - face_size;
   h.dfBitsOffset = 118 + 2u * static_cast<uint32_t>(n + 1);
 
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t>& bytes = fnt.bytes;
   append_fnt_header(bytes, h);
   for (uint32_t o : offsets) put16(bytes, static_cast<uint16_t>(o));
   put8(bytes, 0x6C);
-  bool written = fwrite(bytes.data(), 1, bytes.size(), fnt_stream) == bytes.size();
 
-  // The whole strike is at most 64K, so it is drawn in memory and written row by row.
+  // The whole strike is at most 64K: it is drawn in memory.
   std::vector<uint8_t> strike(static_cast<size_t>(width_bytes) * p.height, 0);
   std::vector<uint8_t> row;
   for (int k = 0; k < n; ++k) {
@@ -203,21 +187,15 @@ int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescripto
       }
     });
   }
-  bool reported = false;
-  for (int y = 0; written && y < p.height; ++y) {
-    if (fwrite(strike.data() + static_cast<size_t>(y) * width_bytes, 1, width_bytes, fnt_stream) !=
-        width_bytes) {
-      dos::con_printf("***\a Cannot write out .fnt file.\n");
-      written = false;
-      reported = true;
-    }
-  }
-  return finish(fnt_stream, face_name, written, reported) ? 1 : 0;
+  bytes.insert(bytes.end(), strike.begin(), strike.end());
+  bytes.insert(bytes.end(), face_name.begin(), face_name.end());
+  bytes.push_back(0);
+  return fnt;
 }
 
-int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& cd,
-                    FILE* fnt_stream, FILE* font_stream, int h_resolution, int v_resolution,
-                    const std::string& face_name) {
+FntBuild build_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, FILE* font_stream,
+                         int h_resolution, int v_resolution, const std::string& face_name) {
+  CharDescriptor cd;
   const FntPlan p = plan_font(header, pfm, cd, font_stream, v_resolution);
   const int n = p.count();
   const uint32_t table_start = 118 + 4u * static_cast<uint32_t>(n + 1);
@@ -235,7 +213,11 @@ int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor
   offsets[n] = static_cast<uint32_t>(at);
   const uint32_t face_size = static_cast<uint32_t>(face_name.size() + 1);
   const uint64_t size = at + static_cast<uint64_t>(p.height) + face_size;
-  if (too_large(size, fnt_stream)) return 0;
+  FntBuild fnt;
+  if (size > kMaxFntSize) {
+    fnt.too_large = true;
+    return fnt;
+  }
 
   FntHeader h = common_header(header, pfm, p, h_resolution, v_resolution);
   h.dfVersion = 0x0200;
@@ -249,19 +231,18 @@ int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor
   h.dfFace = static_cast<uint32_t>(size) - face_size;
   h.dfBitsOffset = table_start;
 
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t>& bytes = fnt.bytes;
   append_fnt_header(bytes, h);
   put8(bytes, 0);
   for (int k = 0; k <= n; ++k) {
     put16(bytes, static_cast<uint16_t>(k < n ? p.width[p.first + k] : 8));
     put16(bytes, static_cast<uint16_t>(offsets[k]));
   }
-  bool written = fwrite(bytes.data(), 1, bytes.size(), fnt_stream) == bytes.size();
 
   // One cell buffer for the widest character, reused for every code.
   std::vector<uint8_t> cell(std::max<size_t>(largest_cell, 1), 0);
   std::vector<uint8_t> row;
-  for (int k = 0; written && k < n; ++k) {
+  for (int k = 0; k < n; ++k) {
     const int code = p.first + k;
     const int columns = (p.width[code] + 7) / 8;
     const size_t cell_bytes = static_cast<size_t>(columns) * p.height;
@@ -281,9 +262,23 @@ int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor
         }
       });
     }
-    written = fwrite(cell.data(), 1, cell_bytes, fnt_stream) == cell_bytes;
+    bytes.insert(bytes.end(), cell.begin(), cell.begin() + static_cast<long>(cell_bytes));
   }
-  std::vector<uint8_t> blank(static_cast<size_t>(p.height), 0);
-  written = written && fwrite(blank.data(), 1, blank.size(), fnt_stream) == blank.size();
-  return finish(fnt_stream, face_name, written) ? 1 : 0;
+  bytes.insert(bytes.end(), static_cast<size_t>(p.height), 0);
+  bytes.insert(bytes.end(), face_name.begin(), face_name.end());
+  bytes.push_back(0);
+  return fnt;
+}
+
+int write_fnt(FILE* fnt_stream, const FntBuild& fnt) {
+  if (fnt.too_large) {
+    dos::con_printf("***\a Screen font is too large!\nScreen fonts cannot be larger than 64K.\n");
+    fclose(fnt_stream);
+    return 0;
+  }
+  bool written = fwrite(fnt.bytes.data(), 1, fnt.bytes.size(), fnt_stream) == fnt.bytes.size();
+  written = written && fflush(fnt_stream) == 0 && !ferror(fnt_stream);
+  written = fclose(fnt_stream) == 0 && written;
+  if (!written) dos::con_printf("***\a Cannot write out .fnt file.\n");
+  return written ? 1 : 0;
 }

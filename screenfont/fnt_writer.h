@@ -26,17 +26,24 @@ void set_fnt_notice(FntHeader& h, const std::string& notice);
 // Appends the header's 117-byte image.
 void append_fnt_header(std::vector<uint8_t>& out, const FntHeader& h);
 
-// Writes the strike layout (0x0100) of the screen font read into `header` from
-// `font_stream` (baseline and cell height measured), with the type attributes of `pfm`
-// and `face_name` at the end. 1 when written; 0 after "***\a Screen font is too
-// large!\nScreen fonts cannot be larger than 64K.\n" with nothing written, or after
-// "***\a Cannot write out .fnt file.\n" when a write, the flush or the close failed
-// (the file is then incomplete). Closes `fnt_stream` in every case.
-int write_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& descriptor,
-                     FILE* fnt_stream, FILE* font_stream, int h_resolution, int v_resolution,
-                     const std::string& face_name);
+// An FNT file as built: its bytes, or none when it would exceed 64K.
+struct FntBuild {
+  std::vector<uint8_t> bytes;
+  bool too_large = false;
+};
 
-// Writes the table layout (0x0200); otherwise as write_strike_fnt.
-int write_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, CharDescriptor& descriptor,
-                    FILE* fnt_stream, FILE* font_stream, int h_resolution, int v_resolution,
-                    const std::string& face_name);
+// Builds the strike layout (0x0100) of the screen font read into `header` from
+// `font_stream` (baseline and cell height measured), with the type attributes of `pfm`
+// and `face_name` at the end. Reads the font; writes nothing and says nothing.
+FntBuild build_strike_fnt(SoftFontHeader& header, const PfmHeader& pfm, FILE* font_stream,
+                          int h_resolution, int v_resolution, const std::string& face_name);
+
+// Builds the table layout (0x0200); otherwise as build_strike_fnt.
+FntBuild build_table_fnt(SoftFontHeader& header, const PfmHeader& pfm, FILE* font_stream,
+                         int h_resolution, int v_resolution, const std::string& face_name);
+
+// Writes a built FNT file to `fnt_stream` and closes the stream in every case. 1 when the
+// whole file reached it; 0 after "***\a Screen font is too large!\nScreen fonts cannot
+// be larger than 64K.\n" (nothing written), or after "***\a Cannot write out .fnt
+// file.\n" when a write, the flush or the close failed (the file is then incomplete).
+int write_fnt(FILE* fnt_stream, const FntBuild& fnt);

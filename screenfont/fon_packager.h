@@ -27,9 +27,7 @@ FonUnits fon_units(size_t description_length, size_t face_length, uint32_t fnt_s
 
 // Packs the FNT file `fnt_name` of the font installed as `file_name` into
 // windows_dir\fon_name(file_name), the template at `template_path` (found along PATH
-// by the caller; "" when it was not found) first. Writes the log's screen column,
-// "  %12s", to `log` (when not null): the FON name when the file was made, "none" when
-// not. A FON name the user may not write (a read-only file, a folder) gets "***\a Can't
+// by the caller; "" when it was not found) first. A FON name the user may not write (a read-only file, a folder) gets "***\a Can't
 // create screen font file: %s\n" and is left alone. The library is written beside it
 // under the first working name <FON base>.$$$, .$$1 ... .$$9 that nothing has yet (a
 // file of the user's with such a name is passed over), synced, and only then put in
@@ -40,4 +38,4 @@ FonUnits fon_units(size_t description_length, size_t face_length, uint32_t fnt_s
 // FON file was written, 0 otherwise.
 int make_fon(const std::string& file_name, const std::string& fnt_name,
              const std::string& windows_dir, int h_resolution, int v_resolution,
-             const std::string& face_name, const std::string& template_path, FILE* log);
+             const std::string& face_name, const std::string& template_path);

@@ -11,10 +11,6 @@
 
 namespace {
 
-void log_source(FILE* log, const std::string& name) {
-  if (log) fprintf(log, "  %-12.12s", name.c_str());
-}
-
 FileHandle open_temp(const std::string& temp_path) {
   return FileHandle(dos::open_file(temp_path, "rb"));
 }
@@ -43,6 +39,12 @@ std::string screen_companion_name(const std::string& path) {
   return s;
 }
 
+std::string screen_source_name(const ScreenSourceRequest& r) {
+  if (r.has_screen_font) return common::file_part(r.companion_path);
+  if (r.kind == 2 || !r.keep_intermediate) return common::file_part(r.font_path);
+  return r.name;
+}
+
 FileHandle make_screen_source(const ScreenSourceRequest& r) {
   const double x = screen_scale_factor(r.h_resolution);
   const double y = screen_scale_factor(r.v_resolution);
@@ -52,14 +54,12 @@ FileHandle make_screen_source(const ScreenSourceRequest& r) {
       dos::con_printf("***\a FILE copy failed.\n");
       return nullptr;
     }
-    log_source(r.log, common::file_part(r.companion_path));
     dos::con_printf("Creating Windows screen font using %s.\n", r.companion_path.c_str());
     return open_temp(r.temp_path);
   }
 
   if (r.kind == 2 || !r.keep_intermediate) {
     dos::con_printf("\nScaling %s to screen resolution.\n", r.font_path.c_str());
-    log_source(r.log, common::file_part(r.font_path));
     if (reduce_font(r.font_path, r.temp_path, x, y) == -1) {
       dos::con_printf("***\a Can't reduce font.\n\r");
       return nullptr;
@@ -78,7 +78,6 @@ FileHandle make_screen_source(const ScreenSourceRequest& r) {
   dos::con_printf("\nScaling %s to screen resolution.\n", r.name.c_str());
   const std::string source = common::join_path(r.font_dir, r.name);
   const std::string companion = screen_companion_name(source);
-  log_source(r.log, r.name);
   if (reduce_font(source, companion, x, y) == -1) {
     dos::con_printf("***\a Can't reduce font.\n\r");
     return nullptr;

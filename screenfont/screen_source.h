@@ -25,7 +25,6 @@ struct ScreenSourceRequest {
   int printer_type = 0;          // 0 = LaserJet+ (drumel without "/2")
   std::string font_dir;
   std::string companion_path;    // the screen companion found for font_path; "" when none
-  FILE* log = nullptr;           // the installation log; nullptr writes no column
 };
 
 // The scale factor for a resolution: resolution / 300, rounded to single precision.
@@ -34,8 +33,11 @@ double screen_scale_factor(int resolution);
 // The screen companion name of a path: its last character replaced by "S".
 std::string screen_companion_name(const std::string& path);
 
-// Produces temp_path for the font and opens it for reading bytes; writes the log's
-// screen-source column. Gives none after "***\a FILE copy failed.\n" (companion not
+// The name of the file the screen font is made from: the companion's, the font's, or for
+// a translation-format font kept as such, its name as selected.
+std::string screen_source_name(const ScreenSourceRequest& request);
+
+// Produces temp_path for the font and opens it for reading bytes. Gives none after "***\a FILE copy failed.\n" (companion not
 // found or not copied) or "***\a Can't reduce font.\n\r" (scaler failed), or when
 // drumel left no file.
 FileHandle make_screen_source(const ScreenSourceRequest& request);

@@ -77,6 +77,15 @@ bool is_translation_text(const uint8_t* head, size_t length) {
   return true;
 }
 
+int is_translation_font(FILE* file) {
+  uint8_t start[kTranslationTextSize];
+  if (fseek(file, 0, SEEK_SET) != 0) return 0;
+  const bool match = fread(start, 1, sizeof start, file) == sizeof start &&
+                     is_translation_text(start, sizeof start);
+  fseek(file, 0, SEEK_SET);
+  return match ? 1 : 0;
+}
+
 int open_translation_font(const std::string& path, TranslationFont& font) {
   font = TranslationFont{};
   font.file.reset(dos::open_file(path, "rb"));

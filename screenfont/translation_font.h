@@ -49,6 +49,10 @@ int translation_column_bytes(int version);
 // True when the first 30 bytes of `head` are "Translation" padded with blanks.
 bool is_translation_text(const uint8_t* head, size_t length);
 
+// 1 when the open file starts with that text (is_translation_text); else 0. The file is
+// left at its start.
+int is_translation_font(FILE* file);
+
 // Reads the header and table of the font at `path` (a DOS path). Returns the version
 // (0-127), or -1 after "Error:  Unable to open input file '%s'" (console, no line end)
 // when it cannot be opened, or "Error:  Bad translation font file '%s'.\n" when the

@@ -6,7 +6,7 @@
 
 #include "dos/process.h"
 #include "dos/screen.h"
-#include "installer/settings.h"
+#include "common/run_choices.h"
 
 namespace setup {
 
@@ -99,14 +99,14 @@ void set_font_list_hooks(FontListHooks h) { hooks = std::move(h); }
 
 FontListBox& font_list_box() { return box; }
 
-void fill_font_list_window(int action, const installer::FontList& list, bool configure_only) {
+void fill_font_list_window(int action, const common::FontList& list, bool configure_only) {
   free_font_list_window();
   window_init(box.window, kFontBoxTop, kFontBoxLeft, kFontBoxBottom, kFontBoxRight, "");
   box.action = action;
   if (configure_only) return;
   box.fonts = list;
-  const char mark = action == installer::kActionRemove ? kUntagged : kTagMark;
-  for (const installer::FontEntry& font : list) {
+  const char mark = action == common::kActionRemove ? kUntagged : kTagMark;
+  for (const common::FontEntry& font : list) {
     std::string text = "   " + font.file_name;
     text[kTagColumn] = mark;
     if (!list_add(box.window, text)) break;
@@ -142,12 +142,12 @@ void tag_all_fonts(int letter) {
   list_draw(box.window, 1, palette().list_text);
 }
 
-void apply_font_tags(installer::FontList& list) {
+void apply_font_tags(common::FontList& list) {
   const size_t n = std::min(list.size(), static_cast<size_t>(box.window.item_count));
   for (size_t k = 0; k < n; ++k) list[k].selected = font_tagged(static_cast<int>(k)) ? 1 : 0;
 }
 
-std::string font_status_text(const installer::FontEntry& entry) {
+std::string font_status_text(const common::FontEntry& entry) {
   const std::string family = "(" + entry.family_name + ") ";
   char line[160];
   std::snprintf(line, sizeof line, "%41.41s%c %-8.8s %-11s %3d point", entry.face_name.c_str(),
@@ -269,7 +269,7 @@ std::string font_path(const std::string& font_dir, const std::string& file_name)
   return font_dir + "\\" + file_name;
 }
 
-ShowFontResult show_font(const installer::FontEntry& entry, const std::string& font_dir) {
+ShowFontResult show_font(const common::FontEntry& entry, const std::string& font_dir) {
   const std::string path = font_path(font_dir, entry.file_name);
   ShowFontResult result = ShowFontResult::shown;
   // The path goes to pelvue as one argument; a double quote could not be kept inside it.

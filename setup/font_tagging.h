@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "installer/font_lists.h"
+#include "common/font_entry.h"
 #include "setup/menu_tables.h"
 #include "setup/screen.h"
 
@@ -30,7 +30,7 @@ void set_font_list_hooks(FontListHooks hooks);
 // the list), kept so that the status line and F9 never reach into a list rebuilt since.
 struct FontListBox {
   TextWindow window;
-  installer::FontList fonts;
+  common::FontList fonts;
   int action = 0;
 };
 // The menu's box.
@@ -40,7 +40,7 @@ FontListBox& font_list_box();
 // entries go, one entry " <mark> <file_name>" per font, tagged for install and
 // reinstall, untagged for remove, and the list is drawn in the list text colour. In
 // configuration mode the box is set up empty (and not drawn).
-void fill_font_list_window(int action, const installer::FontList& list, bool configure_only);
+void fill_font_list_window(int action, const common::FontList& list, bool configure_only);
 
 // Frees the box's entries and title.
 void free_font_list_window();
@@ -54,12 +54,12 @@ void tag_all_fonts(int letter);
 
 // The selected flags of the list from the tags: 1 for a tagged entry, else 0. Entries
 // beyond the box's are left as they are.
-void apply_font_tags(installer::FontList& list);
+void apply_font_tags(common::FontList& list);
 
 // The status line text of a font: face name right-aligned in 41 columns, "*" for a
 // screen companion, "(family) " cut to 8 columns, the style word in 11, the size and
 // "point".
-std::string font_status_text(const installer::FontEntry& entry);
+std::string font_status_text(const common::FontEntry& entry);
 
 // How font_list_mode ended: the pointer position to continue from, and a key for the
 // main loop (Tab, Shift-Tab or a hot letter; 0 for none).
@@ -89,6 +89,6 @@ enum class ShowFontResult { shown, not_found, bad_program, no_memory };
 // and taken back after. When it cannot be started, message 409 (not found), 410 (no
 // memory) or 411 (not a program it can run) is shown, then message 50 again. With the
 // mouse in use the mouse is set up again, and pointer and cursor go back where they were.
-ShowFontResult show_font(const installer::FontEntry& entry, const std::string& font_dir);
+ShowFontResult show_font(const common::FontEntry& entry, const std::string& font_dir);
 
 }  // namespace setup

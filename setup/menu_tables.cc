@@ -225,172 +225,150 @@ std::string press_key_text(const HelpWords& w) {
                         : "Strike a key when ready.";
 }
 
-HelpLines help_lines(int number, const HelpArgs& a, const HelpWords& w) {
-  HelpLines h;
-  std::string& l1 = h.lines[0];
-  std::string& l2 = h.lines[1];
-  std::string& l3 = h.lines[2];
+namespace {
+
+using Lines = std::array<std::string, 3>;
+
+// The item messages that only name what the select key does: "<select> to <action>.".
+struct SelectMessage {
+  int number;
+  const char* action;
+};
+constexpr SelectMessage kSelectMessages[] = {
+    {10, "select a different printer type"},
+    {12, "select a new action"},
+    {15, "enter a new minimum screen font size"},
+    {16, "enter a new maximum screen font size"},
+    {17, "enter a new horizontal resolution value"},
+    {18, "enter a new vertical resolution value"},
+    {20, "select a different display type"},
+    {21, "start processing"},
+    {22, "quit without processing"},
+    {23, "write out a new configuration file"},
+    {24, "select a different kerning mode"},
+    {26, "enter a different Windows directory"},
+    {27, "enter a different font directory"},
+    {28, "select (tag) all of the fonts"},
+    {29, "de-select (untag) all of the fonts"},
+    {30, "quit without configuring"},
+};
+
+// The messages of the menu's items and of the font list (below 100, and 100 itself).
+bool item_help(int number, const HelpArgs& a, const HelpWords& w, Lines& l) {
   const std::string sel = select_text(w);
-  const std::string enter_then = std::string(", then press ") + kEnterSymbol + ".";
-  const std::string error_end = "This must be corrected before fonts can be processed.";
+  for (const SelectMessage& m : kSelectMessages) {
+    if (m.number != number) continue;
+    l[0] = sel + " to " + m.action + ".";
+    return true;
+  }
   switch (number) {
-    case 0:
-      break;
     case 1:
       if (w.configure_only) {
-        l1 = move_text(w) + " OR type the highlighted letter OR use TAB OR";
-        l2 = "SHIFT-TAB to highlight the menu item to be modified.";
-        l3 = "Press \"g\" to save the configuration.";
+        l = {move_text(w) + " OR type the highlighted letter OR use TAB OR",
+             "SHIFT-TAB to highlight the menu item to be modified.",
+             "Press \"g\" to save the configuration."};
       } else {
-        l1 = move_text(w) + " to highlight an item on the menu OR";
-        l2 = "type the highlighted letter of an item to select that item OR";
-        l3 = "use TAB to advance to the next menu item or SHIFT-TAB to move back.";
+        l = {move_text(w) + " to highlight an item on the menu OR",
+             "type the highlighted letter of an item to select that item OR",
+             "use TAB to advance to the next menu item or SHIFT-TAB to move back."};
       }
-      break;
+      return true;
     case 100:
-      l1 = "F1 key turns help messages back ON";
-      break;
-    case 10:
-      l1 = sel + " to select a different printer type.";
-      break;
+      l[0] = "F1 key turns help messages back ON";
+      return true;
     case 11:
-      l1 = sel + " to install " + (a.first ? "only Portrait" : "both Portrait and Landscape") +
-           " fonts.";
-      break;
-    case 12:
-      l1 = sel + " to select a new action.";
-      break;
+      l[0] = sel + " to install " + (a.first ? "only Portrait" : "both Portrait and Landscape") +
+             " fonts.";
+      return true;
     case 13:
-      l1 = sel + " to turn screen fonts " + (a.first ? "OFF" : "ON") + ".";
-      break;
+      l[0] = sel + " to turn screen fonts " + (a.first ? "OFF" : "ON") + ".";
+      return true;
     case 14:
-      l1 = sel + " to switch screen font format to Windows " + (a.first ? "1" : "2 or 3") + ".";
-      break;
-    case 15:
-      l1 = sel + " to enter a new minimum screen font size.";
-      break;
-    case 16:
-      l1 = sel + " to enter a new maximum screen font size.";
-      break;
-    case 17:
-      l1 = sel + " to enter a new horizontal resolution value.";
-      break;
-    case 18:
-      l1 = sel + " to enter a new vertical resolution value.";
-      break;
-    case 20:
-      l1 = sel + " to select a different display type.";
-      break;
-    case 21:
-      l1 = sel + " to start processing.";
-      break;
-    case 22:
-      l1 = sel + " to quit without processing.";
-      break;
-    case 23:
-      l1 = sel + " to write out a new configuration file.";
-      break;
-    case 24:
-      l1 = sel + " to select a different kerning mode.";
-      break;
-    case 26:
-      l1 = sel + " to enter a different Windows directory.";
-      break;
-    case 27:
-      l1 = sel + " to enter a different font directory.";
-      break;
-    case 28:
-      l1 = sel + " to select (tag) all of the fonts.";
-      break;
-    case 29:
-      l1 = sel + " to de-select (untag) all of the fonts.";
-      break;
-    case 30:
-      l1 = sel + " to quit without configuring.";
-      break;
+      l[0] = sel + " to switch screen font format to Windows " + (a.first ? "1" : "2 or 3") + ".";
+      return true;
     case 31:
-      l1 = "This button does not function during the Setup procedure.  Select and/or";
-      l2 = "change the appropriate menu items.  Choose the \"Config\" option when done.";
-      break;
-    case 45:
-    case 46:
-      l1 = std::string("Enter the ") + (number == 45 ? "minimum" : "maximum") +
-           " screen font height from the keyboard" + enter_then;
-      l2 = abort_text(w);
-      break;
+      l[0] = "This button does not function during the Setup procedure.  Select and/or";
+      l[1] = "change the appropriate menu items.  Choose the \"Config\" option when done.";
+      return true;
     case 50: {
       static const char* const kDone[] = {"installed", "removed", "reinstalled"};
       const char* done = kDone[a.first == 0 ? 0 : a.first == 1 ? 1 : 2];
-      l1 = printf_text("Fonts tagged with the `%c' will be %s.  %s", kTagMark, done,
-                       move_text(w).c_str());
-      l2 = printf_text("to highlight a font.  %s to turn `%c' OFF or ON.", sel.c_str(), kTagMark);
-      l3 = "Type `T' to Tag all fonts, 'U' to Untag fonts.  F9 to display font.";
-      break;
+      l = {printf_text("Fonts tagged with the `%c' will be %s.  %s", kTagMark, done,
+                       move_text(w).c_str()),
+           printf_text("to highlight a font.  %s to turn `%c' OFF or ON.", sel.c_str(), kTagMark),
+           "Type `T' to Tag all fonts, 'U' to Untag fonts.  F9 to display font."};
+      return true;
     }
-    case 201:
-      l1 = "Highlight " + a.text + " using the " + (w.mouse_driver ? "mouse" : "cursor keys") + ".";
-      l2 = sel + " to select that item.";
-      l3 = abort_text(w);
-      break;
-    case 204:
-      l1 = "Enter the name of the " + a.text + " from the keyboard" + enter_then;
-      l2 = std::string("Striking ") + kEnterSymbol + " on a blank line selects the default " +
-           a.text + ".";
-      l3 = abort_text(w);
-      break;
-    case 207:
-      l1 = "Printer fonts must be scaled down in size to display on screen.";
-      l2 = "Enter the " + a.text + " screen resolution from the keyboard" + enter_then;
-      l3 = abort_text(w);
-      break;
-    case 407:
-      l1 = "WARNING:";
-      l2 = printf_text("The %s screen resolution should be %ddpi. or less.", a.text.c_str(),
-                       a.first);
-      l3 = press_key_text(w);
-      break;
-    case 408:
-      l1 = "WARNING:";
-      l2 = printf_text("The %s screen resolution should be at least %ddpi.", a.text.c_str(),
-                       a.first);
-      l3 = press_key_text(w);
-      break;
-    case 409:
-    case 410:
-    case 411:
-    case 412:
-    case 413: {
-      static const char* const kWarnings[] = {
-          "Pelvue.exe must be in your DOS PATH to display fonts.",
-          "Not enough memory to run Pelvue.exe", "Bad Pelvue.exe file.",
-          "Can't find Windows .OVL file.", "Can't find resolutions in .OVL file."};
-      l1 = "WARNING:";
-      l2 = kWarnings[number - 409];
-      l3 = press_key_text(w);
-      break;
-    }
-    case 500:
-      l1 = "Error:";
-      l2 = printf_text("The minimum screen font size, %d, is greater than the maximum, %d.",
-                       a.first, a.second);
-      l3 = error_end;
-      break;
-    case 501:
-      l1 = "Error:";
-      l2 = "Cannot find the Font directory <" + a.text + ">.";
-      l3 = error_end;
-      break;
-    case 502:
-      l1 = "Error:";
-      l2 = "Cannot find the WIN.INI file in directory <" + a.text + ">.";
-      l3 = error_end;
-      break;
-    default:
-      h.known = false;
-      l1 = printf_text("Invalid message request: %d", number);
-      l2 = press_key_text(w);
-      break;
   }
+  return false;
+}
+
+// The messages shown while a value is typed or a choice is made (45, 46 and the 200s).
+bool entry_help(int number, const HelpArgs& a, const HelpWords& w, Lines& l) {
+  const std::string enter_then = std::string(", then press ") + kEnterSymbol + ".";
+  switch (number) {
+    case 45:
+    case 46:
+      l = {std::string("Enter the ") + (number == 45 ? "minimum" : "maximum") +
+               " screen font height from the keyboard" + enter_then,
+           abort_text(w), ""};
+      return true;
+    case 201:
+      l = {"Highlight " + a.text + " using the " + (w.mouse_driver ? "mouse" : "cursor keys") + ".",
+           select_text(w) + " to select that item.", abort_text(w)};
+      return true;
+    case 204:
+      l = {"Enter the name of the " + a.text + " from the keyboard" + enter_then,
+           std::string("Striking ") + kEnterSymbol + " on a blank line selects the default " +
+               a.text + ".",
+           abort_text(w)};
+      return true;
+    case 207:
+      l = {"Printer fonts must be scaled down in size to display on screen.",
+           "Enter the " + a.text + " screen resolution from the keyboard" + enter_then,
+           abort_text(w)};
+      return true;
+  }
+  return false;
+}
+
+// The warnings (the 400s) and errors (the 500s).
+bool warning_help(int number, const HelpArgs& a, const HelpWords& w, Lines& l) {
+  static const char* const kWarnings[] = {
+      "Pelvue.exe must be in your DOS PATH to display fonts.",
+      "Not enough memory to run Pelvue.exe", "Bad Pelvue.exe file.",
+      "Can't find Windows .OVL file.", "Can't find resolutions in .OVL file."};
+  const std::string error_end = "This must be corrected before fonts can be processed.";
+  if (number == 407 || number == 408) {
+    const char* form = number == 407 ? "The %s screen resolution should be %ddpi. or less."
+                                     : "The %s screen resolution should be at least %ddpi.";
+    l = {"WARNING:", printf_text(form, a.text.c_str(), a.first), press_key_text(w)};
+  } else if (number >= 409 && number <= 413) {
+    l = {"WARNING:", kWarnings[number - 409], press_key_text(w)};
+  } else if (number == 500) {
+    l = {"Error:",
+         printf_text("The minimum screen font size, %d, is greater than the maximum, %d.",
+                     a.first, a.second),
+         error_end};
+  } else if (number == 501) {
+    l = {"Error:", "Cannot find the Font directory <" + a.text + ">.", error_end};
+  } else if (number == 502) {
+    l = {"Error:", "Cannot find the WIN.INI file in directory <" + a.text + ">.", error_end};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HelpLines help_lines(int number, const HelpArgs& a, const HelpWords& w) {
+  HelpLines h;
+  if (number == 0 || item_help(number, a, w, h.lines) || entry_help(number, a, w, h.lines) ||
+      warning_help(number, a, w, h.lines))
+    return h;
+  h.known = false;
+  h.lines = {printf_text("Invalid message request: %d", number), press_key_text(w), ""};
   return h;
 }
 

@@ -9,10 +9,6 @@
 #include "dos/console.h"
 #include "dos/files.h"
 #include "dos/screen.h"
-#include "installer/fatal_stop.h"
-#include "installer/font_lists.h"
-#include "installer/profile.h"
-#include "installer/removal.h"
 #include "setup/font_tagging.h"
 #include "setup/screen.h"
 #include "winconfig/display_confirm.h"
@@ -33,7 +29,7 @@ bool is_drive_alone(const std::string& directory) {
 
 }  // namespace
 
-MenuValues take_working_values(installer::Settings& s) {
+MenuValues take_working_values(common::Settings& s) {
   drop_trailing_backslash(s.font_dir);
   drop_trailing_backslash(s.windows_dir);
   MenuValues v;
@@ -54,8 +50,8 @@ MenuValues take_working_values(installer::Settings& s) {
   return v;
 }
 
-installer::Settings settings_with_values(const installer::Settings& s, const MenuValues& v) {
-  installer::Settings out = s;
+common::Settings settings_with_values(const common::Settings& s, const MenuValues& v) {
+  common::Settings out = s;
   out.action = static_cast<int16_t>(v.action);
   out.kern_mode = static_cast<int16_t>(v.kern_mode);
   out.landscape = static_cast<int16_t>(v.landscape);
@@ -68,9 +64,9 @@ installer::Settings settings_with_values(const installer::Settings& s, const Men
   out.printer_index = static_cast<int16_t>(v.printer_index);
   out.windows_version = static_cast<int16_t>(v.windows_version);
   // The fields take at most kDirectoryMax characters; the fields typed into hold no more.
-  if (!same_dos_name(out.font_dir, v.font_dir)) installer::store_directory(out.font_dir, v.font_dir);
+  if (!same_dos_name(out.font_dir, v.font_dir)) common::store_directory(out.font_dir, v.font_dir);
   if (!same_dos_name(out.windows_dir, v.windows_dir))
-    installer::store_directory(out.windows_dir, v.windows_dir);
+    common::store_directory(out.windows_dir, v.windows_dir);
   return out;
 }
 
@@ -142,7 +138,8 @@ constexpr int kMaxDroppedKeys = 64;
 
 // Everything one call of the menu works on.
 struct Menu {
-  installer::Settings* settings = nullptr;
+  common::Settings* settings = nullptr;
+  MenuHooks hooks;
   StartDirectories start;
   MenuTable items;
   MenuValues v;
@@ -152,6 +149,7 @@ struct Menu {
   InputEvent event;           // the pointer and the last poll
   int pending_key = 0;        // a key handed back by the font list
   int result = -1;            // 1 start, 0 quit, -1 not yet
+  bool input_ended = false;   // the quit came from the end of the input, not the user
   int type_in_force = 0;      // the printer selected for the later steps
   int index_in_force = 0;
 };
@@ -167,17 +165,24 @@ void put_text(int row, int column, const std::string& text, uint8_t attr) {
     put_cells(row, column + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr, 1);
 }
 
-installer::FontList& action_list(int action) {
-  return installer::action_font_list(installer::font_lists(), action);
+// The list an action works on: NewFonts for install, InstalledFonts for remove, AllFonts
+// for reinstall.
+common::FontList& action_list(Menu& m, int action) {
+  common::FontLists& lists = *m.hooks.lists;
+  if (action == common::kActionInstall) return lists.new_fonts;
+  if (action == common::kActionRemove) return lists.installed_fonts;
+  return lists.all_fonts;
 }
 
 // The printers of a type as the printer menu lists them.
-const MenuTable& printers_of_type(int type) {
-  return type == installer::kPrinterPostScript ? winconfig::ps_printers() : winconfig::hp_printers();
+const MenuTable& printers_of_type(const Menu& m, int type) {
+  const winconfig::WinIni& ini = *m.hooks.win_ini;
+  return type == common::kPrinterPostScript ? winconfig::ps_printers(ini)
+                                            : winconfig::hp_printers(ini);
 }
 
 std::string chosen_printer_name(const Menu& m) {
-  const MenuTable& printers = printers_of_type(m.v.printer_type);
+  const MenuTable& printers = printers_of_type(m, m.v.printer_type);
   if (m.v.printer_index < 0 || m.v.printer_index >= menu_table_length(printers)) return "";
   return printers[static_cast<size_t>(m.v.printer_index)].label.substr(0, 19);
 }
@@ -294,7 +299,7 @@ void draw_font_list() {
 
 // The font list box filled for the working action.
 void refill_font_list(Menu& m) {
-  fill_font_list_window(m.v.action, action_list(m.v.action), m.configure);
+  fill_font_list_window(m.v.action, action_list(m, m.v.action), m.configure);
 }
 
 // Runs steps of other parts with the console held back, since their lines would draw over
@@ -338,8 +343,8 @@ void hide_wait_box(WaitBox& w) { restore_region(w.window, w.saved); }
 
 // Chooses the printer of the working values for the later steps, as the settings would.
 void select_working_printer(Menu& m) {
-  installer::Settings s = settings_with_values(*m.settings, m.v);
-  const int printers = winconfig::choose_printer_list(s);
+  common::Settings s = settings_with_values(*m.settings, m.v);
+  const int printers = winconfig::choose_printer_list(*m.hooks.win_ini, s);
   // An index beyond the list read now falls back to its first printer, as at start-up.
   if (s.printer_index < 0 || s.printer_index > printers - 1) s.printer_index = 0;
   m.v.printer_type = s.printer_type;
@@ -352,11 +357,11 @@ void select_working_printer(Menu& m) {
 // AllFonts without a rescan; the box is filled again unless the action is reinstall.
 void rebuild_installed_fonts(Menu& m, const std::string& directory) {
   WaitBox w = show_wait_box("Updating the list of installed fonts.", directory);
-  installer::FontLists& lists = installer::font_lists();
-  lists.installed_fonts = installer::read_installed_fonts(settings_with_values(*m.settings, m.v));
-  installer::init_font_lists(lists, false, m.settings->font_dir, m.v.printer_type);
+  common::FontLists& lists = *m.hooks.lists;
+  lists.installed_fonts = m.hooks.read_installed(settings_with_values(*m.settings, m.v));
+  m.hooks.build_lists(lists, false, m.settings->font_dir, m.v.printer_type);
   hide_wait_box(w);
-  if (m.v.action != installer::kActionReinstall) refill_font_list(m);
+  if (m.v.action != common::kActionReinstall) refill_font_list(m);
 }
 
 int help_args_item(Menu& m, int item, HelpArgs& args) {
@@ -403,7 +408,7 @@ void pointer_back(Menu& m) { move_pointer(m.event.row, m.event.column); }
 bool enter_directory(Menu& m, int row, int column, int width, const std::string& fallback,
                      std::string& name) {
   std::string typed;
-  const int r = path_field(row, column, width, typed, static_cast<int>(installer::kDirectoryMax), 1);
+  const int r = path_field(row, column, width, typed, static_cast<int>(common::kDirectoryMax), 1);
   pointer_back(m);
   if (r == -1) return false;
   name = r == 0 ? typed : fallback;
@@ -413,7 +418,7 @@ bool enter_directory(Menu& m, int row, int column, int width, const std::string&
 // A directory name the settings can hold. A longer one (a full-length name that got its
 // drive) is refused with the field's beep, and the working directory stays as it was.
 bool directory_fits(const std::string& name) {
-  if (name.size() <= installer::kDirectoryMax) return true;
+  if (name.size() <= common::kDirectoryMax) return true;
   common::error_beep();
   return false;
 }
@@ -440,14 +445,14 @@ void act_font_directory(Menu& m) {
   }
   name = m.v.font_dir;
   if (same_dos_name(name, m.settings->font_dir)) return;
-  installer::store_directory(m.settings->font_dir, name);
+  common::store_directory(m.settings->font_dir, name);
   if (m.configure) return;
   with_console_held([&] {
-    installer::FontLists& lists = installer::font_lists();
+    common::FontLists& lists = *m.hooks.lists;
     lists.new_fonts.clear();
     lists.all_fonts.clear();
     WaitBox w = show_wait_box("Searching the following directory for font files:", name);
-    installer::init_font_lists(lists, true, m.settings->font_dir, m.v.printer_type);
+    m.hooks.build_lists(lists, true, m.settings->font_dir, m.v.printer_type);
     hide_wait_box(w);
     refill_font_list(m);
   });
@@ -467,11 +472,11 @@ void act_windows_directory(Menu& m) {
     return;
   }
   if (same_dos_name(name, m.settings->windows_dir)) return;
-  installer::store_directory(m.settings->windows_dir, name);
+  common::store_directory(m.settings->windows_dir, name);
   with_console_held([&] {
     winconfig::detect_display(name, true, false);
     if (m.configure) return;
-    if (winconfig::load_win_ini(name) != 1)
+    if (m.hooks.load_win_ini(name) != 1)
       dos::con_printf("Shouldn't happen: Can't access win.ini in %s\n", name.c_str());
     select_working_printer(m);
     draw_value(m, kItemPrinter, false);
@@ -481,8 +486,8 @@ void act_windows_directory(Menu& m) {
 
 // The printer choice of a type: the index chosen from its installed printers, or the
 // current one on Esc.
-int choose_printer(int type, int current, int column) {
-  MenuTable printers = printers_of_type(type);
+int choose_printer(const Menu& m, int type, int current, int column) {
+  MenuTable printers = printers_of_type(m, type);
   const int length = menu_table_length(printers);
   const int chosen = choose_from_menu(printers, current < length ? current : 0, column);
   return chosen < 0 ? current : chosen;
@@ -495,19 +500,19 @@ void act_printer(Menu& m) {
     type = chosen < 0 ? m.v.printer_type : chosen;
     // Esc always leaves, so a menu without printers can be left; in configuration mode
     // the installed printers are not known and every type is taken.
-    if (chosen < 0 || m.configure || winconfig::count_printers(type) >= 1) break;
+    if (chosen < 0 || m.configure || winconfig::count_printers(*m.hooks.win_ini, type) >= 1) break;
   }
   int index = m.v.printer_index;
   if (m.configure) {
     if (type != m.v.printer_type) index = 0;
   } else {
-    const bool same_list = (type == installer::kPrinterPostScript) ==
-                           (m.v.printer_type == installer::kPrinterPostScript);
+    const bool same_list = (type == common::kPrinterPostScript) ==
+                           (m.v.printer_type == common::kPrinterPostScript);
     if (!same_list) index = 0;
-    if (winconfig::count_printers(type) < 2)
+    if (winconfig::count_printers(*m.hooks.win_ini, type) < 2)
       index = 0;
     else
-      index = choose_printer(type, index, m.event.column);
+      index = choose_printer(m, type, index, m.event.column);
   }
   m.v.printer_type = type;
   m.v.printer_index = index;
@@ -668,7 +673,7 @@ void activate(Menu& m, int item) {
     case kItemConfig:
       if (message_box("Are you sure you want to save the current settings to ZUL.PRO?", 5, 8,
                       m.configure) == 'y') {
-        installer::write_profile(settings_with_values(*m.settings, m.v));
+        m.hooks.save_profile(settings_with_values(*m.settings, m.v));
         if (m.configure) m.result = 0;
       }
       break;
@@ -701,6 +706,7 @@ void main_loop(Menu& m) {
     // question again and again: the menu ends as a quit instead.
     if (key == kKeyEsc && dos::screen_input_ended()) {
       m.result = 0;
+      m.input_ended = true;
       break;
     }
     const int alt = alt_letter(key);
@@ -763,9 +769,9 @@ void main_loop(Menu& m) {
 
 // The keyboard's terminal cannot show the menu (curses knows no usable description for it,
 // standard output goes elsewhere, or it is smaller than 80 x 25): the menu would run blind
-// or in part, so the program ends before anything is done. The terminal's name is shown
-// with anything but printable ASCII as '?'.
-[[noreturn]] void refuse_terminal() {
+// or in part, so the program must end before anything is done. The terminal's name is
+// shown with anything but printable ASCII as '?'.
+void refuse_terminal() {
   switch (dos::screen_terminal_refusal()) {
     case dos::TerminalRefusal::output_not_terminal:
       dos::con_printf("***\a The setup menu needs the terminal on standard output.\n");
@@ -781,7 +787,6 @@ void main_loop(Menu& m) {
       dos::con_printf("***\a Can't use this terminal (TERM=%s) for the setup menu.\n", name.c_str());
     }
   }
-  installer::fatal_stop(1);
 }
 
 // The three help lines: a line with text in the help colour from column 0 to 79, a line
@@ -866,9 +871,11 @@ void show_printed_lines(const std::string& printed) {
   show_help(0);
 }
 
-int run_setup_menu(installer::Settings& settings, const StartDirectories& start) {
+int run_setup_menu(common::Settings& settings, const StartDirectories& start,
+                   const MenuHooks& hooks) {
   Menu m;
   m.settings = &settings;
+  m.hooks = hooks;
   m.start = start;
   m.configure = settings.configure_only != 0;
   g_help_on = true;
@@ -876,23 +883,30 @@ int run_setup_menu(installer::Settings& settings, const StartDirectories& start)
 
   // 1-2: the box for the action, the working values.
   m.v = take_working_values(settings);
-  fill_font_list_window(m.v.action, action_list(m.v.action), m.configure);
+  fill_font_list_window(m.v.action, action_list(m, m.v.action), m.configure);
   m.type_in_force = m.v.printer_type;
   m.index_in_force = m.v.printer_index;
   m.items = setup_menu_items();
 
   g_menu = &m;
-  FontListHooks hooks;
-  hooks.show_help = [](int number, const HelpArgs& args) { return show_help(number, args); };
-  hooks.help_on = [] { return g_help_on; };
-  hooks.set_help_on = [](bool on) { set_help_on(on); };
-  set_font_list_hooks(hooks);
+  FontListHooks box_hooks;
+  box_hooks.show_help = [](int number, const HelpArgs& args) { return show_help(number, args); };
+  box_hooks.help_on = [] { return g_help_on; };
+  box_hooks.set_help_on = [](bool on) { set_help_on(on); };
+  set_font_list_hooks(box_hooks);
   winconfig::set_menu_message_hook(message_hook);
 
   // 4: the screen.
   hide_cursor();
   const int mode = init_screen();
-  if (dos::screen_terminal_refused()) refuse_terminal();
+  if (dos::screen_terminal_refused()) {
+    refuse_terminal();
+    free_font_list_window();
+    winconfig::set_menu_message_hook(nullptr);
+    set_font_list_hooks(FontListHooks{});
+    g_menu = nullptr;
+    return kMenuRefused;
+  }
   set_pointer_start_line(mode == 7 ? 9 : 5);
   draw_screen(m);
   if (!m.configure) draw_font_list();
@@ -915,7 +929,7 @@ int run_setup_menu(installer::Settings& settings, const StartDirectories& start)
   for (int i = 0; i < kMaxDroppedKeys && dos::screen_key_waiting(); ++i) dos::screen_get_key();
   if (m.result == 1) {
     settings = settings_with_values(settings, m.v);
-    apply_font_tags(action_list(m.v.action));
+    apply_font_tags(action_list(m, m.v.action));
   }
   free_font_list_window();
   restore_screen();
@@ -926,7 +940,8 @@ int run_setup_menu(installer::Settings& settings, const StartDirectories& start)
   winconfig::set_menu_message_hook(nullptr);
   set_font_list_hooks(FontListHooks{});
   g_menu = nullptr;
-  return m.result == 1 ? 1 : 0;
+  if (m.result == 1) return 1;
+  return m.input_ended ? kMenuInputEnded : 0;
 }
 
 }  // namespace setup

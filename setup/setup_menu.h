@@ -5,11 +5,14 @@
 // tested on values.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "installer/settings.h"
+#include "common/font_entry.h"
+#include "common/run_settings.h"
 #include "setup/menu_tables.h"
+#include "winconfig/printer_sections.h"
 
 namespace setup {
 
@@ -34,11 +37,11 @@ struct MenuValues {
 
 // Drops a trailing backslash of font_dir and windows_dir in the settings themselves, then
 // gives their working copies (landscape and screen_fonts as 0 or 1).
-MenuValues take_working_values(installer::Settings& settings);
+MenuValues take_working_values(common::Settings& settings);
 
 // The settings with the working values and directories in place of their own; the run
 // flags are kept. Config saves these; OK writes them back.
-installer::Settings settings_with_values(const installer::Settings& settings,
+common::Settings settings_with_values(const common::Settings& settings,
                                          const MenuValues& values);
 
 // Completes a directory typed into a directory field: a name without a colon gets the
@@ -82,13 +85,38 @@ struct StartDirectories {
   std::string windows_dir;
 };
 
+// What the menu needs of the installer around it: the run's win.ini (its printers, read
+// again for another Windows directory), the run's font lists (the box shows and tags the
+// list of the action) and the steps that rebuild them and save the profile.
+struct MenuHooks {
+  winconfig::WinIni* win_ini = nullptr;
+  // Reads the win.ini of another Windows directory into win_ini (winconfig::load_win_ini).
+  std::function<int(const std::string& windows_dir)> load_win_ini;
+  common::FontLists* lists = nullptr;
+  // NewFonts rebuilt from AllFonts (scanned afresh from the font directory when
+  // `rescan`), leaving out what InstalledFonts has for that printer type.
+  std::function<void(common::FontLists& lists, bool rescan, const std::string& font_dir,
+                     int printer_type)>
+      build_lists;
+  // InstalledFonts as the win.ini of these settings names them.
+  std::function<common::FontList(const common::Settings& settings)> read_installed;
+  // Saves the settings to the profile.
+  std::function<int(const common::Settings& settings)> save_profile;
+};
+
 // Shows the setup menu and runs it until the user starts or quits. 1 when the user
 // confirmed OK: the working values are written back into the settings, the working
 // directories replace font_dir and windows_dir, and every entry of the action's list gets
 // selected = 1 when tagged, else 0. 0 when the user quit, or saved in configuration mode;
-// then nothing is written back (a profile saved with Config stays saved). The font lists
-// and the win.ini document may be rebuilt on the way (directory and printer changes).
-int run_setup_menu(installer::Settings& settings, const StartDirectories& start);
+// then nothing is written back (a profile saved with Config stays saved).
+// kMenuInputEnded when the input ended before the user did either (nothing written back
+// either). The font lists and the win.ini document may be rebuilt on the way (directory
+// and printer changes). kMenuRefused, before anything is drawn, when the terminal cannot
+// show the menu (why is printed): the program must then end.
+constexpr int kMenuRefused = -1;
+constexpr int kMenuInputEnded = -2;
+int run_setup_menu(common::Settings& settings, const StartDirectories& start,
+                   const MenuHooks& hooks);
 
 // Draws a message on the help lines (rows 22-24). While help is off every request shows
 // message 100 instead, and nothing waits. A number below 200 equal to the last one shown

@@ -18,37 +18,11 @@ namespace {
 constexpr int kLabelWidth = 20;
 constexpr int kPrinterHelpMessage = 32;
 
-struct PrinterState {
-  std::string path;                  // win_ini_path
-  std::unique_ptr<WinIniDoc> doc;    // the run's document
-  MenuTable hp{menu_end_entry()};
-  MenuTable ps{menu_end_entry()};
-  // The whole header line of each entry: a label keeps only 20 characters, and two
-  // printers may share those.
-  std::vector<std::string> hp_headers;
-  std::vector<std::string> ps_headers;
-  bool chose_ps = false;             // printer_list is the PostScript table
-  int index = 0;                     // the chosen printer's entry
-  int start = -1;                    // section_start
-  int end = -1;                      // section_end
-};
-
-PrinterState& state() {
-  static PrinterState s;
-  return s;
-}
-
 bool ends_with_nocase(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && common::same_name(text.substr(text.size() - tail.size()), tail);
 }
 
-[[noreturn]] void end_program(int status) {
-  dos::con_flush();
-  std::exit(status);
-}
-
-void reset_tables() {
-  PrinterState& s = state();
+void reset_tables(WinIni& s) {
   s.hp.assign(1, menu_end_entry());
   s.ps.assign(1, menu_end_entry());
   s.hp_headers.clear();
@@ -101,14 +75,13 @@ int number_after_equals(const std::string& text) {
 
 // Keeps section_end on the next header after a line was inserted (+1) or deleted (-1)
 // inside the section.
-void shift_end(int by) {
-  if (state().end != kNoSectionEnd) state().end += by;
+void shift_end(WinIni& s, int by) {
+  if (s.end != kNoSectionEnd) s.end += by;
 }
 
 // Position of the first line after the section header beginning with `key` and lying
 // inside the section, or -1.
-int find_in_section(const std::string& key) {
-  PrinterState& s = state();
+int find_in_section(WinIni& s, const std::string& key) {
   if (!s.doc || s.start < 1) return -1;
   int p = find_line(key, *s.doc, s.start);
   return (p > 0 && p < s.end) ? p : -1;
@@ -116,9 +89,9 @@ int find_in_section(const std::string& key) {
 
 // The section's current softfonts= value, 0 without a count line. A negative value
 // counts as 0: numbers start at 1.
-int current_count() {
-  int p = find_in_section("softfonts=");
-  return p > 0 ? std::max(0, number_after_equals(common::get_nth(*state().doc, p)->text)) : 0;
+int current_count(WinIni& s) {
+  int p = find_in_section(s, "softfonts=");
+  return p > 0 ? std::max(0, number_after_equals(common::get_nth(*s.doc, p)->text)) : 0;
 }
 
 std::string keep_printable(const std::string& text, std::size_t from) {
@@ -148,60 +121,64 @@ std::string landscape_name(const std::string& name) {
 
 // Walks the section's soft-font lines and deletes the first one of each name, keeping
 // the softfonts= count no lower than a number still in use.
-void remove_named_entries(const std::vector<std::string>& names, bool landscape) {
-  PrinterState& s = state();
-  if (!s.doc || select_printer_section() != 1) return;
-  const int count = current_count();
+void remove_named_entries(WinIni& s, const std::vector<std::string>& names, bool landscape) {
+  if (!s.doc || select_printer_section(s) != 1) return;
+  const int count = current_count(s);
   int removed = 0;
   for (const std::string& file_name : names) {
     const std::string name = landscape ? landscape_name(file_name) : file_name;
-    for (int p = first_soft_font_line(); p > 0; p = next_soft_font_line(p)) {
+    for (int p = first_soft_font_line(s); p > 0; p = next_soft_font_line(s, p)) {
       if (common::same_name(soft_font_file_name(common::get_nth(*s.doc, p)->text), name)) {
         common::del_nth(*s.doc, p);
-        shift_end(-1);
+        shift_end(s, -1);
         ++removed;
         break;
       }
     }
   }
   if (removed == 0) return;
-  lower_softfonts_count(count, removed);
+  lower_softfonts_count(s, count, removed);
 }
 
 }  // namespace
 
-const std::string& win_ini_path() { return state().path; }
+const std::string& win_ini_path(const WinIni& s) { return s.path; }
 
-WinIniDoc* win_ini_doc() { return state().doc.get(); }
+WinIniDoc* win_ini_doc(WinIni& s) { return s.doc.get(); }
 
-int win_ini_present(const std::string& directory) {
-  state().path = common::join_path(directory, "win.ini");
-  return dos::file_exists(state().path) ? 1 : 0;
+bool win_ini_exists(const std::string& directory) {
+  return dos::file_exists(common::join_path(directory, "win.ini"));
 }
 
-int load_win_ini(const std::string& directory) {
-  PrinterState& s = state();
+int win_ini_present(WinIni& s, const std::string& directory) {
+  s.path = common::join_path(directory, "win.ini");
+  return dos::file_exists(s.path) ? 1 : 0;
+}
+
+int load_win_ini(WinIni& s, const std::string& directory) {
   s.doc.reset();
-  reset_tables();
-  if (win_ini_present(directory) == 0) return 0;
+  reset_tables(s);
+  if (win_ini_present(s, directory) == 0) return 0;
 
   s.doc = new_win_ini_doc();
   if (!s.doc) {
     dos::con_printf("Out of Memory: Can't read the win.ini file.\nExiting the program.\n");
-    end_program(1);
+    return kWinIniUnreadable;
   }
   // Binary, so that a Ctrl-Z inside the file does not end the read (the reader
   // keeps it and drops only a Ctrl-Z that ends the file).
   dos::File in(dos::open_file(s.path, "rb"));
   if (!in) {
     dos::con_printf("***\a Can't open %s, Exiting the program.\n", s.path.c_str());
-    end_program(1);
+    s.doc.reset();
+    return kWinIniUnreadable;
   }
   const int lines = read_win_ini_lines(*s.doc, in.get());
   in.reset();
   if (lines < 0) {
     dos::con_printf("Exiting the program.\n");
-    end_program(1);
+    s.doc.reset();
+    return kWinIniUnreadable;
   }
 
   bool all_listed = collect_printers(*s.doc, "[hppcl", s.hp, s.hp_headers);
@@ -221,56 +198,53 @@ int load_win_ini(const std::string& directory) {
   return 1;
 }
 
-int save_win_ini() {
-  PrinterState& s = state();
+int save_win_ini(WinIni& s) {
   if (!s.doc) return 0;
   return write_win_ini(*s.doc, s.path);
 }
 
-void free_win_ini() {
-  state().doc.reset();
-  reset_tables();
+void free_win_ini(WinIni& s) {
+  s.doc.reset();
+  reset_tables(s);
 }
 
-const MenuTable& hp_printers() { return state().hp; }
-const MenuTable& ps_printers() { return state().ps; }
+const MenuTable& hp_printers(const WinIni& s) { return s.hp; }
+const MenuTable& ps_printers(const WinIni& s) { return s.ps; }
 
-int count_printers(int printer_type) {
-  return menu_table_length(printer_type == installer::kPrinterPostScript ? state().ps : state().hp);
+int count_printers(const WinIni& s, int printer_type) {
+  return menu_table_length(printer_type == common::kPrinterPostScript ? s.ps : s.hp);
 }
 
-int choose_printer_list(installer::Settings& settings) {
-  PrinterState& s = state();
-  if (settings.printer_type == installer::kPrinterPostScript) {
+int choose_printer_list(WinIni& s, common::Settings& settings) {
+  if (settings.printer_type == common::kPrinterPostScript) {
     // Switch kinds only when the other kind has a printer to offer.
     s.chose_ps = menu_table_length(s.ps) >= 1 || menu_table_length(s.hp) == 0;
     if (!s.chose_ps) {
-      settings.printer_type = installer::kPrinterLaserJetPlus;
+      settings.printer_type = common::kPrinterLaserJetPlus;
       settings.printer_index = 0;
     }
   } else {
     s.chose_ps = menu_table_length(s.hp) == 0 && menu_table_length(s.ps) >= 1;
     if (s.chose_ps) {
-      settings.printer_type = installer::kPrinterPostScript;
+      settings.printer_type = common::kPrinterPostScript;
       settings.printer_index = 0;
     }
   }
   // An index beyond the list falls back to the first printer, as start-up does with
   // the settings after this call.
   s.index = settings.printer_index;
-  if (s.index < 0 || s.index > printer_count() - 1) s.index = 0;
-  return printer_count();
+  if (s.index < 0 || s.index > printer_count(s) - 1) s.index = 0;
+  return printer_count(s);
 }
 
-const MenuTable& printer_list() { return state().chose_ps ? state().ps : state().hp; }
+const MenuTable& printer_list(const WinIni& s) { return s.chose_ps ? s.ps : s.hp; }
 
-int printer_count() { return menu_table_length(printer_list()); }
+int printer_count(const WinIni& s) { return menu_table_length(printer_list(s)); }
 
-int select_printer_section() {
-  PrinterState& s = state();
+int select_printer_section(WinIni& s) {
   s.start = -1;
   s.end = -1;
-  if (!s.doc || s.index < 0 || s.index >= printer_count()) return -1;
+  if (!s.doc || s.index < 0 || s.index >= printer_count(s)) return -1;
   // The chosen printer's own header line: the first line that begins with it and is no
   // longer, so that printers whose labels read the same keep their own sections.
   const std::vector<std::string>& headers = s.chose_ps ? s.ps_headers : s.hp_headers;
@@ -279,7 +253,7 @@ int select_printer_section() {
   if (whole) {
     key = headers[s.index];
   } else {
-    key = printer_list()[s.index].label;
+    key = printer_list(s)[s.index].label;
     key.erase(key.find_last_not_of(' ') + 1);
   }
   int header = find_line(key, *s.doc, 0);
@@ -292,30 +266,29 @@ int select_printer_section() {
   return 1;
 }
 
-int section_start() { return state().start; }
-int section_end() { return state().end; }
+int section_start(const WinIni& s) { return s.start; }
+int section_end(const WinIni& s) { return s.end; }
 
-int softfonts_count() {
-  select_printer_section();
-  return current_count();
+int softfonts_count(WinIni& s) {
+  select_printer_section(s);
+  return current_count(s);
 }
 
-int next_softfont_number() {
-  select_printer_section();
-  return current_count() + 1;
+int next_softfont_number(WinIni& s) {
+  select_printer_section(s);
+  return current_count(s) + 1;
 }
 
-int softfont_number_used(int number) {
-  return find_in_section("SoftFont" + std::to_string(number)) > 0 ? 1 : 0;
+int softfont_number_used(WinIni& s, int number) {
+  return find_in_section(s, "SoftFont" + std::to_string(number)) > 0 ? 1 : 0;
 }
 
-void set_softfonts_count(int number) {
-  PrinterState& s = state();
-  if (!s.doc || select_printer_section() != 1) return;
-  int p = find_in_section("softfonts=");
+void set_softfonts_count(WinIni& s, int number) {
+  if (!s.doc || select_printer_section(s) != 1) return;
+  int p = find_in_section(s, "softfonts=");
   if (p > 0) {
     common::del_nth(*s.doc, p);
-    shift_end(-1);
+    shift_end(s, -1);
   } else {
     p = s.start + 1;
   }
@@ -323,32 +296,30 @@ void set_softfonts_count(int number) {
     dos::con_printf("Out of Memory: Can't allocate for softfonts= line.\n");
     return;
   }
-  shift_end(1);
+  shift_end(s, 1);
 }
 
-void delete_font_summary() {
-  PrinterState& s = state();
-  if (!s.doc || select_printer_section() != 1) return;
-  int p = find_in_section("FontSummary=");
+void delete_font_summary(WinIni& s) {
+  if (!s.doc || select_printer_section(s) != 1) return;
+  int p = find_in_section(s, "FontSummary=");
   if (p > 0) {
     common::del_nth(*s.doc, p);
-    shift_end(-1);
+    shift_end(s, -1);
   }
 }
 
-void lower_softfonts_count(int count, int removed) {
+void lower_softfonts_count(WinIni& s, int count, int removed) {
   // The driver reads SoftFont1 to SoftFont<count>: the count must not drop below a line
   // that stays, or that font would vanish from the printer's list; with no line left
   // it is 0, however high an earlier removal left it.
-  const int highest = highest_softfont_number();
+  const int highest = highest_softfont_number(s);
   const int lowered = highest == 0 ? 0 : std::max(count - removed, std::min(count, highest));
-  set_softfonts_count(std::max(lowered, 0));
+  set_softfonts_count(s, std::max(lowered, 0));
 }
 
-int highest_softfont_number() {
-  PrinterState& s = state();
+int highest_softfont_number(WinIni& s) {
   int highest = 0;
-  for (int p = first_soft_font_line(); p > 0; p = next_soft_font_line(p)) {
+  for (int p = first_soft_font_line(s); p > 0; p = next_soft_font_line(s, p)) {
     const std::string& text = common::get_nth(*s.doc, p)->text;
     highest = std::max(highest, static_cast<int>(std::min(32767L, std::strtol(text.c_str() + 8, nullptr, 10))));
   }
@@ -369,14 +340,39 @@ std::string soft_font_file_name(const std::string& text) { return after_last_of(
 std::string soft_font_path(const std::string& text) { return after_last_of(text, "=,"); }
 std::string soft_font_value(const std::string& text) { return after_last_of(text, "="); }
 
-int first_soft_font_line() {
-  PrinterState& s = state();
-  if (!s.doc || s.start < 1) return -1;
-  return next_soft_font_line(s.start);
+ScreenFontEntry screen_font_entry_of(const std::string& font_file_name) {
+  ScreenFontEntry entry;
+  entry.key = common::base_name(font_file_name);
+  entry.fon = entry.key;
+  if (!entry.fon.empty()) entry.fon.back() = 'S';
+  return entry;
 }
 
-int next_soft_font_line(int p) {
-  PrinterState& s = state();
+std::string screen_font_line(const ScreenFontEntry& entry) {
+  return std::string(kScreenFontWord) + " " + entry.key + "=" + entry.fon;
+}
+
+bool parse_screen_font_line(const std::string& text, ScreenFontEntry& entry) {
+  const std::size_t word = std::char_traits<char>::length(kScreenFontWord);
+  if (text.size() < word || !common::same_name(text.substr(0, word), kScreenFontWord))
+    return false;
+  const std::size_t equals = text.find('=', word);
+  if (equals == std::string::npos) return false;
+  std::string key = text.substr(word, equals - word);
+  key.erase(0, key.find_first_not_of(' '));
+  const std::size_t last = key.find_last_not_of(' ');
+  key.erase(last == std::string::npos ? 0 : last + 1);
+  entry.key = key;
+  entry.fon = soft_font_value(text);
+  return true;
+}
+
+int first_soft_font_line(WinIni& s) {
+  if (!s.doc || s.start < 1) return -1;
+  return next_soft_font_line(s, s.start);
+}
+
+int next_soft_font_line(WinIni& s, int p) {
   if (!s.doc || s.start < 1) return -1;
   if (p < s.start) p = s.start;
   for (p = find_line("SoftFont", *s.doc, p); p > 0; p = find_line("SoftFont", *s.doc, p)) {
@@ -386,21 +382,69 @@ int next_soft_font_line(int p) {
   return -1;
 }
 
-void remove_landscape_entries(const std::vector<std::string>& selected_file_names,
+void remove_landscape_entries(WinIni& s, const std::vector<std::string>& selected_file_names,
                               bool landscape) {
-  remove_named_entries(selected_file_names, landscape);
+  remove_named_entries(s, selected_file_names, landscape);
 }
 
-void remove_item_entries(const std::vector<FontToRegister>& fonts, bool landscape) {
+void remove_item_entries(WinIni& s, const std::vector<FontToRegister>& fonts, bool landscape) {
   std::vector<std::string> names;
   names.reserve(fonts.size());
   for (const FontToRegister& f : fonts) names.push_back(f.file_name);
-  remove_named_entries(names, landscape);
+  remove_named_entries(s, names, landscape);
 }
 
-int register_fonts(std::string& font_dir, const std::vector<FontToRegister>& fonts,
+namespace {
+
+// The new SoftFont lines of a run's fonts (and of their landscape copies), numbered from
+// the section's next number on past the numbers in use; a trailing '\\' of font_dir is
+// dropped. The lines stop at the first that memory cannot hold. Gives the number after
+// the last line.
+int softfont_lines_of(WinIni& s, std::string& font_dir, const std::vector<FontToRegister>& fonts,
+                      bool landscape, WinIniDoc& lines) {
+  int n = next_softfont_number(s);
+  auto add_softfont = [&](const std::string& pfm, const std::string& font) {
+    while (softfont_number_used(s, n)) ++n;
+    if (!font_dir.empty() && font_dir.back() == '\\') font_dir.pop_back();
+    const std::string line = "SoftFont" + std::to_string(n) + "=" + font_dir + "\\" + pfm + "," +
+                             font_dir + "\\" + font;
+    if (add_line(line, lines) != 1) return false;
+    ++n;
+    return true;
+  };
+  for (const FontToRegister& f : fonts)
+    if (!add_softfont(f.pfm_name, f.file_name)) return n;
+  if (!landscape) return n;
+  for (const FontToRegister& f : fonts) {
+    if (!f.landscape) continue;
+    std::string pfm = f.pfm_name;
+    if (pfm.size() >= 5) pfm[pfm.size() - 5] = 'L';
+    if (!add_softfont(pfm, landscape_name(f.file_name))) return n;
+  }
+  return n;
+}
+
+// Moves the lines to the end of the chosen printer's section (the end of the document
+// when no section follows it).
+void append_to_section(WinIni& s, WinIniDoc& lines) {
+  select_printer_section(s);
+  int p = next_section_header(s.start + 1, *s.doc);
+  for (std::unique_ptr<common::ListNode<WinIniLine>> node = std::move(lines.head); node;
+       node = std::move(node->next)) {
+    if (p < 0) {
+      common::list_insert(*s.doc, std::move(node->item));
+    } else {
+      common::ins_nth(*s.doc, std::move(node->item), p++);
+    }
+  }
+  lines.tail = nullptr;
+  lines.cursor = nullptr;
+}
+
+}  // namespace
+
+int register_fonts(WinIni& s, std::string& font_dir, const std::vector<FontToRegister>& fonts,
                    bool landscape, bool screen_fonts, int vector_above) {
-  PrinterState& s = state();
   std::unique_ptr<WinIniDoc> font_lines = new_win_ini_doc();
   std::unique_ptr<WinIniDoc> softfont_lines = new_win_ini_doc();
   if (!font_lines || !softfont_lines) {
@@ -409,74 +453,34 @@ int register_fonts(std::string& font_dir, const std::vector<FontToRegister>& fon
   }
   dos::con_printf("Updating the WIN.INI file...\n");
   // Everything is checked before the first edit, so a refused run changes nothing.
-  if (!s.doc || select_printer_section() != 1) {
+  if (!s.doc || select_printer_section(s) != 1) {
     dos::con_printf("***\a Can't find the printer's section in %s.\n",
                     s.path.empty() ? "win.ini" : s.path.c_str());
     return 0;
   }
   if (screen_fonts && find_line("[fonts]", *s.doc, 0) < 0) {
     dos::con_printf("***\a No [fonts] header in the win.ini file. Exiting.\n");
-    end_program(1);
+    return -1;
   }
-
   if (screen_fonts) {
-    for (const FontToRegister& f : fonts) {
-      if (!f.make_screen_font) continue;
-      const std::string base = common::base_name(f.file_name);
-      std::string screen = base;
-      if (!screen.empty()) screen.back() = 'S';
-      add_line("Tamrix " + base + "=" + screen, *font_lines);
-    }
+    for (const FontToRegister& f : fonts)
+      if (f.make_screen_font)
+        add_line(screen_font_line(screen_font_entry_of(f.file_name)), *font_lines);
     merge_fonts_section(*font_lines, *s.doc);
   }
-
   // Old lines of these fonts (and of their landscape copies) go first, in one pass, so
   // that the count is worked out once over everything removed.
   std::vector<std::string> old_names;
   for (const FontToRegister& f : fonts) old_names.push_back(f.file_name);
   if (landscape)
     for (const FontToRegister& f : fonts) old_names.push_back(landscape_name(f.file_name));
-  remove_named_entries(old_names, false);
+  remove_named_entries(s, old_names, false);
 
-  int n = next_softfont_number();
-  auto add_softfont = [&](const std::string& pfm, const std::string& font) {
-    while (softfont_number_used(n)) ++n;
-    if (!font_dir.empty() && font_dir.back() == '\\') font_dir.pop_back();
-    const std::string line = "SoftFont" + std::to_string(n) + "=" + font_dir + "\\" + pfm + "," +
-                             font_dir + "\\" + font;
-    if (add_line(line, *softfont_lines) != 1) return false;
-    ++n;
-    return true;
-  };
-  bool adding = true;
-  for (const FontToRegister& f : fonts) {
-    if (!(adding = add_softfont(f.pfm_name, f.file_name))) break;
-  }
-  if (landscape && adding) {
-    for (const FontToRegister& f : fonts) {
-      if (!f.landscape) continue;
-      std::string pfm = f.pfm_name;
-      if (pfm.size() >= 5) pfm[pfm.size() - 5] = 'L';
-      if (!add_softfont(pfm, landscape_name(f.file_name))) break;
-    }
-  }
-
-  select_printer_section();
-  int p = next_section_header(s.start + 1, *s.doc);
-  for (std::unique_ptr<common::ListNode<WinIniLine>> node = std::move(softfont_lines->head);
-       node; node = std::move(node->next)) {
-    if (p < 0) {
-      common::list_insert(*s.doc, std::move(node->item));
-    } else {
-      common::ins_nth(*s.doc, std::move(node->item), p++);
-    }
-  }
-  softfont_lines->tail = nullptr;
-  softfont_lines->cursor = nullptr;
-
-  set_softfonts_count(n - 1);
+  const int next = softfont_lines_of(s, font_dir, fonts, landscape, *softfont_lines);
+  append_to_section(s, *softfont_lines);
+  set_softfonts_count(s, next - 1);
   set_vector_above(*s.doc, vector_above);
-  delete_font_summary();
+  delete_font_summary(s);
   return 1;
 }
 

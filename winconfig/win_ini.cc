@@ -12,7 +12,7 @@
 #include "dos/drives.h"
 #include "dos/file_handle.h"
 #include "dos/files.h"
-#include "installer/settings.h"
+#include "common/run_settings.h"
 
 namespace winconfig {
 
@@ -320,7 +320,7 @@ bool ask_windows_dir(std::string& path, std::string& directory, bool always_ask)
       continue;
     }
     if (answer.find('.') != std::string::npos) continue;
-    if (answer.size() > installer::kDirectoryMax) {
+    if (answer.size() > common::kDirectoryMax) {
       dos::con_printf("\n%s is too long.  Please try again.\n\n", answer.c_str());
       continue;
     }
@@ -364,7 +364,7 @@ void ask_font_dir(std::string& directory) {
       directory = answer;
       break;
     }
-    if (answer.size() > installer::kDirectoryMax) {
+    if (answer.size() > common::kDirectoryMax) {
       dos::con_printf("\n%s is too long.  Please try again.\n\n", answer.c_str());
       continue;
     }

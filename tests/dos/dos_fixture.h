@@ -23,6 +23,7 @@ class DosTest : public testing_support::ScratchFolderTest {
     dos::set_console_source(nullptr);
     dos::inject_create_failure(0);
     dos::inject_write_failure(-1);
+    dos::inject_full_drive(0);
   }
 
   void map_drives(const std::string& spec) {

@@ -238,6 +238,46 @@ TEST_F(FilesTest, InjectedCreateFailure) {
   EXPECT_EQ(names("c/fonts"), (Names{"A.TXT", "C.TXT", "IN.TXT"}));
 }
 
+// A full drive: files on it are made, but no byte written to them reaches them; the
+// other drives and reading are as before.
+TEST_F(FilesTest, InjectedFullDrive) {
+  make_dirs(at("d"));
+  map_drives("C=" + at("c") + ";D=" + at("d"));
+  write_file(at("d/IN.TXT"), "kept");
+  dos::inject_full_drive('d');
+  const struct {
+    const char* cwd;  // the current directory: on C: or on D:
+    const char* path;
+    bool exclusive;   // made by create_new_file, else by open_file
+    bool written;
+  } cases[] = {
+      {"c/fonts", "D:\\A.TXT", false, false}, {"c/fonts", "d:\\B.TXT", false, false},
+      {"c/fonts", "D:\\E.TXT", true, false},  {"c/fonts", "C:\\A.TXT", false, true},
+      {"c/fonts", "F.TXT", false, true},        {"d", "F.TXT", true, false},
+  };
+  for (const auto& c : cases) {
+    enter(c.cwd);
+    FILE* f = c.exclusive ? dos::create_new_file(c.path, "wb") : dos::open_file(c.path, "w");
+    ASSERT_NE(f, nullptr) << c.path;
+    const bool wrote = std::fputs("bytes", f) >= 0 && std::fflush(f) == 0;
+    std::fclose(f);
+    EXPECT_EQ(wrote, c.written) << c.cwd << " " << c.path;
+  }
+  EXPECT_EQ(read_file(at("d/A.TXT")), "");
+  EXPECT_EQ(read_file(at("c/A.TXT")), "bytes");
+  FILE* in = dos::open_file("D:\\IN.TXT", "rb");
+  ASSERT_NE(in, nullptr);
+  char got[8] = {};
+  EXPECT_EQ(std::fread(got, 1, sizeof got, in), 4u);
+  std::fclose(in);
+  dos::inject_full_drive(0);
+  FILE* again = dos::open_file("D:\\A.TXT", "wb");
+  ASSERT_NE(again, nullptr);
+  EXPECT_GE(std::fputs("bytes", again), 0);
+  EXPECT_EQ(std::fclose(again), 0);
+  EXPECT_EQ(read_file(at("d/A.TXT")), "bytes");
+}
+
 TEST_F(FilesTest, OpenRefusesBadModesAndFolders) {
   make_dirs(at("c/fonts/dir"));
   EXPECT_EQ(dos::open_file("X.TXT", "x"), nullptr);

@@ -1,8 +1,7 @@
 // Kerning tables on any bytes: the font's own table and auto.krn for a portrait and a
-// landscape font of a size the input's length picks, with the log's kern column; every
-// pair taken must lie inside the table's 512 entries.
+// landscape font of a size the input's length picks: every pair taken lies inside the
+// table's 512 entries, and only the portrait font has a kern column for the log.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "metrics/kerning.h"
@@ -22,19 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   SoftFontHeader header;
   header.height = static_cast<int16_t>(4 * (4 + size % 97) * 300 / 72);
-  char* buffer = nullptr;
-  size_t length = 0;
-  FILE* log = open_memstream(&buffer, &length);
   for (int kern_mode : {1, 2}) {
     for (uint8_t orientation : {0, 1}) {
       header.orientation = orientation;
       KernPairs pairs{};
-      bool column = false;
-      const int k = load_kern_pairs(header, pairs, kern_mode, "TR100RPN.USP", sources, log, &column);
+      std::string column;
+      const int k = load_kern_pairs(header, pairs, kern_mode, "TR100RPN.USP", sources, &column);
       if (k < 0 || k > 4 * kMaxKernPairs || k % 4 != 0) fuzz::fail("kern byte count out of range");
+      // Both tables open, so a portrait font always has its log column.
+      if (column.empty() != (orientation == 1)) fuzz::fail("the log's kern column is wrong");
     }
   }
-  if (log) fclose(log);
-  free(buffer);
   return 0;
 }

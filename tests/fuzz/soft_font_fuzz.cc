@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/font_lists.h"
 #include "metrics/typeface_file.h"
+#include "screenfont/translation_font.h"
+#include "softfont/header_glance.h"
 #include "softfont/soft_font.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -131,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The installer's scan looks at the header without the full reader.
   int16_t point_size = 0;
   int16_t style = 0;
-  if (installer::is_soft_font(in.get()) == 1) installer::read_size_and_style(in.get(), point_size, style);
-  installer::is_translation_font(in.get());
+  if (softfont::is_soft_font(in.get()) == 1) softfont::read_size_and_style(in.get(), point_size, style);
+  is_translation_font(in.get());
   typeface_of_file(in.get());
   return 0;
 }

@@ -34,16 +34,12 @@ std::vector<Answer> look_up_all() {
   return answers;
 }
 
-// The typeface file is never lost in these runs, and the fonts checked always open.
-void stop_is_a_finding(int) { fuzz::fail("the typeface check stopped the program"); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::init_scratch();
   static const std::string font = fuzz::source_file("tests/data/TR100RPN.USP");
   static const std::string bold = fuzz::source_file("tests/data/HV120RPN.USP");
-  set_typeface_fatal_stop(stop_is_a_finding);
   const auto parts = fuzz::split_input(data, size, 2);
   fuzz::put_file("ZUL.DAT", parts[0]);
   fuzz::put_file("FONTS/TR100RPN.USP", font);
@@ -53,9 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<Answer> before = look_up_all();
   const std::vector<TypefaceCheckItem> items = {
       {"TR100RPN.USP", 2, ""}, {"HV120RPN.USP", 2, ""}, {"QQ12.FON", 1, "QQ"}};
-  check_typefaces(items, "C:\\FONTS");
+  // The typeface file is never lost in these runs, and the fonts checked always open.
+  const int checked = check_typefaces(items, "C:\\FONTS");
+  if (checked == kTypefaceFileLost || checked == kTypefaceFontUnreadable)
+    fuzz::fail("the typeface check asked to stop the run");
   const int code = 200 + static_cast<int>(size % 50);
-  if (add_typeface(code, 1, "Fuzz Face", 'S') == 1) {
+  const int added = add_typeface(code, 1, "Fuzz Face", 'S');
+  if (added == kTypefaceFileLost) fuzz::fail("the typeface file was lost");
+  if (added == 1) {
     const std::vector<Answer> after = look_up_all();
     for (size_t i = 0; i < before.size(); ++i) {
       if (before[i].found == 1 && !(after[i] == before[i]))

@@ -1,10 +1,10 @@
 // The win.ini document on any bytes. Read and written back: the new file holds exactly
 // the lines read, each with CR LF, and a second write keeps the first file, byte for
 // byte, as the backup. Then a whole run's edits: the printer lists, the installed fonts,
-// the registration of two fonts (screen fonts only when a [fonts] section exists, since
-// a screen-font run without one ends the program), each of which must then have a
-// soft-font line of an HP printer's section, their removal, and the save, whose file
-// must read back as the document held.
+// the registration of two fonts, each of which must then have a soft-font line of an HP
+// printer's section (and a screen-font run without a [fonts] section is refused with the
+// document unchanged), their removal, and the save, whose file must read back as the
+// document held.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,10 +45,10 @@ void check_read_write(const std::string& bytes) {
 }
 
 // Every font of a registration has a soft-font line in the printer's section.
-void check_registered(const std::vector<winconfig::FontToRegister>& fonts) {
+void check_registered(winconfig::WinIni& ini, const std::vector<winconfig::FontToRegister>& fonts) {
   std::vector<std::string> named;
-  for (int p = winconfig::first_soft_font_line(); p > 0; p = winconfig::next_soft_font_line(p))
-    named.push_back(winconfig::soft_font_file_name(common::get_nth(*winconfig::win_ini_doc(), p)->text));
+  for (int p = winconfig::first_soft_font_line(ini); p > 0; p = winconfig::next_soft_font_line(ini, p))
+    named.push_back(winconfig::soft_font_file_name(common::get_nth(*winconfig::win_ini_doc(ini), p)->text));
   for (const winconfig::FontToRegister& font : fonts) {
     bool found = false;
     for (const std::string& name : named) found = found || common::same_name(name, font.file_name);
@@ -58,33 +58,44 @@ void check_registered(const std::vector<winconfig::FontToRegister>& fonts) {
 
 void check_run(const std::string& bytes, uint8_t choice, int printer_type) {
   fuzz::put_file("WINDOWS/WIN.INI", bytes);
-  if (winconfig::load_win_ini("C:\\WINDOWS") == 1 && winconfig::win_ini_doc()) {
+  winconfig::WinIni ini;
+  if (winconfig::load_win_ini(ini, "C:\\WINDOWS") == 1 && winconfig::win_ini_doc(ini)) {
     installer::Settings settings;
     settings.font_dir = "C:\\FONTS";
     settings.windows_dir = "C:\\WINDOWS";
     settings.printer_type = static_cast<int16_t>(printer_type);
     settings.printer_index = (choice / 3) % 4;
-    settings.screen_fonts = winconfig::find_line("[fonts]", *winconfig::win_ini_doc(), 0) >= 0;
+    settings.screen_fonts = winconfig::find_line("[fonts]", *winconfig::win_ini_doc(ini), 0) >= 0;
     settings.landscape = (choice >> 5) & 1;
-    winconfig::choose_printer_list(settings);
-    installer::FontList installed = installer::read_installed_fonts(settings);
+    winconfig::choose_printer_list(ini, settings);
+    installer::FontList installed = installer::read_installed_fonts(ini, settings);
     std::string font_dir = "C:\\FONTS\\";
     const std::vector<winconfig::FontToRegister> fonts = {
         {"TR100RPN.USP", "TR100RPP.PFM", settings.screen_fonts != 0},
         {"HV120RPN.USP", "HV120RPP.PFM", false}};
-    const int registered = winconfig::register_fonts(font_dir, fonts, settings.landscape != 0,
+    // Screen fonts without a [fonts] section: refused, nothing changed.
+    if (!settings.screen_fonts) {
+      const std::string unchanged = expected_bytes(*winconfig::win_ini_doc(ini));
+      std::string dir = font_dir;
+      if (winconfig::register_fonts(ini, dir, fonts, false, true, 1) != -1 &&
+          winconfig::select_printer_section(ini) == 1)
+        fuzz::fail("a screen-font run without [fonts] was not refused");
+      if (expected_bytes(*winconfig::win_ini_doc(ini)) != unchanged)
+        fuzz::fail("a refused registration changed the document");
+    }
+    const int registered = winconfig::register_fonts(ini, font_dir, fonts, settings.landscape != 0,
                                                      settings.screen_fonts != 0, 1 + choice % 40);
     if (registered == 1 && settings.printer_type != installer::kPrinterPostScript)
-      check_registered(fonts);
-    if (choice & 0x40) winconfig::remove_item_entries(fonts, settings.landscape != 0);
+      check_registered(ini, fonts);
+    if (choice & 0x40) winconfig::remove_item_entries(ini, fonts, settings.landscape != 0);
     for (installer::FontEntry& entry : installed) entry.selected = 1;
-    if (choice & 0x80) installer::remove_fonts(settings, installed);
-    const std::string expected = expected_bytes(*winconfig::win_ini_doc());
-    if (winconfig::save_win_ini() != 1) fuzz::fail("save_win_ini failed");
+    if (choice & 0x80) installer::remove_fonts(ini, settings, installed);
+    const std::string expected = expected_bytes(*winconfig::win_ini_doc(ini));
+    if (winconfig::save_win_ini(ini) != 1) fuzz::fail("save_win_ini failed");
     if (fuzz::get_file("WINDOWS/WIN.INI") != expected) fuzz::fail("saved win.ini differs");
     if (fuzz::get_file("WINDOWS/WIN.bak") != bytes) fuzz::fail("backup differs from the old file");
   }
-  winconfig::free_win_ini();
+  winconfig::free_win_ini(ini);
 }
 
 }  // namespace

@@ -70,50 +70,6 @@ struct HostFile {
   FILE* f;
 };
 
-TEST(FontNames, NamingRules) {
-  const struct {
-    const char* name;
-    const char* base;  // nullptr: no base
-    const char* code;
-    int size;
-    char style;
-    const char* converted;
-  } cases[] = {
-      {"SANSC12.USP", "SANSC", "SC", 12, 'R', "SC120RPP.HS!"},
-      {"ROMNB12.USP", "ROMN", "RM", 12, 'B', "RM120BPP.HS!"},
-      {"CR10.USP", "CR", "CR", 10, 'R', "CR100RPP.HS!"},
-      {"GREEKB10.FON", "GREEK", "GR", 10, 'B', "GR100BPP.HS!"},
-      {"ABR89.FON", "ABR", "AB", 9, 'R', "AB090RPP.HS!"},  // R8 is a symbol-set mark
-      {"abr89.fon", "abr", "ab", 9, 'R', "ab090RPP.HS!"},
-      {"ABC89.FON", "ABC", "AB", 89, 'R', "AB890RPP.HS!"},
-      {"TIMES.FON", nullptr, "TI", 10, 'R', "TI100RPP.HS!"},
-      {"XYZB12.FON", "XYZ", "XY", 12, 'B', "XY120BPP.HS!"},
-      {"HEB12.FON", "HEB", "HW", 12, 'R', "HW120RPP.HS!"},
-      {"heb12.fon", "heb", "HW", 12, 'R', "HW120RPP.HS!"},  // the table ignores case
-      {"ROMNI8.FON", "ROMN", "RM", 8, 'I', "RM080IPP.HS!"},
-      {"romnx10.fon", "romn", "RM", 10, 'x', "RM100xPP.HS!"},  // style as written
-      {"C3US12.USP", "C3US", "C3", 12, 'R', "C3120RPP.HS!"},
-      {"OPTL14.FON", "OPTL", "OI", 14, 'R', "OI140RPP.HS!"},
-      {"VERTICAL.FON", nullptr, "VE", 10, 'R', "VE100RPP.HS!"},  // no digit, no base
-      {"VERTICA9.FON", "VERTICA", "VE", 9, 'R', "VE090RPP.HS!"},
-      {"TR100RPN.USP", "TR10", "TR", 10, 'R', "TR100RPP.HS!"},
-      {"X.FON", nullptr, "X.", 10, 'R', "X.100RPP.HS!"},
-      {"Q", nullptr, "Qx", 10, 'R', "Qx100RPP.HS!"},
-  };
-  for (const auto& c : cases) {
-    std::string base = "junk";
-    bool has_base = installer::font_base_name(c.name, base);
-    EXPECT_EQ(has_base, c.base != nullptr) << c.name;
-    if (c.base) {
-      EXPECT_EQ(base, c.base) << c.name;
-    }
-    EXPECT_EQ(installer::typeface_code_of(c.name), c.code) << c.name;
-    EXPECT_EQ(installer::point_size_from_name(c.name), c.size) << c.name;
-    EXPECT_EQ(installer::style_from_name(c.name), c.style) << c.name;
-    EXPECT_EQ(installer::converted_name(c.name), c.converted) << c.name;
-  }
-}
-
 TEST(FontNames, TypefaceCodeOfAName) {
   const struct {
     const char* name;
@@ -129,67 +85,6 @@ TEST(FontNames, TypefaceCodeOfAName) {
       {"BD10.FON", 53},     // the first BD row wins
   };
   for (const auto& c : cases) EXPECT_EQ(installer::typeface_of_name(c.name), c.code) << c.name;
-}
-
-TEST(FontNames, FonNameAndLandscapeName) {
-  const struct {
-    const char* name;
-    int fon;
-    const char* landscape;
-  } cases[] = {
-      {"TR100RPN.USP", 0, "TR100RPN.USL"},
-      {"RM120RPP.HS!", 0, "RM120RPL.HS!"},
-      {"rm120rpp.hs!", 0, "rm120rpL.hs!"},
-      {"C:\\FONTS\\RM120RPP.HS!", 0, "C:\\FONTS\\RM120RPL.HS!"},
-      {"C:\\FONTS\\TR100RPN.USP", 0, "C:\\FONTS\\TR100RPN.USL"},
-      {"HEB12.FON", 1, "HEB12.FOL"},
-      {"heb12.fon", 1, "heb12.foL"},
-      {"A.FONT", 0, "A.FONL"},
-      {"FON", 0, "FOL"},
-      {"A.B.FON", 0, "A.B.FOL"},  // the extension starts at the first dot
-      {"", 0, ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(installer::is_fon_name(c.name), c.fon) << c.name;
-    std::string name = c.name;
-    installer::landscape_name(name);
-    EXPECT_EQ(name, c.landscape) << c.name;
-  }
-  EXPECT_EQ(installer::screen_companion_name("TR100RPN.USP"), "TR100RPN.USS");
-  EXPECT_EQ(installer::screen_companion_name("X.FON"), "X.FOS");
-}
-
-TEST(SoftFontHeader, SizeAndStyle) {
-  const struct {
-    int height, style, weight, height_ext;
-    int size;
-    char letter;
-  } cases[] = {
-      {48, 0, 0, 0, 3, 'R'},     // 2.88 + 0.5, truncated
-      {200, 0, 0, 0, 12, 'R'},
-      {167, 0, 0, 0, 10, 'R'},
-      {166, 0, 0, 128, 10, 'R'},  // 9.96 + 0.03 + 0.5
-      {166, 0, 0, 0, 10, 'R'},
-      {158, 0, 0, 0, 9, 'R'},     // 9.48
-      {200, 0, -3, 0, 12, 'L'},  // light
-      {200, 0, -2, 0, 12, 'L'},
-      {200, 0, -1, 0, 12, 'R'},
-      {200, 0, 2, 0, 12, 'R'},
-      {200, 0, 3, 0, 12, 'B'},
-      {200, 1, 3, 0, 12, 'X'},   // bold italic
-      {200, 1, 0, 0, 12, 'I'},
-      {200, 1, -3, 0, 12, 'I'},
-      {200, 2, 7, 0, 12, 'X'},
-  };
-  ScratchDir scratch;
-  for (const auto& c : cases) {
-    write_file(scratch / "F.USP", soft_font(c.height, c.style, c.weight, 5, c.height_ext));
-    HostFile file(scratch / "F.USP");
-    int16_t size = -1, letter = 0;
-    ASSERT_TRUE(installer::read_size_and_style(file.f, size, letter));
-    EXPECT_EQ(size, c.size) << c.height << " " << c.height_ext;
-    EXPECT_EQ(letter, c.letter) << c.style << " " << c.weight;
-  }
 }
 
 TEST(SoftFontHeader, Recognition) {
@@ -220,7 +115,7 @@ TEST(SoftFontHeader, Recognition) {
     EXPECT_EQ(std::ftell(file.f), 0) << c.bytes;  // left at its start
     int16_t size = 0, letter = 0;
     EXPECT_EQ(installer::read_size_and_style(file.f, size, letter), c.size_read) << c.bytes;
-    EXPECT_EQ(installer::is_translation_font(file.f), c.translation) << c.bytes;
+    EXPECT_EQ(is_translation_font(file.f), c.translation) << c.bytes;
     EXPECT_EQ(std::ftell(file.f), 0) << c.bytes;
   }
 }

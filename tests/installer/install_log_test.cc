@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "installer/log_file.h"
 #include "tests/support/test_support.h"
@@ -165,49 +166,91 @@ TEST_F(LogFile, GreetingInTheTitleOnTheSecondOfJuly) {
   EXPECT_EQ(log.substr(0, title.size()), title);
 }
 
-TEST_F(LogFile, RowPiecesAndTotalsOfAnInstallation) {
+// Every form a font's row takes, from the columns its steps filled.
+TEST_F(LogFile, RowsOfAnInstallation) {
+  const auto row = [](const char* name) {
+    FontRow r;
+    r.name = name;
+    return r;
+  };
+  const auto with_pfm = [&](const char* name, const char* face, int points, char style,
+                            const char* kern) {
+    FontRow r = row(name);
+    r.pfm = true;
+    r.face = face;
+    r.point_size = points;
+    r.style = style;
+    r.kern = kern;
+    return r;
+  };
+  std::vector<FontRow> rows;
+  // Installed without a screen font; a face cut to 13 characters, a size of 3 digits.
+  rows.push_back(with_pfm("TR100RPN.USP", "Tamrix Roman Extra", 10, 'R', "  off "));
+  rows.back().installed = "TR100RPN.USP";
+  rows.push_back(with_pfm("BIG.USP", "Big", 120, 'X', "  AUTO"));
+  rows.back().installed = "BIG.PSB";
+  // Installed with a screen font; then one whose FON file could not be made.
+  rows.push_back(with_pfm("CO100RPN.USP", "Courier", 10, 'B', "  name"));
+  rows.back().screen_font = true;
+  rows.back().screen_source = "CO100RPN.USS";
+  rows.back().screen_made = "CO100RPS.fon";
+  rows.back().installed = "CO100RPN.USP";
+  rows.push_back(rows.back());
+  rows.back().screen_made = "none";
+  // Not installed: its FNT file not made; its font program not made; before its PFM,
+  // with a name longer than the column.
+  rows.push_back(rows.back());
+  rows.back().screen_made.clear();
+  rows.back().installed.clear();
+  rows.push_back(with_pfm("HV120RPN.USP", "Helvetica", 12, 'I', "  AUTO"));
+  rows.back().installed = "none";
+  rows.push_back(row("LONGFONTNAME.USP"));
+
   ASSERT_TRUE(open_log_file());
   FILE* log = log_file();
   write_log_header(log, settings_for(kActionInstall, 0, 0, 0), "HP LaserJet III",
                    at(2026, 12, 20, 23, 59, 7, 0));
-  // A row as the run writes it, the middle columns standing for the other writers'.
-  log_font_name(log, "TR100RPN.USP");
-  fputs("  Tamrix Roman   10R  off ", log);
-  log_no_screen_font(log);
-  log_installed_file(log, "TR100RPN.USP");
-  // A name longer than the column is cut to 12 characters.
-  log_font_name(log, "LONGFONTNAME.USP");
-  fputs("[middle]", log);
-  log_installed_file(log, "VERYLONGNAME.PSB");
-  log_font_name(log, "A.USP");
-  log_installed_file(log, "A.PSB");
-  log_totals(log, kActionInstall, 3);
+  for (const FontRow& r : rows) log_font_row(log, r);
+  log_totals(log, kActionInstall, 5, 2);
   std::string log_bytes = closed_log();
-  std::string rows =
-      "TR100RPN.USP  Tamrix Roman   10R  off      none          none       TR100RPN.USP\n"
-      "LONGFONTNAME[middle]  VERYLONGNAME\n"
-      "A.USP         A.PSB       \n"
-      "\n           Total number of fonts Installed (3)\n";
+  const std::string expected =
+      "TR100RPN.USP  Tamrix Roman  10R  off      none          none       TR100RPN.USP\n"
+      "BIG.USP       Big           120X  AUTO     none          none       BIG.PSB     \n"
+      "CO100RPN.USP  Courier       10B  name  CO100RPN.USS  CO100RPS.fon  CO100RPN.USP\n"
+      "CO100RPN.USP  Courier       10B  name  CO100RPN.USS          none  CO100RPN.USP\n"
+      "CO100RPN.USP  Courier       10B  name  CO100RPN.USS  not installed\n"
+      "HV120RPN.USP  Helvetica     12I  AUTO     none          none       none        \n"
+      "LONGFONTNAME  not installed\n"
+      "\n           Total number of fonts Installed (5)\n"
+      "           Total number of fonts Not Installed (2)\n";
   std::string header_end = dos_text(kFontTableHead);
   size_t rows_at = log_bytes.find(header_end);
   ASSERT_NE(rows_at, std::string::npos);
-  EXPECT_EQ(log_bytes.substr(rows_at + header_end.size()), dos_text(rows));
+  EXPECT_EQ(log_bytes.substr(rows_at + header_end.size()), dos_text(expected));
 }
 
 TEST_F(LogFile, ClosingLinesOfEachAction) {
   struct Case {
     int16_t action;
-    int selected;
+    int installed;
+    int left_out;
     const char* text;
   };
   const Case cases[] = {
-      {kActionInstall, 1, "\n           Total number of fonts Installed (1)\n"},
-      {kActionReinstall, 12, "\n           Total number of fonts ReInstalled (12)\n"},
-      {kActionRemove, 2, "\n           Total number of fonts ReInstalled (2)\n"},
+      {kActionInstall, 1, 0, "\n           Total number of fonts Installed (1)\n"},
+      {kActionReinstall, 12, 0, "\n           Total number of fonts ReInstalled (12)\n"},
+      {kActionRemove, 2, 0, "\n           Total number of fonts ReInstalled (2)\n"},
+      // Fonts left out get a line of their own; none installed still says 0.
+      {kActionInstall, 0, 3,
+       "\n           Total number of fonts Installed (0)\n"
+       "           Total number of fonts Not Installed (3)\n"},
+      {kActionReinstall, 2, 1,
+       "\n           Total number of fonts ReInstalled (2)\n"
+       "           Total number of fonts Not ReInstalled (1)\n"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(open_log_file());
-    log_totals(log_file(), c.action, c.selected);
+    log_totals(log_file(), c.action, c.installed, c.left_out);
     EXPECT_EQ(closed_log(), dos_text(c.text));
   }
   ASSERT_TRUE(open_log_file());

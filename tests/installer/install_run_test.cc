@@ -122,13 +122,17 @@ class InstallRunTest : public ScratchDrive {
  protected:
   void TearDown() override {
     installer::close_log_file();
-    winconfig::free_win_ini();
+    winconfig::free_win_ini(ini_);
     close_typeface_file();
     ScratchDrive::TearDown();
   }
+  // The test's win.ini, as a run owns it.
+  winconfig::WinIni ini_;
 };
 
-TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsCountedOnlyInTheLogTotal) {
+// A selected font that cannot be opened at the check is not installed: its log row says
+// so, the totals count it apart, and the run's status is 1.
+TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsLoggedAsNotInstalled) {
   const std::string product = PRODUCT_DIR;
   testing_support::make_dirs(at("FONTS"));
   for (const char* f : {"ZUL.DAT", "AUTO.KRN"})
@@ -147,15 +151,15 @@ TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsCountedOnlyInTheLogTotal) {
   s.min_point_size = 10;
   s.max_point_size = 36;
   s.command_line_mode = 1;
-  ASSERT_EQ(winconfig::load_win_ini(s.windows_dir), 1);
-  ASSERT_EQ(winconfig::choose_printer_list(s), 1);
+  ASSERT_EQ(winconfig::load_win_ini(ini_, s.windows_dir), 1);
+  ASSERT_EQ(winconfig::choose_printer_list(ini_, s), 1);
   installer::FontList list = installer::scan_font_directory(s.font_dir);
   ASSERT_EQ(list.size(), 3u);
   ASSERT_TRUE(installer::open_log_file());
   console();
   std::remove(at("FONTS/CO100RPN.USP").c_str());
 
-  EXPECT_EQ(installer::install_fonts(list, s), 0);
+  EXPECT_EQ(installer::install_fonts(ini_, list, s), 1);
   EXPECT_EQ(installer::log_file(), nullptr) << "the run closes the log";
 
   const std::string out = console();
@@ -164,16 +168,20 @@ TEST_F(InstallRunTest, FontGoneBeforeTheCheckIsCountedOnlyInTheLogTotal) {
       "***\a Can't open C:\\FONTS\\CO100RPN.USP to add to list, not installing it.\n"
       ". . . Proceeding with installation of 2 fonts\n";
   EXPECT_EQ(out.substr(0, head.size()), head);
-  const std::string tail = "\n\n\tInstallation of 2 fonts completed.\n\n";
+  const std::string tail =
+      "\n\n\tInstallation of 2 fonts completed.\n\n"
+      "\t1 font not installed: ZUL.LOG names it.\n\n";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 
   EXPECT_EQ(get("ZUL.LOG"),
-            dos_text("HV120RPN.USP  Helvetica     12R  off      none          none       "
+            dos_text("CO100RPN.USP  not installed\n"
+                     "HV120RPN.USP  Helvetica     12R  off      none          none       "
                      "HV120RPN.USP\n"
                      "TR100RPN.USP  Times Roman   10R  off      none          none       "
                      "TR100RPN.USP\n"
-                     "\n           Total number of fonts Installed (3)\n"));
+                     "\n           Total number of fonts Installed (2)\n"
+                     "           Total number of fonts Not Installed (1)\n"));
   EXPECT_EQ(get("WINDOWS/WIN.INI"),
             dos_text("[fonts]\n[HPPCL,LPT1]\nsoftfonts=2\nprtcaps=1\n"
                      "SoftFont1=C:\\FONTS\\HV120RPP.PFM,C:\\FONTS\\HV120RPN.USP\n"

@@ -278,7 +278,7 @@ TEST_F(InstallScenario, LandscapeCopyThatIsNoSoftFontStopsTheRun) {
   EXPECT_TRUE(ends_with(r.out, "***\a Illegal HP Soft Font. Exiting program.\n")) << r.out;
   EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPN.USL"), "no soft font");
   EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
-                              "[HPPCL,LPT1]") + "TR100RPN.USP");
+                              "[HPPCL,LPT1]") + "TR100RPN.USP  not installed\n");
   EXPECT_EQ(win_ini(), original_);
   EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
 }
@@ -287,16 +287,18 @@ TEST_F(InstallScenario, FontWithoutLandscapeCopyIsNotRegistered) {
   stand_in("vexilo", "case \"$1\" in *HV120*) exit 1;; esac\nexec " +
                          std::string(PRODUCT_DIR) + "/vexilo \"$@\"\n");
   RunResult r = run({"TR100RPN.USP", "HV120RPN.USP", "/l+", "/s-"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, "...Making landscape font:  C:\\FONTS\\HV120RPN.USL\n"
                               "***\a Can't open landscape font: C:\\FONTS\\HV120RPN.USL\n"
                               "Not installing it.\n"));
-  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
+  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 1 font completed.\n\n"
+                               "\t1 font not installed: ZUL.LOG names it.\n\n"));
   EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
                               "[HPPCL,LPT1]") +
                        "HV120RPN.USP  not installed\n"
                        "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP\n"
-                       "\n           Total number of fonts Installed (2)\n");
+                       "\n           Total number of fonts Installed (1)\n"
+                       "           Total number of fonts Not Installed (1)\n");
   EXPECT_EQ(win_ini(), hp_registered("", 2,
                                      "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n"
                                      "SoftFont2=C:\\FONTS\\TR100RPL.PFM,C:\\FONTS\\TR100RPN.USL\n"));
@@ -307,13 +309,16 @@ TEST_F(InstallScenario, FontWithoutFontProgramIsNotRegistered) {
   stand_in("kormat", "case \"$*\" in *HV120*) exit 0;; esac\nexec " +
                          std::string(PRODUCT_DIR) + "/kormat \"$@\"\n");
   RunResult r = run({"TR100RPN.USP", "HV120RPN.USP", "/pp", "/s-"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, "Converting C:\\FONTS\\HV120RPN.USP to PostScript format ...\n"
                               "***\a KORMAT made no C:\\FONTS\\HV120RPN.PSB.  Not installing it.\n"));
   EXPECT_EQ(log(), log_header("INSTALL selected fonts", "PostScript", "[PostScript,LPT2]") +
                        "HV120RPN.USP  Helvetica     12R  AUTO     none          none       none        \n"
                        "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.PSB\n"
-                       "\n           Total number of fonts Installed (2)\n");
+                       "\n           Total number of fonts Installed (1)\n"
+                       "           Total number of fonts Not Installed (1)\n");
+  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 1 font completed.\n\n"
+                               "\t1 font not installed: ZUL.LOG names it.\n\n"));
   const std::string text = win_ini();
   EXPECT_TRUE(contains(text, "[PostScript,LPT2]\r\nsoftfonts=1\r\n"));
   EXPECT_TRUE(contains(text, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n[PageMaker]"));
@@ -402,6 +407,21 @@ TEST_F(InstallScenario, PointSizeRangeIncludesBothEnds) {
 
 namespace {
 
+// A screen-font run into a win.ini without a [fonts] section stops before registering:
+// status 1, win.ini as it was, and the run's intermediate screen source gone.
+TEST_F(InstallScenario, ScreenFontsWithoutFontsSectionStopTheRun) {
+  const std::string without = replace_text(original_, "[fonts]\r\n", "[fontz]\r\n");
+  write_file(scratch_ / "c/WINDOWS/WIN.INI", without);
+  RunResult r = run({"TR100RPN.USP"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(ends_with(r.out, "Updating the WIN.INI file...\n"
+                               "***\a No [fonts] header in the win.ini file. Exiting.\n"))
+      << r.out;
+  EXPECT_EQ(win_ini(), without);
+  EXPECT_FALSE(present("WINDOWS/win.bak"));
+  EXPECT_FALSE(present("temp$$$$.anp"));
+}
+
 TEST_F(InstallScenario, WithoutWinIniNothingIsRegisteredOrRemoved) {
   std::remove((scratch_ / "c/WINDOWS/WIN.INI").c_str());
   RunResult removal = run({"TR100RPN.USP", "/aX"});
@@ -409,11 +429,16 @@ TEST_F(InstallScenario, WithoutWinIniNothingIsRegisteredOrRemoved) {
   EXPECT_TRUE(ends_with(removal.out, "***\a Can't find C:\\WINDOWS\\win.ini.  No fonts removed.\n"))
       << removal.out;
 
+  // Fonts could be made but never registered: the run stops before it makes any, and
+  // before the log (the removal's stays).
+  const std::string removal_log = read_file(scratch_ / "c/zul.log");
   RunResult install = run({"TR100RPN.USP", "/s-"});
-  EXPECT_EQ(install.status, 1) << "the fonts are not registered";
-  EXPECT_TRUE(present("FONTS/TR100RPP.PFM"));
+  EXPECT_EQ(install.status, 1);
+  EXPECT_TRUE(ends_with(install.out, "***\a Can't find C:\\WINDOWS\\win.ini.  No fonts installed.\n"))
+      << install.out;
+  EXPECT_FALSE(present("FONTS/TR100RPP.PFM"));
   EXPECT_FALSE(present("WINDOWS/WIN.INI"));
-  EXPECT_TRUE(ends_with(log(), "\n           Total number of fonts Installed (1)\n"));
+  EXPECT_EQ(read_file(scratch_ / "c/zul.log"), removal_log);
 }
 
 }  // namespace
@@ -475,16 +500,18 @@ namespace {
 TEST_F(InstallScenario, FntFileThatCannotBeCreatedSkipsTheFont) {
   make_dirs(scratch_ / "c/TR100RPN.FNT");  // a folder where the FNT file would go
   RunResult r = run({"TR100RPN.USP", "CO100RPN.USP"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, "***\a Can't open TR100RPN.FNT.\n")) << r.out;
-  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
+  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 1 font completed.\n\n"
+                               "\t1 font not installed: ZUL.LOG names it.\n\n"));
   EXPECT_FALSE(present("WINDOWS/TR100RPS.FON"));
   EXPECT_TRUE(present("WINDOWS/CO100RPS.FON"));
   EXPECT_FALSE(present("TEMP$$$$.ANP"));
   EXPECT_EQ(log(), kHpHeader +
                        "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
                        "TR100RPN.USP  Times Roman   10R  AUTO  TR100RPN.USP  not installed\n"
-                       "\n           Total number of fonts Installed (2)\n");
+                       "\n           Total number of fonts Installed (1)\n"
+                       "           Total number of fonts Not Installed (1)\n");
   EXPECT_EQ(win_ini(),
             hp_registered("Tamrix CO100RPN=CO100RPS\n", 1,
                           "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"));
@@ -529,14 +556,15 @@ TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
   std::remove((scratch_ / "c/WINDOWS/WIN.BAK").c_str());
   std::remove((scratch_ / "c/FONTS/TR100RPP.PFM").c_str());
   RunResult postscript = run({"TR100RPN.USP", "/pp", "/s-"});
-  EXPECT_EQ(postscript.status, 0);
+  EXPECT_EQ(postscript.status, 1);
   EXPECT_TRUE(contains(postscript.out,
                        "Converting C:\\FONTS\\TR100RPN.USP to PostScript format ...\n"
                        "***\a KORMAT made no C:\\FONTS\\TR100RPN.PSB.  Not installing it.\n"))
       << postscript.out;
   EXPECT_EQ(log(), log_header("INSTALL selected fonts", "PostScript", "[PostScript,LPT2]") +
                        "TR100RPN.USP  Times Roman   10R  AUTO     none          none       none        \n"
-                       "\n           Total number of fonts Installed (1)\n");
+                       "\n           Total number of fonts Installed (0)\n"
+                       "           Total number of fonts Not Installed (1)\n");
   EXPECT_EQ(win_ini(), original_);
   EXPECT_FALSE(present("WINDOWS/WIN.BAK"));
   // The files of the earlier run are not the installer's to delete.
@@ -656,18 +684,20 @@ TEST_F(InstallScenario, TwoFontsOfOnePfmNameInstallOnlyTheFirst) {
   testing_support::copy_host_file(testing_support::test_data("HV120RPN.USP"),
                                   scratch_ / "c/FONTS/TIMES12.USP");
   RunResult r = run({"TIMES10.USP", "TIMES12.USP"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, " Installing font number   2 (TIMES12.USP - Helvetica  12pt) " +
                                   kFrameRight + "\n\n"
                                   "***\a TIMES12.USP would overwrite the PFM file TIMES1P.PFM of "
                                   "TIMES10.USP.  Not installing it.\n"
                                   "Updating the WIN.INI file...\n"))
       << r.out;
-  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 2 fonts completed.\n\n"));
+  EXPECT_TRUE(ends_with(r.out, "\n\n\tInstallation of 1 font completed.\n\n"
+                               "\t1 font not installed: ZUL.LOG names it.\n\n"));
   EXPECT_EQ(log(), kHpHeader +
                        "TIMES10.USP   Times Roman   10R  AUTO  TIMES10.USP    TIMES1S.fon  TIMES10.USP \n"
                        "TIMES12.USP   not installed\n"
-                       "\n           Total number of fonts Installed (2)\n");
+                       "\n           Total number of fonts Installed (1)\n"
+                       "           Total number of fonts Not Installed (1)\n");
   const std::string registered =
       hp_registered("Tamrix TIMES10=TIMES1S\n", 1,
                     "SoftFont1=C:\\FONTS\\TIMES1P.PFM,C:\\FONTS\\TIMES10.USP\n");
@@ -681,7 +711,7 @@ TEST_F(InstallScenario, TwoFontsOfOnePfmNameInstallOnlyTheFirst) {
 
   // Alone in a later run it is refused as well: TIMES10.USP is registered with the file.
   RunResult later = run({"TIMES12.USP"});
-  EXPECT_EQ(later.status, 0);
+  EXPECT_EQ(later.status, 1);
   EXPECT_TRUE(contains(later.out, "***\a TIMES12.USP would overwrite the PFM file TIMES1P.PFM of "
                                   "TIMES10.USP.  Not installing it.\n"))
       << later.out;
@@ -692,6 +722,7 @@ TEST_F(InstallScenario, TwoFontsOfOnePfmNameInstallOnlyTheFirst) {
   ASSERT_EQ(run({"TIMES10.USP", "/aX", "/s-"}).status, 0);
   EXPECT_FALSE(present("FONTS/TIMES1P.PFM"));
   RunResult screen = run({"TIMES12.USP"});
+  EXPECT_EQ(screen.status, 1);
   EXPECT_TRUE(contains(screen.out, "***\a TIMES12.USP would overwrite the screen font TIMES1S.fon "
                                    "of TIMES10.  Not installing it.\n"))
       << screen.out;
@@ -711,15 +742,17 @@ TEST_F(InstallScenario, FontOfTheHpPrinterIsNotInstalledForThePostScriptOne) {
   const std::string hp_pfm = read_file(scratch_ / "c/FONTS/TR100RPP.PFM");
   const std::string hp_ini = win_ini();
   RunResult ps = run({"TR100RPN.USP", "/pp", "/s-"});
-  EXPECT_EQ(ps.status, 0);
+  EXPECT_EQ(ps.status, 1);
   EXPECT_EQ(ps.out, kOneTimesRomanStarts +
                         "***\a TR100RPN.USP would overwrite the PFM file TR100RPP.PFM of "
                         "TR100RPN.USP in [HPPCL,LPT1].  Not installing it.\n"
                         "    Remove it from [HPPCL,LPT1] first to install it here.\n"
-                        "\n\n\tInstallation of 1 font completed.\n\n");
+                        "\n\n\tInstallation of 0 fonts completed.\n\n"
+                        "\t1 font not installed: ZUL.LOG names it.\n\n");
   EXPECT_EQ(log(), log_header("INSTALL selected fonts", "PostScript", "[PostScript,LPT2]") +
                        "TR100RPN.USP  not installed\n"
-                       "\n           Total number of fonts Installed (1)\n");
+                       "\n           Total number of fonts Installed (0)\n"
+                       "           Total number of fonts Not Installed (1)\n");
   EXPECT_EQ(read_file(scratch_ / "c/FONTS/TR100RPP.PFM"), hp_pfm);
   EXPECT_EQ(win_ini(), hp_ini);
   EXPECT_FALSE(present("FONTS/TR100RPN.PSB"));
@@ -733,7 +766,7 @@ TEST_F(InstallScenario, FontOfTheHpPrinterIsNotInstalledForThePostScriptOne) {
   EXPECT_TRUE(contains(ps_ini, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.PSB\r\n"));
   EXPECT_NE(ps_pfm, hp_pfm);
   RunResult hp = run({"TR100RPN.USP", "/s-"});
-  EXPECT_EQ(hp.status, 0);
+  EXPECT_EQ(hp.status, 1);
   EXPECT_TRUE(contains(hp.out, "***\a TR100RPN.USP would overwrite the PFM file TR100RPP.PFM of "
                                "TR100RPN.PSB in [PostScript,LPT2].  Not installing it.\n"
                                "    Remove it from [PostScript,LPT2] first to install it here.\n"))

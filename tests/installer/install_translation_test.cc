@@ -156,7 +156,8 @@ TEST_F(TranslationInstall, CompanionGoneDuringTheConversionStopsIt) {
     EXPECT_FALSE(file_present(at(f))) << f;
   EXPECT_TRUE(file_present(at("FONTS/HEB12.FON")));
   EXPECT_TRUE(file_present(at("FONTS/HEB14.FON")));
-  EXPECT_EQ(log_rows(), "HEB12.FON   ");
+  // The font the run stopped at has its row, as not installed.
+  EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"));
   EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
 }
 
@@ -189,16 +190,18 @@ TEST_F(TranslationInstall, FontThatDrumelCannotConvertIsNotInstalled) {
   const std::string ini = read_file(at("WINDOWS/WIN.INI"));
   stand_in("drumel", "exit 1\n");
   RunResult r = run({"HEB12.FON", "/s-"});
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n"
                               "***\a drumel made no C:\\FONTS\\HW120RPP.AN#.  Not installing it.\n"))
       << r.out;
   EXPECT_TRUE(contains(r.out, " Installing font number   1 (HEB12.FON - Hebrew  12pt) " +
                                   std::string("<\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
-                                              "\xE2\x94\x90\n\n\n\n\tInstallation of 1 font completed.\n\n")))
+                                              "\xE2\x94\x90\n\n\n\n\tInstallation of 0 fonts completed.\n\n"
+                                              "\t1 font not installed: ZUL.LOG names it.\n\n")))
       << r.out;
   EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"
-                                 "\n           Total number of fonts Installed (1)\n"));
+                                 "\n           Total number of fonts Installed (0)\n"
+                                 "           Total number of fonts Not Installed (1)\n"));
   // Nothing was installed: win.ini stays as it was, without a backup copy.
   EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
   EXPECT_FALSE(file_present(at("WINDOWS/WIN.BAK")));
@@ -215,14 +218,16 @@ TEST_F(TranslationInstall, FailedConversionNeverInstallsAnEarlierConvertedFile) 
   const std::string ini = read_file(at("WINDOWS/WIN.INI"));
   stand_in("drumel", "exit 1\n");
   RunResult r = run({"HEB12.FON", "/s-"});
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n"
                               "***\a drumel made no C:\\FONTS\\HW120RPP.AN#.  Not installing it.\n"))
       << r.out;
-  EXPECT_TRUE(contains(r.out, "\n\n\tInstallation of 1 font completed.\n\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "\n\n\tInstallation of 0 fonts completed.\n\n"
+                              "\t1 font not installed: ZUL.LOG names it.\n\n")) << r.out;
   EXPECT_FALSE(contains(r.out, "Illegal")) << r.out;
   EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"
-                                 "\n           Total number of fonts Installed (1)\n"));
+                                 "\n           Total number of fonts Installed (0)\n"
+                                 "           Total number of fonts Not Installed (1)\n"));
   EXPECT_EQ(read_file(at("FONTS/HW120RPP.HS!")), earlier);
   EXPECT_FALSE(file_present(at("FONTS/HW120RPP.PFM")));
   EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
@@ -262,12 +267,13 @@ TEST_F(TranslationInstall, WorkingFilesOfACutOffRunDoNotPassForDrumelsOutput) {
   const std::string ini = read_file(at("WINDOWS/WIN.INI"));
   stand_in("drumel", "exit 1\n");
   RunResult r = run({"HEB12.FON"});
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n"
                               "***\a drumel made no C:\\FONTS\\HW120RPP.AN#.  Not installing it.\n"))
       << r.out;
   EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"
-                                 "\n           Total number of fonts Installed (1)\n"));
+                                 "\n           Total number of fonts Installed (0)\n"
+                                 "           Total number of fonts Not Installed (1)\n"));
   EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
   for (const char* gone : {"FONTS/HW120RPP.AN#", "FONTS/HW120RPP.HS!", "FONTS/HW120RPP.PFM",
                            "WINDOWS/HW120RPS.fon"})

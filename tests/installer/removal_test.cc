@@ -48,7 +48,7 @@ class RemovalTest : public WinIniDrive {
   // Puts win.ini (DOS line ends) in C:\WINDOWS, loads it and chooses the printer.
   Settings load(const std::string& text, int printer_type = 0, int printer_index = 0) {
     put("WINDOWS/WIN.INI", dos_text(text));
-    EXPECT_EQ(winconfig::load_win_ini("C:\\WINDOWS"), 1);
+    EXPECT_EQ(winconfig::load_win_ini(ini_, "C:\\WINDOWS"), 1);
     Settings s;
     s.windows_dir = "C:\\WINDOWS";
     s.font_dir = "C:\\FONTS";
@@ -69,7 +69,7 @@ class RemovalTest : public WinIniDrive {
   }
   // InstalledFonts with the named files selected.
   FontList select(const Settings& s, const std::vector<std::string>& names) {
-    FontList list = installer::read_installed_fonts(s);
+    FontList list = installer::read_installed_fonts(ini_, s);
     for (FontEntry& e : list)
       if (std::find(names.begin(), names.end(), e.file_name) != names.end()) e.selected = 1;
     return list;
@@ -102,7 +102,7 @@ TEST_F(RemovalTest, InstalledFontsOfTheChosenPrinter) {
       "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n";
 
   const Settings hp = load(ini);
-  EXPECT_EQ(describe(installer::read_installed_fonts(hp)),
+  EXPECT_EQ(describe(installer::read_installed_fonts(ini_, hp)),
             "GONE.USP sel=0 face=Unknown pt=0 screen=0 style=r kind=2\n"
             "hv120rpn.usp sel=0 face=Unknown pt=12 screen=0 style=R kind=2\n"
             "NOTFONT.USP sel=0 face=Unknown pt=0 screen=0 style=r kind=2\n"
@@ -110,24 +110,24 @@ TEST_F(RemovalTest, InstalledFontsOfTheChosenPrinter) {
             "TR100RPN.USP sel=0 face=Unknown pt=10 screen=1 style=R kind=2\n");
 
   const Settings second = load(ini, 0, 1);
-  EXPECT_EQ(describe(installer::read_installed_fonts(second)),
+  EXPECT_EQ(describe(installer::read_installed_fonts(ini_, second)),
             "CO100RPN.USP sel=0 face=Unknown pt=0 screen=0 style=r kind=2\n");
 
   // The PostScript driver registers the font program, not a soft font: no header read,
   // even for the file that is one.
   const Settings ps = load(ini, 2, 0);
-  EXPECT_EQ(describe(installer::read_installed_fonts(ps)),
+  EXPECT_EQ(describe(installer::read_installed_fonts(ini_, ps)),
             "TR100RPN.psb sel=0 face=Unknown pt=0 screen=0 style=r kind=2\n"
             "TR100RPN.USP sel=0 face=Unknown pt=0 screen=1 style=r kind=2\n");
 }
 
 TEST_F(RemovalTest, NoSectionNoSoftFontLinesNoDocument) {
   const Settings none = load("[windows]\n[HPPCL,LPT1]\nsoftfonts=0\nSoftFontX=A,B\n[fonts]\n");
-  EXPECT_TRUE(installer::read_installed_fonts(none).empty());
-  winconfig::free_win_ini();
+  EXPECT_TRUE(installer::read_installed_fonts(ini_, none).empty());
+  winconfig::free_win_ini(ini_);
   Settings s;
-  EXPECT_TRUE(installer::read_installed_fonts(s).empty());
-  EXPECT_EQ(installer::remove_fonts(s, FontList{}), -1);
+  EXPECT_TRUE(installer::read_installed_fonts(ini_, s).empty());
+  EXPECT_EQ(installer::remove_fonts(ini_, s, FontList{}), -1);
   EXPECT_EQ(console(), "") << "nothing is announced when there is nothing to remove from";
 }
 
@@ -161,14 +161,14 @@ TEST_F(RemovalTest, CountAndLinesAfterRemoval) {
     std::string ini = head;
     for (const std::string& l : lines) ini += l;
     const Settings s = load(ini + tail);
-    FontList list = installer::read_installed_fonts(s);
+    FontList list = installer::read_installed_fonts(ini_, s);
     for (FontEntry& e : list)
       for (const std::string& name : c.selected)
         if (e.file_name.size() == name.size() &&
             std::equal(name.begin(), name.end(), e.file_name.begin(),
                        [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
           e.selected = 1;
-    EXPECT_EQ(installer::remove_fonts(s, list), 1);
+    EXPECT_EQ(installer::remove_fonts(ini_, s, list), 1);
     std::string want = "[windows]\nload=\n[HPPCL,LPT1]\n" + c.count_line;
     for (int k : c.kept) want += lines[k];
     want += "[fonts]\nx=y\n";
@@ -215,7 +215,7 @@ TEST_F(RemovalTest, TwoSoftFontsWithScreenFontsAndLandscapeCopies) {
   Settings s = load(kIni);
   s.screen_fonts = 1;
   ASSERT_TRUE(installer::open_log_file());
-  EXPECT_EQ(installer::remove_fonts(s, select(s, {"TR100RPN.USP", "CO100RPN.USP"})), 1);
+  EXPECT_EQ(installer::remove_fonts(ini_, s, select(s, {"TR100RPN.USP", "CO100RPN.USP"})), 1);
   installer::close_log_file();
 
   EXPECT_EQ(get("ZUL.LOG"), "TR100RPN.USP\r\nCO100RPN.USP\r\n");
@@ -255,7 +255,7 @@ TEST_F(RemovalTest, ConvertedFontLosesItsFilesScreenFontsKept) {
   Settings s = load(kIni);
   s.screen_fonts = 0;
   ASSERT_TRUE(installer::open_log_file());
-  EXPECT_EQ(installer::remove_fonts(s, select(s, {"HW120RPP.HS!"})), 1);
+  EXPECT_EQ(installer::remove_fonts(ini_, s, select(s, {"HW120RPP.HS!"})), 1);
   installer::close_log_file();
 
   EXPECT_EQ(get("ZUL.LOG"), "HW120RPP.HS!\r\n");
@@ -295,7 +295,7 @@ TEST_F(RemovalTest, FilesOfAnotherPrinterStay) {
   put_files(kFiles);
   Settings s = load(kIni, 0, 1);
   s.screen_fonts = 1;
-  EXPECT_EQ(installer::remove_fonts(s, select(s, {"TR100RPN.USP"})), 1);
+  EXPECT_EQ(installer::remove_fonts(ini_, s, select(s, {"TR100RPN.USP"})), 1);
   std::string want = kIni;
   const std::string second =
       "[HPPCL,LPT2]\nsoftfonts=1\nSoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n";
@@ -327,7 +327,7 @@ TEST_F(RemovalTest, FilesSharedWithAFontThatStaysAreKept) {
              "FONTS/TIMES1P.PFM", "FONTS/TIMES1L.PFM", "WINDOWS/TIMES1S.fon"});
   Settings s = load(ini);
   s.screen_fonts = 1;
-  EXPECT_EQ(installer::remove_fonts(s, select(s, {"TIMES10.USP"})), 1);
+  EXPECT_EQ(installer::remove_fonts(ini_, s, select(s, {"TIMES10.USP"})), 1);
   EXPECT_EQ(saved(),
             "[fonts]\n"
             "Tamrix TIMES12=TIMES1S\n"
@@ -343,7 +343,7 @@ TEST_F(RemovalTest, FilesSharedWithAFontThatStaysAreKept) {
   // The last font that uses them takes the files with it.
   s = load(saved());
   s.screen_fonts = 1;
-  EXPECT_EQ(installer::remove_fonts(s, select(s, {"TIMES12.USP"})), 1);
+  EXPECT_EQ(installer::remove_fonts(ini_, s, select(s, {"TIMES12.USP"})), 1);
   // No soft-font line is left: the count is 0, however high the earlier removal left it.
   EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=0\n[PageMaker]\n");
   EXPECT_EQ(files_in("FONTS"), "TIMES10.USL\nTIMES10.USP\nTIMES12.USL\nTIMES12.USP\n");
@@ -381,7 +381,7 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
   for (const Case& c : cases) {
     Settings s = load(ini, c.printer_type);
     s.screen_fonts = 1;
-    EXPECT_EQ(installer::remove_fonts(s, select(s, {c.name})), 1);
+    EXPECT_EQ(installer::remove_fonts(ini_, s, select(s, {c.name})), 1);
     EXPECT_EQ(saved(), c.left) << c.name;
     EXPECT_EQ(files_in("FONTS"), "TR100RPN.PSB\nTR100RPN.USP\nTR100RPP.PFM\n") << c.name;
     EXPECT_EQ(files_in("WINDOWS"), "TR100RPS.fon\nWIN.BAK\nWIN.INI\n") << c.name;
@@ -389,7 +389,7 @@ TEST_F(RemovalTest, ScreenFontOfAFontOfTheOtherPrinterStays) {
     // Removed from the other printer too, the font leaves nothing behind.
     s = load(saved(), 2 - c.printer_type);
     s.screen_fonts = 1;
-    EXPECT_EQ(installer::remove_fonts(s, select(s, {c.printer_type == 0 ? "TR100RPN.PSB"
+    EXPECT_EQ(installer::remove_fonts(ini_, s, select(s, {c.printer_type == 0 ? "TR100RPN.PSB"
                                                                          : "TR100RPN.USP"})),
               1);
     EXPECT_EQ(saved(), "[fonts]\n[HPPCL,LPT1]\nsoftfonts=0\n[PostScript,LPT2]\nsoftfonts=0\n") << c.name;
@@ -404,7 +404,7 @@ TEST_F(RemovalTest, MissingFilesArePassedOver) {
   put("FONTS/TR100RPN.USP", "the user's font");
   Settings s = load(kIni);
   s.screen_fonts = 1;
-  EXPECT_EQ(installer::remove_fonts(s, select(s, {"HW120RPP.HS!", "TR100RPN.USP"})), 1);
+  EXPECT_EQ(installer::remove_fonts(ini_, s, select(s, {"HW120RPP.HS!", "TR100RPN.USP"})), 1);
   EXPECT_EQ(console(),
             "\n\n\u250c\u2500\u2500\u2500\u2500>  Removing fonts <\u2500\u2500\u2500\u2500\u2510\n"
             "  Removing TR100RPN.USP\n"

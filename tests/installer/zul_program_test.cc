@@ -49,12 +49,11 @@ class Zul : public ::testing::Test {
 
 TEST_F(Zul, UsageAndOptionErrors) {
   const std::string long_dir(200, 'D');
+  // The usage asked for ends with status 0; an option error shows it and ends with 1.
   const struct {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{"?"}, kBanner + kUsage},
-      {{"?x"}, kBanner + kUsage},
       {{"/rh301"}, kBanner + "***\a Illegal horizontal resolution: 301\n" + kUsage},
       {{"/rv0"}, kBanner + "***\a Illegal vertical resolution: 0\n" + kUsage},
       {{"/zx-5"}, kBanner + "***\a Illegal maximum point size: -5\n" + kUsage},
@@ -70,11 +69,16 @@ TEST_F(Zul, UsageAndOptionErrors) {
       // Bytes of code page 437 in an argument come back as the console shows them.
       {{"/f\x82T\xC9"}, kBanner + "***\a Can't access Fonts directory: \xC3\xA9T\xE2\x95\x94\n" + kUsage},
   };
+  for (const char* asked : {"?", "?x"}) {
+    RunResult r = run({asked});
+    EXPECT_EQ(r.status, 0) << asked;
+    EXPECT_EQ(r.out, kBanner + kUsage) << asked;
+  }
   for (const auto& c : cases) {
     std::string label;
     for (const auto& a : c.args) label += a + " ";
     RunResult r = run(c.args);
-    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.status, 1) << label;
     EXPECT_EQ(r.out, c.out) << label;
     EXPECT_EQ(r.err, "") << label;
     EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG")) << label;
@@ -106,11 +110,13 @@ TEST_F(Zul, QuestionMarkWithAnotherArgumentIsAFontName) {
 TEST_F(Zul, MenuModeWritesNoLog) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"/n"}, std::vector<std::string>{"/xs"}}) {
-    // Input that has ended quits the menu; the screen is given back with one line end.
+    // Input that has ended leaves the menu without a choice; the screen is given back
+    // with one line end, and the program says that nothing was done.
     RunResult r = run(args);
-    EXPECT_EQ(r.out, kBanner + "Initializing Font lists...\n\n");
+    EXPECT_EQ(r.out, kBanner + "Initializing Font lists...\n\n"
+                               "***\a Input ended in the setup menu: nothing was done.\n");
     EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
   }
 }
 
@@ -153,7 +159,11 @@ TEST_F(Zul, ConfigurationModeBuildsNoFontListsAndInstallsNothing) {
     ASSERT_EQ(r.out.compare(0, kBanner.size(), kBanner), 0) << r.out;
     EXPECT_EQ(r.out.find("Initializing Font lists"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
-    EXPECT_EQ(r.status, 0);
+    // Input at its end leaves the configuration menu without a choice.
+    EXPECT_TRUE(testing_support::contains(
+        r.out, "\n***\a Input ended in the setup menu: nothing was done.\n"))
+        << r.out;
+    EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
   }
 }
@@ -189,7 +199,7 @@ TEST_F(Zul, WinIniWithoutAPrinterEndsBeforeTheFontLists) {
                          "***\aYou must have an HPPCL or PostScript printer installed in Windows.\n"
                          "You must install an HPPCL or PostScript printer with the Windows Control\n"
                          "program before running Tamrix!\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(file_present(scratch_ / "c/ZUL.LOG"));
     EXPECT_EQ(testing_support::read_file(scratch_ / "c/WINDOWS/WIN.INI"), ini);
   }

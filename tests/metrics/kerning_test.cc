@@ -172,21 +172,17 @@ TEST(KernLoader, Table) {
     header.height = 200;  // 12 points
     header.orientation = static_cast<uint8_t>(c.orientation);
     KernPairs pairs{};
-    FILE* log = std::tmpfile();
+    std::string log_text = "(not set)";
     int k;
     std::string console_text;
     {
       ScriptedConsole console;
-      k = load_kern_pairs(header, pairs, c.kern_mode, "FONT.USP", sources, log);
+      k = load_kern_pairs(header, pairs, c.kern_mode, "FONT.USP", sources, &log_text);
       console_text = console.text();
     }
     std::string expected = replace_all(c.console, "{OWN}", font_dir + "\\FONT.KRN");
     expected = replace_all(expected, "{DIR}", font_dir);
     EXPECT_EQ(console_text, expected);
-    std::rewind(log);
-    std::string log_text;
-    for (int ch; (ch = std::getc(log)) != EOF;) log_text.push_back(static_cast<char>(ch));
-    std::fclose(log);
     EXPECT_EQ(log_text, c.log);
     ASSERT_EQ(k, static_cast<int>(4 * c.pairs.size()));
     for (size_t i = 0; i < c.pairs.size(); ++i) {
@@ -206,12 +202,11 @@ TEST(KernLoader, TableThatCannotBeOpened) {
   SoftFontHeader header;
   header.height = 200;
   KernPairs pairs{};
-  FILE* log = std::tmpfile();
+  std::string column = "(not set)";
   ScriptedConsole console;
-  EXPECT_EQ(load_kern_pairs(header, pairs, 2, "FONT.USP", sources, log), 0);
+  EXPECT_EQ(load_kern_pairs(header, pairs, 2, "FONT.USP", sources, &column), 0);
   EXPECT_EQ(console.text(), "Shouldn't happen:  Can't open " + missing + ".\n");
-  EXPECT_EQ(std::ftell(log), 0L);  // no kern column
-  std::fclose(log);
+  EXPECT_EQ(column, "");  // no kern column
 }
 
 TEST(KernLoader, AtMost512Pairs) {
@@ -226,7 +221,7 @@ TEST(KernLoader, AtMost512Pairs) {
     header.height = 200;
     KernPairs pairs{};
     ScriptedConsole console;
-    EXPECT_EQ(load_kern_pairs(header, pairs, 2, "FONT.USP", sources, nullptr),
+    EXPECT_EQ(load_kern_pairs(header, pairs, 2, "FONT.USP", sources),
               4 * std::min(lines, 512));
     EXPECT_EQ(console.text(), "Adding KERN information for FONT.USP from AUTO.KRN\n");
     if (lines >= 512) {
@@ -247,7 +242,7 @@ TEST(KernLoader, ShippedAutoKrnReadsCleanly) {
   header.height = 200;
   KernPairs pairs{};
   ScriptedConsole console;
-  const int k = load_kern_pairs(header, pairs, 2, "FONT.USP", sources, nullptr);
+  const int k = load_kern_pairs(header, pairs, 2, "FONT.USP", sources);
   EXPECT_EQ(console.text(), "Adding KERN information for FONT.USP from AUTO.KRN\n");
   EXPECT_EQ(k, static_cast<int>(4 * lines));
   bool has_av = false;

@@ -30,7 +30,7 @@ struct Bar {
   int thickness = 0;
 };
 
-// The extended text metrics of the PFM written for the soft font at `font_path` (host
+// The extended text metrics of the PFM built for the soft font at `font_path` (host
 // path) in the PCL layout (`widest` set to the widest advance, in dots) or in the
 // PostScript one (`widest` kept).
 std::vector<int16_t> etm_of(const std::string& font_path, int printer_type, int& widest) {
@@ -42,16 +42,14 @@ std::vector<int16_t> etm_of(const std::string& font_path, int printer_type, int&
   if (!font) return {};
   SoftFontHeader header;
   EXPECT_GT(read_soft_font_header(font, header, SoftFontRules::installer), 0);
-  PfmOptions options;
-  options.printer_type = printer_type;
-  CharDescriptor cd;
-  PfmHeader pfm;
-  EXPECT_EQ(write_pfm(font, header, cd, pfm, dos_name(dir / "FONT.PFM"), "FONT.USP", options), 1);
+  const KernPairs no_pairs{};
+  const PfmBuild pfm =
+      build_pfm(font, header, typeface_answer(header.typeface), no_pairs, 0, printer_type);
   std::fclose(font);
   close_typeface_file();
-  const std::string bytes = read_file(dir / "FONT.PFM");
+  const std::string bytes(pfm.bytes.begin(), pfm.bytes.end());
   const etm::ReadPfm p = printer_type == 2 ? etm::read_postscript_pfm(bytes) : etm::read_pcl_pfm(bytes);
-  if (printer_type != 2) widest = pfm.dfMaxWidth;
+  if (printer_type != 2) widest = pfm.header.dfMaxWidth;
   return p.etm;
 }
 

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "dos/files.h"
-#include "metrics/face_name.h"
+#include "installer/pfm_file.h"
 #include "metrics/typeface_file.h"
 #include "metrics_fixtures.h"
 #include "pfm_reader.h"
@@ -121,7 +121,7 @@ std::vector<ReadPair> em_pairs_of(const std::string& table, int point_size) {
   return pairs;
 }
 
-// Everything a run of write_pfm needs: a scratch drive with the shipped typeface file and
+// Everything the run's PFM step needs: a scratch drive with the shipped typeface file and
 // general kerning table, the font, and captured console and log.
 class PfmRun {
  public:
@@ -147,7 +147,7 @@ class PfmRun {
   // Writes the PFM; the console answers are `input`, or come from `source` when given.
   int write(int printer_type, int kern_mode, const std::string& input = "",
             FILE* source = nullptr) {
-    PfmOptions options;
+    installer::PfmOptions options;
     options.printer_type = printer_type;
     options.kern_mode = kern_mode;
     const std::string dir = dos_name(dir_.path());
@@ -156,22 +156,24 @@ class PfmRun {
       return dos::file_exists(dir + "\\FONT.KRN") ? dir + "\\FONT.KRN" : std::string();
     };
     options.kern.find_auto_table = [dir]() { return dir + "\\AUTO.KRN"; };
-    FILE* log = std::tmpfile();
-    options.log = log;
-    int result;
+    made = installer::PfmMade{};
+    bool result;
     {
       ScriptedConsole console(input);
       if (source) dos::set_console_source(source);
-      CharDescriptor cd;
-      result = write_pfm(font_, header, cd, pfm, pfm_path(), "FONT.USP", options);
+      result = installer::make_pfm_file(font_, header, pfm_path(), "FONT.USP", options, made);
       console_text = console.text();
     }
-    std::rewind(log);
+    // The log row's face, size and style and kern columns of a portrait font.
     log_text.clear();
-    for (int c; (c = std::getc(log)) != EOF;) log_text.push_back(static_cast<char>(c));
-    std::fclose(log);
+    if (result && header.orientation != 1) {
+      char columns[64];
+      std::snprintf(columns, sizeof columns, "  %-13.13s% 3d%c", made.pfm.face.c_str(),
+                    made.pfm.point_size, made.pfm.style);
+      log_text = columns + made.kern_column;
+    }
     bytes = read_file(dir_ / "FONT.PFM");
-    return result;
+    return result ? 1 : 0;
   }
 
   std::string pfm_path() const { return dos_name(dir_ / "FONT.PFM"); }
@@ -180,7 +182,7 @@ class PfmRun {
   ScratchDir dir_;
   FILE* font_ = nullptr;
   SoftFontHeader header;
-  PfmHeader pfm;
+  installer::PfmMade made;
   std::string console_text, log_text, bytes;
 };
 
@@ -301,7 +303,6 @@ void check_postscript_values(const ReadPfm& p, const SoftFontHeader& h, const Fo
   EXPECT_EQ(p.device, "Postscript");
   EXPECT_EQ(p.face, sized);
   EXPECT_EQ(p.postscript_name, ps_name);
-  EXPECT_EQ(current_face_name(), ps_name);
   ASSERT_EQ(p.widths.size(), f.widths.size() - 1);
   int widest = 0;
   for (size_t i = 0; i < p.widths.size(); ++i) {
@@ -417,12 +418,16 @@ TEST(PfmWriter, EveryTestFontInBothLayouts) {
         if (printer_type == 2) {
           check_postscript_values(etm::read_postscript_pfm(run.bytes), run.header, facts,
                                   font.face, font.family, pairs);
+          EXPECT_EQ(run.made.pfm.postscript_name,
+                    etm::read_postscript_pfm(run.bytes).postscript_name);
         } else {
           check_pcl_values(etm::read_pcl_pfm(run.bytes), run.header, facts, font.face,
                            font.family, pairs);
-          EXPECT_EQ(current_face_name(), font.face);
+          EXPECT_EQ(run.made.pfm.postscript_name, "");
         }
-        EXPECT_EQ(run.pfm.dfPoints, facts.point_size);  // the record the FNT writer reads
+        EXPECT_EQ(run.made.pfm.face, font.face);
+        EXPECT_EQ(run.made.pfm.header.dfPoints, facts.point_size);  // the FNT writer reads it
+        EXPECT_EQ(run.made.pfm.bytes, std::vector<uint8_t>(run.bytes.begin(), run.bytes.end()));
       }
     }
   }
@@ -672,7 +677,39 @@ TEST(PfmWriter, MissingTypefaceAskedOnTheConsole) {
     const ReadPfm p = etm::read_pcl_pfm(run.bytes);
     EXPECT_EQ(p.face, c.face);
     EXPECT_EQ(p.dfPitchAndFamily, c.family);
-    EXPECT_EQ(current_face_name(), c.face);
+    EXPECT_EQ(run.made.pfm.face, c.face);
+  }
+}
+
+// The PFM is a function of its inputs: built twice from the same font, answer and pairs
+// it gives the same bytes and values, asks nothing, says nothing and writes no file;
+// the pairs and the answer given are the ones it uses.
+TEST(PfmBuilder, BuildsFromItsInputsAlone) {
+  PfmRun run;
+  run.load(metrics_test::build_soft_font(edge_font()));
+  TypefaceAnswer answer;
+  answer.face = "Given Face";
+  answer.family = kFamilySwiss;
+  KernPairs pairs{};
+  pairs[0] = {'A', 'V', -40};
+  for (int printer_type : {1, 2}) {
+    SCOPED_TRACE(printer_type);
+    ScriptedConsole console("input that must not be read\n");
+    const PfmBuild first = build_pfm(run.font_, run.header, answer, pairs, 4, printer_type);
+    const PfmBuild again = build_pfm(run.font_, run.header, answer, pairs, 4, printer_type);
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(first.bytes, again.bytes);
+    EXPECT_FALSE(testing_support::file_present(run.dir_ / "FONT.PFM"));
+    EXPECT_EQ(first.face, "Given Face");
+    const std::string bytes(first.bytes.begin(), first.bytes.end());
+    const ReadPfm p = printer_type == 2 ? etm::read_postscript_pfm(bytes) : etm::read_pcl_pfm(bytes);
+    EXPECT_EQ(p.dfPitchAndFamily, kFamilySwiss | 1);
+    EXPECT_EQ(p.dfPoints, first.header.dfPoints);
+    EXPECT_EQ(p.etm[etm::etmKernPairs], 1);
+    EXPECT_EQ(first.postscript_name, printer_type == 2 ? p.postscript_name : "");
+    if (printer_type == 2) {
+      EXPECT_EQ(p.postscript_name.rfind("Given-Face-", 0), 0u);
+    }
   }
 }
 

@@ -11,7 +11,6 @@
 
 #include "dos/drives.h"
 #include "dos/files.h"
-#include "metrics/face_name.h"
 #include "metrics_fixtures.h"
 #include "test_support.h"
 
@@ -164,18 +163,18 @@ TEST_F(TypefaceFileTest, LinesNoLookupCouldReadAreRefused) {
   EXPECT_EQ(find_typeface(5, nullptr, nullptr, nullptr), 1);  // still open for lookups
 }
 
-TEST_F(TypefaceFileTest, LostTypefaceFileStopsWithTheMessageLength) {
+// A typeface file that cannot be reopened after the append is reported, and the run is
+// told to stop with the message's length as its status.
+TEST_F(TypefaceFileTest, LostTypefaceFileTellsTheRunToStop) {
   use_file("5 1 \"Times Roman\" R\r\n");
   const std::string message = "Shouldn't happen:  can't reopen zul.dat.\n";
-  EXPECT_EXIT(
-      {
-        ScriptedConsole console;
-        dos::inject_create_failure(1);
-        add_typeface(6, 1, "X", 'R');
-        std::fprintf(stderr, "[%s]", console.text().c_str());
-      },
-      ::testing::ExitedWithCode(static_cast<int>(message.size())), "");
-  EXPECT_EQ(message.size(), 41u);
+  ScriptedConsole console;
+  dos::inject_create_failure(1);
+  const int result = add_typeface(6, 1, "X", 'R');
+  dos::inject_create_failure(0);
+  EXPECT_EQ(result, kTypefaceFileLost);
+  EXPECT_EQ(console.text(), message);
+  EXPECT_EQ(static_cast<int>(message.size()), kTypefaceFileLostStatus);
 }
 
 TEST(TypefaceCodes, Abbreviations) {
@@ -380,9 +379,6 @@ TEST_F(TypefaceFileTest, CheckDialogueTable) {
     EXPECT_EQ(console_text, c.console);
     EXPECT_EQ(read_file(dir_ / "ZUL.DAT"), base + c.appended);
     EXPECT_EQ(named, c.named_face);
-    if (!c.named_face.empty()) {
-      EXPECT_EQ(current_face_name(), c.named_face);
-    }
     close_typeface_file();
   }
 }
@@ -468,35 +464,15 @@ TEST_F(TypefaceFileTest, FaceNamedForATypefaceIsShownForEveryFontOfIt) {
   }
 }
 
-TEST_F(TypefaceFileTest, UnreadableFontStopsTheCheckWithStatusOne) {
+// A font that cannot be opened for the check is reported and ends the check at once,
+// telling the run to stop; nothing is asked.
+TEST_F(TypefaceFileTest, UnreadableFontStopsTheCheck) {
   use_file("5 1 \"Times Roman\" R\r\n");
   ScratchDir fonts;
   const std::string dir = dos_name(fonts.path());
-  EXPECT_EXIT(
-      {
-        ScriptedConsole console;
-        check_typefaces({{"GONE.USP", 2, ""}}, dir);
-      },
-      ::testing::ExitedWithCode(1), "");
-}
-
-TEST_F(TypefaceFileTest, UnreadableFontMessage) {
-  use_file("5 1 \"Times Roman\" R\r\n");
-  ScratchDir fonts;
-  const std::string dir = dos_name(fonts.path());
-  static std::string seen;
-  set_typeface_fatal_stop([](int status) {
-    seen += "stop " + std::to_string(status);
-    throw status;  // leaves the check without ending the test program
-  });
   ScriptedConsole console;
-  try {
-    check_typefaces({{"GONE.USP", 2, ""}}, dir);
-  } catch (int) {
-  }
-  set_typeface_fatal_stop(nullptr);
+  EXPECT_EQ(check_typefaces({{"GONE.USP", 2, ""}}, dir), kTypefaceFontUnreadable);
   EXPECT_EQ(console.text(), "***\a Can't open font " + dir + "\\GONE.USP to check typeface. Exiting.\n");
-  EXPECT_EQ(seen, "stop 1");
 }
 
 }  // namespace

@@ -36,15 +36,17 @@ class FntTest : public sf_test::ScratchDriveTest {
     pfm.dfStrikeOut = 1;
     pfm.dfWeight = 700;
     pfm.dfPitchAndFamily = 0x21;
-    CharDescriptor cd;
     // The FNT stream comes from the DOS layer, so a write failure can be injected.
     dos::inject_write_failure(write_limit_);
     FILE* out = dos::open_file("C:\\X.FNT", "wb");
     dos::inject_write_failure(-1);
     sf_test::ConsoleCapture console;
-    result_ = layout == Layout::strike
-                  ? write_strike_fnt(header, pfm, cd, out, in, h, v, face)
-                  : write_table_fnt(header, pfm, cd, out, in, h, v, face);
+    const FntBuild built = layout == Layout::strike
+                               ? build_strike_fnt(header, pfm, in, h, v, face)
+                               : build_table_fnt(header, pfm, in, h, v, face);
+    // Building says nothing; writing says what failed.
+    EXPECT_EQ(console.text(), "");
+    result_ = write_fnt(out, built);
     console_ = console.text();
     fclose(in);
     return sf_test::bytes_of(at("X.FNT"));

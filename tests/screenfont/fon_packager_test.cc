@@ -64,13 +64,7 @@ class FonTest : public sf_test::ScratchDriveTest {
     sf_test::ScratchDriveTest::SetUp();
     testing_support::make_dirs(at("WINDOWS"));
     put("ZULFON.HDR", test_template());
-    log_ = tmpfile();
   }
-  void TearDown() override {
-    fclose(log_);
-    sf_test::ScratchDriveTest::TearDown();
-  }
-  std::string log_text() { return testing_support::text_written(log_); }
   // The names in the Windows folder, a folder's with a slash after it.
   std::set<std::string> windows_files() {
     std::set<std::string> out;
@@ -98,16 +92,14 @@ class FonTest : public sf_test::ScratchDriveTest {
       }
     }
   }
-  FILE* log_ = nullptr;
 };
 
 TEST_F(FonTest, LibraryLayout) {
   const std::string fnt = test_fnt(300);
   put("TR120RPN.FNT", fnt);
   sf_test::ConsoleCapture console;
-  ASSERT_EQ(make_fon("TR120RPN.USP", "TR120RPN.FNT", "C:\\WINDOWS", 96, 72, "Tamrix Rom", "C:\\ZULFON.HDR", log_), 1);
+  ASSERT_EQ(make_fon("TR120RPN.USP", "TR120RPN.FNT", "C:\\WINDOWS", 96, 72, "Tamrix Rom", "C:\\ZULFON.HDR"), 1);
   EXPECT_EQ(console.text(), "");
-  EXPECT_EQ(log_text(), "  TR120RPS.fon");
   const std::string b = sf_test::bytes_of(at("WINDOWS/TR120RPS.FON"));
   const std::string desc = "FONTRES 133,96,72 : Tamrix TR120RPN";
   const size_t L = desc.size();
@@ -188,7 +180,7 @@ TEST_F(FonTest, LargestFntIsCopiedWhole) {
   const std::string fnt = test_fnt(65536);
   put("BIG.FNT", fnt);
   sf_test::ConsoleCapture console;
-  ASSERT_EQ(make_fon("BIG.USP", "BIG.FNT", "C:\\WINDOWS", 96, 96, "Big", "C:\\ZULFON.HDR", log_), 1);
+  ASSERT_EQ(make_fon("BIG.USP", "BIG.FNT", "C:\\WINDOWS", 96, 96, "Big", "C:\\ZULFON.HDR"), 1);
   const std::string b = sf_test::bytes_of(at("WINDOWS/BIS.FON"));
   const uint32_t f = le16(b, 0x400 + 0x5E);
   EXPECT_EQ(le16(b, 0x400 + 0x60), 4096u);
@@ -225,10 +217,8 @@ TEST_F(FonTest, FailuresLeaveNoLibrary) {
   };
   for (const Case& c : cases) {
     sf_test::ConsoleCapture console;
-    const long before = ftell(log_);
-    EXPECT_EQ(make_fon("TR100RPN.USP", c.fnt, c.windows, 96, 72, "Face", c.templ, log_), 0) << c.message;
+    EXPECT_EQ(make_fon("TR100RPN.USP", c.fnt, c.windows, 96, 72, "Face", c.templ), 0) << c.message;
     EXPECT_EQ(console.text(), c.message);
-    EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << c.message;
     EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.FON"))) << c.message;
   }
 }
@@ -237,7 +227,7 @@ TEST_F(FonTest, ExistingLibraryIsReplaced) {
   put("WINDOWS/TR100RPS.FON", std::string(5000, 'x'));
   put("A.FNT", test_fnt(150));
   sf_test::ConsoleCapture console;
-  ASSERT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", nullptr), 1);
+  ASSERT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR"), 1);
   const std::string b = sf_test::bytes_of(dos::to_host("C:\\WINDOWS\\TR100RPS.fon"));
   EXPECT_EQ(b.substr(0, 2), "MZ");
   EXPECT_LT(b.size(), 5000u);
@@ -249,20 +239,18 @@ TEST_F(FonTest, FailedWriteKeepsTheExistingLibraryAndLeavesNoWorkingFile) {
   put("A.FNT", test_fnt(3000));
   {
     sf_test::ConsoleCapture console;
-    ASSERT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", nullptr), 1);
+    ASSERT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR"), 1);
   }
   const std::string good = sf_test::bytes_of(at("WINDOWS/TR100RPS.FON"));
   ASSERT_GT(good.size(), 4000u);
   put("B.FNT", test_fnt(2500));
   for (long limit : {100L, 1500L, static_cast<long>(good.size()) - 600}) {
     sf_test::ConsoleCapture console;
-    const long before = ftell(log_);
     dos::inject_write_failure(limit);
-    const int result = make_fon("TR100RPN.USP", "B.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", log_);
+    const int result = make_fon("TR100RPN.USP", "B.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR");
     dos::inject_write_failure(-1);
     EXPECT_EQ(result, 0) << limit;
     EXPECT_EQ(console.text(), "***\a Can't write screen font file: C:\\WINDOWS\\TR100RPS.fon\n") << limit;
-    EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << limit;
     EXPECT_EQ(sf_test::bytes_of(at("WINDOWS/TR100RPS.FON")), good) << limit;
     EXPECT_FALSE(testing_support::file_present(at("WINDOWS/TR100RPS.$$$"))) << limit;
   }
@@ -281,11 +269,9 @@ TEST_F(FonTest, FonNameThatMayNotBeWrittenIsLeftAlone) {
       ASSERT_EQ(chmod(at("WINDOWS/TR100RPS.fon").c_str(), 0444), 0);
     }
     sf_test::ConsoleCapture console;
-    const long before = ftell(log_);
-    EXPECT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", log_), 0)
+    EXPECT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR"), 0)
         << folder;
     EXPECT_EQ(console.text(), "***\a Can't create screen font file: C:\\WINDOWS\\TR100RPS.fon\n") << folder;
-    EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none") << folder;
     if (folder) {
       EXPECT_EQ(windows_files(), (std::set<std::string>{"TR100RPS.fon/"}));
     } else {
@@ -318,8 +304,7 @@ TEST_F(FonTest, UsersFilesWithWorkingNamesStay) {
       users.insert(file);
     }
     sf_test::ConsoleCapture console;
-    const long before = ftell(log_);
-    EXPECT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR", log_),
+    EXPECT_EQ(make_fon("TR100RPN.USP", "A.FNT", "C:\\WINDOWS", 96, 72, "Face", "C:\\ZULFON.HDR"),
               c.result)
         << c.taken;
     EXPECT_EQ(windows_files(), users) << c.taken;
@@ -330,13 +315,11 @@ TEST_F(FonTest, UsersFilesWithWorkingNamesStay) {
     const std::string library = sf_test::bytes_of(at("WINDOWS/TR100RPS.fon"));
     if (c.result == 1) {
       EXPECT_EQ(console.text(), "") << c.taken;
-      EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "  TR100RPS.fon") << c.taken;
       EXPECT_EQ(library.substr(0, 2), "MZ") << c.taken;
     } else {
       EXPECT_EQ(console.text(),
                 "***\a Can't create screen font file: C:\\WINDOWS\\TR100RPS.fon\n"
                 "Files C:\\WINDOWS\\TR100RPS.$$$ to C:\\WINDOWS\\TR100RPS.$$9 are in the way.\n");
-      EXPECT_EQ(log_text().substr(static_cast<size_t>(before)), "          none");
       EXPECT_EQ(library, "earlier library");
     }
   }

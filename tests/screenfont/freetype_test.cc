@@ -65,15 +65,14 @@ TEST_F(FreeTypeTest, ReadsEveryScreenFontAsTheSoftFontDrawsIt) {
       SoftFontHeader header;
       ASSERT_GT(read_soft_font_header(temp, header, SoftFontRules::installer), 0);
       measure_cell(header, temp);
-      CharDescriptor cd;
       FILE* fnt = fopen(at("SCREEN.FNT").c_str(), "wb");
-      ASSERT_EQ(write_table_fnt(header, pfm, cd, fnt, temp, r.h, r.v, face), 1);
+      ASSERT_EQ(write_fnt(fnt, build_table_fnt(header, pfm, temp, r.h, r.v, face)), 1);
       fclose(temp);
       for (const char* templ : templates) {
         SCOPED_TRACE(templ);
         {
           sf_test::ConsoleCapture console;
-          ASSERT_EQ(make_fon(name, "SCREEN.FNT", "C:\\WIN", r.h, r.v, face, templ, nullptr), 1)
+          ASSERT_EQ(make_fon(name, "SCREEN.FNT", "C:\\WIN", r.h, r.v, face, templ), 1)
               << console.text();
         }
         const std::string fon = dos::to_host("C:\\WIN\\" + fon_name(name));

@@ -21,14 +21,8 @@ class ScreenSourceTest : public sf_test::ScratchDriveTest {
   void SetUp() override {
     sf_test::ScratchDriveTest::SetUp();
     testing_support::make_dirs(at("FONTS"));
-    log_ = tmpfile();
     if (const char* p = getenv("PATH")) saved_path_ = p;
   }
-  void TearDown() override {
-    fclose(log_);
-    sf_test::ScratchDriveTest::TearDown();
-  }
-  std::string log_text() { return testing_support::text_written(log_); }
   // A stand-in for the outside converter: records its arguments, one a line, and
   // copies HP.OUT to its second argument when that file exists.
   void install_drumel() {
@@ -44,10 +38,8 @@ class ScreenSourceTest : public sf_test::ScratchDriveTest {
     r.font_path = "C:\\FONTS\\TR100RPN.USP";
     r.name = "TR100RPN.USP";
     r.font_dir = "C:\\FONTS";
-    r.log = log_;
     return r;
   }
-  FILE* log_ = nullptr;
   std::string saved_path_;
 };
 
@@ -68,7 +60,7 @@ TEST_F(ScreenSourceTest, CompanionIsCopiedNotScaled) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(read_all(f.get()), "companion bytes");
   EXPECT_EQ(console.text(), "Creating Windows screen font using C:\\FONTS\\TR100RPN.USS.\n");
-  EXPECT_EQ(log_text(), "  TR100RPN.USS");
+  EXPECT_EQ(screen_source_name(r), "TR100RPN.USS");
 }
 
 TEST_F(ScreenSourceTest, CompanionMissing) {
@@ -87,7 +79,6 @@ TEST_F(ScreenSourceTest, CompanionMissing) {
     EXPECT_EQ(make_screen_source(r), nullptr);
     EXPECT_EQ(console.text(), c.out);
   }
-  EXPECT_EQ(log_text(), "");
 }
 
 TEST_F(ScreenSourceTest, SoftFontIsScaledAndKeptOnRequest) {
@@ -111,8 +102,8 @@ TEST_F(ScreenSourceTest, SoftFontIsScaledAndKeptOnRequest) {
     if (keep) {
       EXPECT_EQ(sf_test::bytes_of(at("FONTS/TR100RPN.USS")), temp);
     }
+    EXPECT_EQ(screen_source_name(r), "TR100RPN.USP");
   }
-  EXPECT_EQ(log_text(), "  TR100RPN.USP  TR100RPN.USP");
 }
 
 TEST_F(ScreenSourceTest, ScalerFailureGivesNone) {
@@ -158,8 +149,8 @@ TEST_F(ScreenSourceTest, TranslationFontIsScaledInItsFormatAndConverted) {
     const std::string out = console.text();
     EXPECT_EQ(out.rfind("\nScaling X.FON to screen resolution.\n\r      Reducing", 0), 0u);
     EXPECT_NE(out.find("\n...Converting the scaled screen font to HP format\n\n\n"), std::string::npos);
+    EXPECT_EQ(screen_source_name(r), "X.FON");
   }
-  EXPECT_EQ(log_text(), "  X.FON         X.FON         X.FON       ");
 
   // A converter that leaves nothing: the old temporary file is gone, so there is none.
   remove(at("HP.OUT").c_str());
@@ -181,7 +172,7 @@ TEST_F(ScreenSourceTest, TranslationFontWithoutKeptFilesUsesItsConvertedSoftFont
   sf_test::ConsoleCapture console;
   FileHandle f = make_screen_source(r);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(log_text(), "  TR100RPP.HS!");
+  EXPECT_EQ(screen_source_name(r), "TR100RPP.HS!");
   EXPECT_TRUE(sf_test::read_hp_font(at("TEMP$$$$.ANP")).ok);
 }
 

@@ -24,11 +24,9 @@
 
 namespace {
 
-using installer::FontEntry;
-using installer::FontList;
+using common::FontEntry;
+using common::FontList;
 using testing_support::ScratchDir;
-
-constexpr uint8_t kMark = 251;
 
 using testing_support::attr_at;
 using testing_support::cells_text;

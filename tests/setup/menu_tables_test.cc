@@ -181,10 +181,20 @@ TEST(MenuTables, ValueTexts) {
   EXPECT_EQ(printer_type_label(7), "PostScript  ");
 }
 
+// The arguments of a help message as a table row holds them (a row that held a HelpArgs
+// itself, with its std::string, draws a false maybe-uninitialized warning from gcc in
+// optimised builds).
+struct ArgsRow {
+  const char* text = "";
+  int first = 0;
+  int second = 0;
+  HelpArgs args() const { return HelpArgs{text, first, second}; }
+};
+
 TEST(MenuTables, HelpMessages) {
   const struct {
     int number;
-    HelpArgs args;
+    ArgsRow args;
     HelpWords words;
     std::string l1, l2, l3;
   } cases[] = {
@@ -259,7 +269,7 @@ TEST(MenuTables, HelpMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
-    const HelpLines h = help_lines(c.number, c.args, c.words);
+    const HelpLines h = help_lines(c.number, c.args.args(), c.words);
     EXPECT_EQ(h.lines[0], c.l1);
     EXPECT_EQ(h.lines[1], c.l2);
     EXPECT_EQ(h.lines[2], c.l3);

@@ -13,8 +13,8 @@ namespace {
 
 using namespace setup;
 
-installer::Settings sample_settings() {
-  installer::Settings s;
+common::Settings sample_settings() {
+  common::Settings s;
   s.action = 2;
   s.font_dir = "C:\\FONTS\\";
   s.windows_dir = "C:\\WINDOWS";
@@ -34,7 +34,7 @@ installer::Settings sample_settings() {
 }
 
 TEST(MenuValues, WorkingValuesDropTrailingBackslashesInTheSettings) {
-  installer::Settings s = sample_settings();
+  common::Settings s = sample_settings();
   const MenuValues v = take_working_values(s);
   EXPECT_EQ(s.font_dir, "C:\\FONTS");
   EXPECT_EQ(s.windows_dir, "C:\\WINDOWS");
@@ -51,7 +51,7 @@ TEST(MenuValues, WorkingValuesDropTrailingBackslashesInTheSettings) {
   EXPECT_EQ(v.windows_version, 0);
   EXPECT_EQ(v.display_type, kDisplayVga);
 
-  installer::Settings root;
+  common::Settings root;
   root.font_dir = "C:\\";
   root.h_resolution = 120;
   EXPECT_EQ(take_working_values(root).font_dir, "C:");
@@ -59,7 +59,7 @@ TEST(MenuValues, WorkingValuesDropTrailingBackslashesInTheSettings) {
 }
 
 TEST(MenuValues, SettingsWithValuesKeepTheRunFlags) {
-  installer::Settings s = sample_settings();
+  common::Settings s = sample_settings();
   MenuValues v = take_working_values(s);
   v.action = 1;
   v.landscape = 0;
@@ -67,7 +67,7 @@ TEST(MenuValues, SettingsWithValuesKeepTheRunFlags) {
   v.printer_index = 0;
   v.font_dir = "D:\\NEW";
   v.windows_dir = "c:\\windows";  // the same directory in other letters stays as it was
-  const installer::Settings out = settings_with_values(s, v);
+  const common::Settings out = settings_with_values(s, v);
   EXPECT_EQ(out.action, 1);
   EXPECT_EQ(out.landscape, 0);
   EXPECT_EQ(out.h_resolution, 120);
@@ -209,6 +209,26 @@ namespace {
 
 using setup::run_setup_menu;
 
+// The installer's own lists and steps on the run's win.ini, as the program hands them to
+// the menu.
+setup::MenuHooks installer_hooks(winconfig::WinIni& ini) {
+  setup::MenuHooks hooks;
+  hooks.win_ini = &ini;
+  hooks.load_win_ini = [&ini](const std::string& windows_dir) {
+    return winconfig::load_win_ini(ini, windows_dir);
+  };
+  hooks.lists = &installer::font_lists();
+  hooks.build_lists = [](common::FontLists& lists, bool rescan, const std::string& font_dir,
+                         int printer_type) {
+    installer::init_font_lists(lists, rescan, font_dir, printer_type);
+  };
+  hooks.read_installed = [&ini](const common::Settings& s) {
+    return installer::read_installed_fonts(ini, s);
+  };
+  hooks.save_profile = [](const common::Settings& s) { return installer::write_profile(s); };
+  return hooks;
+}
+
 // A row of the screen (or part of it) as UTF-8.
 std::string row_text(int row, int from = 0, int to = 79) {
   return dos::cp437_to_utf8(testing_support::cells_text(row, from, to));
@@ -246,17 +266,17 @@ class MenuScreen : public ScratchDrive {
   }
   void TearDown() override {
     dos::set_screen_script(nullptr, false);
-    winconfig::free_win_ini();
-    installer::font_lists() = installer::FontLists{};
+    winconfig::free_win_ini(ini_);
+    installer::font_lists() = common::FontLists{};
     ScratchDrive::TearDown();
   }
 
   // The win.ini, printer lists and font lists as start-up leaves them.
   void load_lists() {
-    ASSERT_EQ(winconfig::load_win_ini(settings_.windows_dir), 1);
-    winconfig::choose_printer_list(settings_);
-    installer::FontLists& lists = installer::font_lists();
-    lists.installed_fonts = installer::read_installed_fonts(settings_);
+    ASSERT_EQ(winconfig::load_win_ini(ini_, settings_.windows_dir), 1);
+    winconfig::choose_printer_list(ini_, settings_);
+    common::FontLists& lists = installer::font_lists();
+    lists.installed_fonts = installer::read_installed_fonts(ini_, settings_);
     installer::init_font_lists(lists, true, settings_.font_dir);
   }
 
@@ -299,14 +319,14 @@ class MenuScreen : public ScratchDrive {
   static void type(std::vector<dos::ScriptStep>& steps, const std::string& text) {
     for (char c : text) steps.push_back(key_step(static_cast<unsigned char>(c)));
   }
-  static std::vector<int> selected(const installer::FontList& list) {
+  static std::vector<int> selected(const common::FontList& list) {
     std::vector<int> flags;
-    for (const installer::FontEntry& e : list) flags.push_back(e.selected);
+    for (const common::FontEntry& e : list) flags.push_back(e.selected);
     return flags;
   }
-  static std::vector<std::string> names(const installer::FontList& list) {
+  static std::vector<std::string> names(const common::FontList& list) {
     std::vector<std::string> out;
-    for (const installer::FontEntry& e : list) out.push_back(e.file_name);
+    for (const common::FontEntry& e : list) out.push_back(e.file_name);
     return out;
   }
 
@@ -314,10 +334,12 @@ class MenuScreen : public ScratchDrive {
     steps_ = std::move(steps);
     dos::set_screen_script(&steps_, false);
     setup::StartDirectories start{settings_.font_dir, settings_.windows_dir};
-    return run_setup_menu(settings_, start);
+    return run_setup_menu(settings_, start, installer_hooks(ini_));
   }
 
-  installer::Settings settings_;
+  common::Settings settings_;
+  // The run's win.ini, as the program owns it.
+  winconfig::WinIni ini_;
   std::vector<dos::ScriptStep> steps_;
 };
 
@@ -398,7 +420,7 @@ TEST_F(MenuScreen, TabMovesThroughTheItemsAndShowsTheirHelp) {
 TEST_F(MenuScreen, EscapeAsksToQuit) {
   load_lists();
   Shot question, after_no;
-  const installer::Settings before = settings_;
+  const common::Settings before = settings_;
   EXPECT_EQ(run({key_step(kKeyEsc), shot_then('n', question), shot_then(kKeyEsc, after_no),
                  key_step('y')}),
             0);
@@ -600,8 +622,8 @@ TEST_F(MenuScreen, WindowsDirectoryChangeReadsItsPrinters) {
   EXPECT_EQ(changed.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT2]       ");
   EXPECT_EQ(changed.text(7, 62, 76), " √ TR100BPN.USP");
   EXPECT_EQ(settings_.windows_dir, "C:\\WIN2");
-  EXPECT_TRUE(same_dos_name(winconfig::win_ini_path(), "C:\\WIN2\\win.ini"))
-      << winconfig::win_ini_path();
+  EXPECT_TRUE(same_dos_name(winconfig::win_ini_path(ini_), "C:\\WIN2\\win.ini"))
+      << winconfig::win_ini_path(ini_);
   EXPECT_EQ(names(installer::font_lists().new_fonts),
             (std::vector<std::string>{"TR100BPN.USP", "TR100RPN.USP"}));
   EXPECT_EQ(names(installer::font_lists().installed_fonts),
@@ -639,7 +661,7 @@ TEST_F(MenuScreen, PrinterMessagesOfANewWindowsDirectoryShowOnTheHelpLines) {
     }
     EXPECT_EQ(after.text(17, 0, 43), "║ Windows Directory:  C:\\WIN2               ");
     EXPECT_EQ(console(), "\n") << "nothing printed over the screen";
-    winconfig::free_win_ini();
+    winconfig::free_win_ini(ini_);
     settings_.windows_dir = "C:\\WINDOWS";
   }
 }
@@ -689,8 +711,8 @@ TEST_F(MenuScreen, WindowsDirectoryChangeHoldsThePrinterIndexToTheNewList) {
   EXPECT_EQ(before.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT3]       ");
   EXPECT_EQ(changed.text(19, 0, 43), "║ Printer:  HP LaserJet+ [HPPCL,LPT1]       ");
   EXPECT_EQ(settings_.printer_index, 0);
-  ASSERT_EQ(winconfig::printer_count(), 1);
-  EXPECT_EQ(winconfig::printer_list()[0].label.substr(0, 12), "[HPPCL,LPT1]");
+  ASSERT_EQ(winconfig::printer_count(ini_), 1);
+  EXPECT_EQ(winconfig::printer_list(ini_)[0].label.substr(0, 12), "[HPPCL,LPT1]");
 }
 
 // A font directory typed at full length without its drive would pass the 75 characters the
@@ -752,14 +774,14 @@ TEST_F(MenuScreen, ItemActivatedOnArrivalShowsItsHelpFirst) {
 
 TEST_F(MenuScreen, RefusedWindowsDirectoryLeavesTheWinIniPath) {
   load_lists();
-  const std::string path = winconfig::win_ini_path();
+  const std::string path = winconfig::win_ini_path(ini_);
   std::vector<dos::ScriptStep> steps = {key_step('w')};
   type(steps, "C:\\FONTS\r");
   steps.push_back(key_step(' '));
   steps.push_back(key_step('c'));
   steps.push_back(key_step('y'));
   EXPECT_EQ(run(steps), 0);
-  EXPECT_EQ(winconfig::win_ini_path(), path);
+  EXPECT_EQ(winconfig::win_ini_path(ini_), path);
 }
 
 TEST_F(MenuScreen, ConfigurationModeSavesTheProfileAndEnds) {
@@ -782,26 +804,30 @@ TEST_F(MenuScreen, ConfigurationModeSavesTheProfileAndEnds) {
   EXPECT_EQ(settings_.kern_mode, 2) << "the settings themselves are not written back";
 }
 
+// Input that ends leaves the menu as a quit, told apart from the user's own (-1).
 TEST_F(MenuScreen, EndedInputQuits) {
   load_lists();
-  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(run({}), setup::kMenuInputEnded);
   EXPECT_EQ(selected(installer::font_lists().new_fonts), (std::vector<int>{1, 1, 1}));
 }
 
 // Messages that wait for a key name the key once: an unknown number's own second line is
 // that text, so its empty third line stays empty.
 TEST_F(MenuScreen, WaitingMessagesNameTheKeyOnce) {
+  // The arguments apart, not as a HelpArgs: a table row holding its std::string draws a
+  // false maybe-uninitialized warning from gcc in optimised builds.
   struct Case {
     int number;
-    setup::HelpArgs args;
+    const char* text;
+    int first, second;
     std::string shown;  // rows 22-24 while it waits, trimmed, joined by '|'
   };
   const std::vector<Case> cases = {
-      {25, {}, "Invalid message request: 25|Strike a key when ready.|"},
-      {405, {}, "Invalid message request: 405|Strike a key when ready.|"},
-      {407, {"horizontal", 300, 0},
+      {25, "", 0, 0, "Invalid message request: 25|Strike a key when ready.|"},
+      {405, "", 0, 0, "Invalid message request: 405|Strike a key when ready.|"},
+      {407, "horizontal", 300, 0,
        "WARNING:|The horizontal screen resolution should be 300dpi. or less.|Strike a key when ready."},
-      {500, {"", 10, 5},
+      {500, "", 10, 5,
        "Error:|The minimum screen font size, 10, is greater than the maximum, 5.|"
        "This must be corrected before fonts can be processed."},
   };
@@ -810,7 +836,7 @@ TEST_F(MenuScreen, WaitingMessagesNameTheKeyOnce) {
     steps_ = {shot_then(' ', waiting)};
     dos::set_screen_script(&steps_, false);
     setup::set_help_on(true);
-    EXPECT_EQ(setup::show_help(c.number, c.args), 1) << c.number;
+    EXPECT_EQ(setup::show_help(c.number, {c.text, c.first, c.second}), 1) << c.number;
     ASSERT_FALSE(waiting.rows.empty()) << c.number << ": no key was waited for";
     EXPECT_EQ(waiting.help(), c.shown) << c.number;
   }
@@ -883,7 +909,7 @@ TEST_F(MenuScreen, ClickActivatesTheItemUnderThePointer) {
   steps_ = {over, down, up, shot_then('k', after), key_step('y')};
   dos::set_screen_script(&steps_, true);
   setup::StartDirectories start{settings_.font_dir, settings_.windows_dir};
-  EXPECT_EQ(run_setup_menu(settings_, start), 1);
+  EXPECT_EQ(run_setup_menu(settings_, start, installer_hooks(ini_)), 1);
   EXPECT_EQ(after.help(), "Click left mouse button or \x11─┘ to turn screen fonts ON.||");
   EXPECT_EQ(settings_.screen_fonts, 0);
   EXPECT_EQ(settings_.mouse_enabled, 1);
@@ -921,7 +947,7 @@ TEST_F(MenuScreen, ConfigurationModeTabSkipsTheEmptyListAndCancelSavesNothing) {
 }
 
 TEST_F(MenuScreen, EmptyFontListPushesThePointerOutOnTheBottomRow) {
-  settings_.action = installer::kActionRemove;  // nothing is installed
+  settings_.action = common::kActionRemove;  // nothing is installed
   load_lists();
   Shot out, tab;
   // End puts the pointer on the bottom row at the right, Ctrl-Left 8 columns into the box;

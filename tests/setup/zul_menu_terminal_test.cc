@@ -269,7 +269,7 @@ TEST_F(MenuTerminal, UnknownTerminalEndsWithAMessage) {
 // A terminal that cannot show the whole 80 x 25 screen, or one whose keys would act on a
 // screen drawn elsewhere (standard output redirected), is refused: the program says why
 // and ends with status 1 before anything is written. With the keys redirected as well (a
-// script) the menu runs as before.
+// script) the menu runs as before, and input that ends before a choice ends with status 1.
 TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
   struct Case {
     const char* options;
@@ -286,7 +286,10 @@ TEST_F(MenuTerminal, TerminalThatCannotShowTheMenuEndsWithAMessage) {
        "*** The setup menu needs a terminal of at least 80 x 25 (this one is 100 x 20).\nstatus 1\n", ""},
       {"/n > run.txt", 80, 25, "status 1\n",
        "***\a The setup menu needs the terminal on standard output.\n"},
-      {"/n > run.txt < /dev/null", 80, 25, "status 0\n", "Initializing Font lists...\n\n"},
+      // Neither keys nor screen on the terminal: the menu's input ends at once, and
+      // nothing having been chosen, the program says so and ends with status 1.
+      {"/n > run.txt < /dev/null", 80, 25, "status 1\n",
+       "Initializing Font lists...\n\n***\a Input ended in the setup menu: nothing was done.\n"},
   };
   const std::string win_ini = read_file(c("WINDOWS/WIN.INI"));
   const std::string profile = read_file(c("ZUL.PRO"));

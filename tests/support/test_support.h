@@ -3,6 +3,7 @@
 // a scratch drive C:), capturing what they print.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ struct RunResult {
 // Runs a program (a host path) with arguments; never through a shell.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// Runs `body` in a child process of this one, set up as run_program sets up a program
+// (working directory, environment, standard input, output captured); the child ends with
+// body's exit, or with status 0 when body returns. Lets a test run a program's code with
+// the dos/ failure seams set.
+RunResult run_in_child(const std::function<void()>& body, const RunOptions& options = {});
 
 // Runs a program on a scratch drive: C: is the host folder `drive_root`, which is also the
 // working directory, standard input is at its end, and PATH is `path` ("": left as it is).

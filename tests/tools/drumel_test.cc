@@ -164,7 +164,7 @@ TEST_F(Drumel, EveryCharacterOfEachLayoutComesOverUnchanged) {
     EXPECT_EQ(h.cell_height, 24 + 6) << "down to the foot of the bar";
     EXPECT_EQ(h.x_height, 4 * 4);
     EXPECT_EQ(std::string(h.font_name.begin(), h.font_name.end()), "Sample Face 12pt");
-    EXPECT_FALSE(font.chars[' '].defined) << "a blank space is the pitch";
+    EXPECT_FALSE(font.chars[int{' '}].defined) << "a blank space is the pitch";
     for (const Glyph& g : glyphs) {
       if (g.code == ' ') continue;
       const SoftChar& ch = font.chars[g.code];
@@ -291,7 +291,7 @@ TEST_F(Drumel, StartedWithTheInstallersCommandLines) {
     const SoftFont font = read_soft_font(at(c.target));
     ASSERT_TRUE(font.read);
     EXPECT_EQ(font.header.typeface, 197);
-    EXPECT_EQ(picture(font.chars['g'].ink), picture(ink_of(sample_glyphs()[2])));
+    EXPECT_EQ(picture(font.chars[int{'g'}].ink), picture(ink_of(sample_glyphs()[2])));
   }
 }
 
@@ -431,7 +431,7 @@ TEST_F(Drumel, AFailureKeepsTheUsersTarget) {
   EXPECT_EQ(read_file(at("FONTS/T.$$$")), "mine");
   const SoftFont font = read_soft_font(at("FONTS/T.AN#"));
   ASSERT_TRUE(font.read);
-  EXPECT_EQ(picture(font.chars['g'].ink), picture(ink_of(sample_glyphs()[2])));
+  EXPECT_EQ(picture(font.chars[int{'g'}].ink), picture(ink_of(sample_glyphs()[2])));
 }
 
 // A run that a signal ends (here while its warning waits on a full console) deletes its

@@ -28,7 +28,7 @@ class PrinterSectionsTest : public WinIniDrive {
   // Puts the win.ini text (DOS line ends) in C:\WINDOWS and loads it.
   int load(const std::string& text) {
     put("WINDOWS/WIN.INI", dos_text(text));
-    const int result = winconfig::load_win_ini("C:\\WINDOWS");
+    const int result = winconfig::load_win_ini(ini_, "C:\\WINDOWS");
     return result;
   }
   // Loads, chooses the printer and gives the settings used.
@@ -57,7 +57,7 @@ TEST_F(PrinterSectionsTest, PrinterMenuRows) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(load(sections(c.hp, c.ps)), 1);
-    const MenuTable* tables[] = {&winconfig::hp_printers(), &winconfig::ps_printers()};
+    const MenuTable* tables[] = {&winconfig::hp_printers(ini_), &winconfig::ps_printers(ini_)};
     const std::vector<int>* rows[] = {&c.hp_rows, &c.ps_rows};
     for (int t = 0; t < 2; ++t) {
       const MenuTable& table = *tables[t];
@@ -79,27 +79,27 @@ TEST_F(PrinterSectionsTest, PrinterMenuRows) {
         EXPECT_EQ(m.hot_letter, 0);
       }
     }
-    EXPECT_EQ(winconfig::count_printers(0), c.hp);
-    EXPECT_EQ(winconfig::count_printers(1), c.hp);
-    EXPECT_EQ(winconfig::count_printers(2), c.ps);
+    EXPECT_EQ(winconfig::count_printers(ini_, 0), c.hp);
+    EXPECT_EQ(winconfig::count_printers(ini_, 1), c.hp);
+    EXPECT_EQ(winconfig::count_printers(ini_, 2), c.ps);
   }
 }
 
 TEST_F(PrinterSectionsTest, LabelsAreTwentyCharacters) {
   ASSERT_EQ(load("[hppcl,LPT1]\n[HPPCL,HP LaserJet Series II,LPT2:]\nx=1\n[PostScript,FILE:]\n"), 1);
-  EXPECT_EQ(winconfig::hp_printers()[0].label, "[hppcl,LPT1]        ");
-  EXPECT_EQ(winconfig::hp_printers()[1].label, "[HPPCL,HP LaserJet S");
-  EXPECT_EQ(winconfig::ps_printers()[0].label, "[PostScript,FILE:]  ");
+  EXPECT_EQ(winconfig::hp_printers(ini_)[0].label, "[hppcl,LPT1]        ");
+  EXPECT_EQ(winconfig::hp_printers(ini_)[1].label, "[HPPCL,HP LaserJet S");
+  EXPECT_EQ(winconfig::ps_printers(ini_)[0].label, "[PostScript,FILE:]  ");
 
   // The printer with the long label is found by its header line.
   choose(0, 1);
-  ASSERT_EQ(winconfig::select_printer_section(), 1);
-  EXPECT_EQ(winconfig::section_start(), 2);
-  EXPECT_EQ(winconfig::section_end(), 4);
+  ASSERT_EQ(winconfig::select_printer_section(ini_), 1);
+  EXPECT_EQ(winconfig::section_start(ini_), 2);
+  EXPECT_EQ(winconfig::section_end(ini_), 4);
   choose(2, 0);
-  ASSERT_EQ(winconfig::select_printer_section(), 1);
-  EXPECT_EQ(winconfig::section_start(), 4);
-  EXPECT_EQ(winconfig::section_end(), winconfig::kNoSectionEnd);
+  ASSERT_EQ(winconfig::select_printer_section(ini_), 1);
+  EXPECT_EQ(winconfig::section_start(ini_), 4);
+  EXPECT_EQ(winconfig::section_end(ini_), winconfig::kNoSectionEnd);
 }
 
 TEST_F(PrinterSectionsTest, PrintersSharingTheirFirstTwentyCharacters) {
@@ -107,19 +107,19 @@ TEST_F(PrinterSectionsTest, PrintersSharingTheirFirstTwentyCharacters) {
   ASSERT_EQ(load("[HPPCL,\\\\SERVER\\LASER1]\nsoftfonts=0\n[HPPCL,\\\\SERVER\\LASER2]\nsoftfonts=0\n"
                  "[fonts]\n"),
             1);
-  EXPECT_EQ(winconfig::hp_printers()[0].label, winconfig::hp_printers()[1].label);
+  EXPECT_EQ(winconfig::hp_printers(ini_)[0].label, winconfig::hp_printers(ini_)[1].label);
   struct Case {
     int index, start, end;
   };
   const Case cases[] = {{0, 1, 3}, {1, 3, 5}};
   for (const Case& c : cases) {
     choose(0, c.index);
-    ASSERT_EQ(winconfig::select_printer_section(), 1) << c.index;
-    EXPECT_EQ(winconfig::section_start(), c.start) << c.index;
-    EXPECT_EQ(winconfig::section_end(), c.end) << c.index;
+    ASSERT_EQ(winconfig::select_printer_section(ini_), 1) << c.index;
+    EXPECT_EQ(winconfig::section_start(ini_), c.start) << c.index;
+    EXPECT_EQ(winconfig::section_end(ini_), c.end) << c.index;
   }
   std::string dir = "C:\\F";
-  ASSERT_EQ(winconfig::register_fonts(dir, {font("TR100RPN.USP")}, false, false, 36), 1);
+  ASSERT_EQ(winconfig::register_fonts(ini_, dir, {font("TR100RPN.USP")}, false, false, 36), 1);
   EXPECT_EQ(saved(),
             "[HPPCL,\\\\SERVER\\LASER1]\nsoftfonts=0\n[HPPCL,\\\\SERVER\\LASER2]\nsoftfonts=1\n"
             "SoftFont1=C:\\F\\TR100RPP.PFM,C:\\F\\TR100RPN.USP\n[fonts]\n");
@@ -127,19 +127,19 @@ TEST_F(PrinterSectionsTest, PrintersSharingTheirFirstTwentyCharacters) {
   // A header that begins with another printer's whole header is not that printer's.
   ASSERT_EQ(load("[HPPCL,LPT1.OS2]\n[hppcl,lpt1]\n[fonts]\n"), 1);
   choose(0, 1);
-  ASSERT_EQ(winconfig::select_printer_section(), 1);
-  EXPECT_EQ(winconfig::section_start(), 2);
+  ASSERT_EQ(winconfig::select_printer_section(ini_), 1);
+  EXPECT_EQ(winconfig::section_start(ini_), 2);
 }
 
 // A Ctrl-Z inside win.ini is a byte of its line: the lines after it survive a
 // registration, byte for byte.
 TEST_F(PrinterSectionsTest, CtrlZInsideWinIniSurvivesARegistration) {
   put("WINDOWS/WIN.INI", "[fonts]\r\n[HPPCL,LPT1]\r\nsoftfonts=0\r\nX=\x1aY\r\n[after]\r\nkeep=1\r\n");
-  ASSERT_EQ(winconfig::load_win_ini("C:\\WINDOWS"), 1);
+  ASSERT_EQ(winconfig::load_win_ini(ini_, "C:\\WINDOWS"), 1);
   choose();
   std::string dir = "C:\\F";
-  ASSERT_EQ(winconfig::register_fonts(dir, {font("TR100RPN.USP")}, false, false, 36), 1);
-  ASSERT_EQ(winconfig::save_win_ini(), 1);
+  ASSERT_EQ(winconfig::register_fonts(ini_, dir, {font("TR100RPN.USP")}, false, false, 36), 1);
+  ASSERT_EQ(winconfig::save_win_ini(ini_), 1);
   EXPECT_EQ(get("WINDOWS/WIN.INI"),
             "[fonts]\r\n[HPPCL,LPT1]\r\nsoftfonts=1\r\nX=\x1aY\r\n"
             "SoftFont1=C:\\F\\TR100RPP.PFM,C:\\F\\TR100RPN.USP\r\n[after]\r\nkeep=1\r\n");
@@ -150,18 +150,18 @@ TEST_F(PrinterSectionsTest, LoadResultsAndMessages) {
   EXPECT_EQ(load(sections(7, 1)), 1);
   EXPECT_EQ(console(),
             "***\a Too Many Printers in win.ini.\nOnly the first 6 printers will be available");
-  EXPECT_EQ(winconfig::count_printers(0), 6);
-  EXPECT_EQ(winconfig::hp_printers()[5].label, "[HPPCL,LPT6]        ");
+  EXPECT_EQ(winconfig::count_printers(ini_, 0), 6);
+  EXPECT_EQ(winconfig::hp_printers(ini_)[5].label, "[HPPCL,LPT6]        ");
 
   EXPECT_EQ(load("[windows]\n[fonts]\n"), -1);
   EXPECT_EQ(console(), "***\aYou must have an HPPCL or PostScript printer installed in Windows.\n");
 
-  EXPECT_EQ(winconfig::load_win_ini("C:\\NOWHERE"), 0);
+  EXPECT_EQ(winconfig::load_win_ini(ini_, "C:\\NOWHERE"), 0);
   EXPECT_EQ(console(), "");
-  EXPECT_EQ(winconfig::win_ini_path(), "C:\\NOWHERE\\win.ini");
-  EXPECT_EQ(winconfig::win_ini_doc(), nullptr);
-  EXPECT_EQ(winconfig::count_printers(0), 0);
-  EXPECT_EQ(winconfig::save_win_ini(), 0);
+  EXPECT_EQ(winconfig::win_ini_path(ini_), "C:\\NOWHERE\\win.ini");
+  EXPECT_EQ(winconfig::win_ini_doc(ini_), nullptr);
+  EXPECT_EQ(winconfig::count_printers(ini_, 0), 0);
+  EXPECT_EQ(winconfig::save_win_ini(ini_), 0);
   EXPECT_FALSE(present("NOWHERE"));
 }
 
@@ -179,8 +179,8 @@ TEST_F(PrinterSectionsTest, WinIniPresentPath) {
       {"C:\\WINDOWS", "C:\\WINDOWS\\win.ini", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(winconfig::win_ini_present(c.dir), c.present) << c.dir;
-    EXPECT_EQ(winconfig::win_ini_path(), c.path) << c.dir;
+    EXPECT_EQ(winconfig::win_ini_present(ini_, c.dir), c.present) << c.dir;
+    EXPECT_EQ(winconfig::win_ini_path(ini_), c.path) << c.dir;
   }
 }
 
@@ -203,18 +203,18 @@ TEST_F(PrinterSectionsTest, ChoosePrinterList) {
     installer::Settings s;
     s.printer_type = static_cast<int16_t>(c.type);
     s.printer_index = static_cast<int16_t>(c.index);
-    EXPECT_EQ(winconfig::choose_printer_list(s), c.count) << c.name;
+    EXPECT_EQ(winconfig::choose_printer_list(ini_, s), c.count) << c.name;
     EXPECT_EQ(s.printer_type, c.chosen_type) << c.name;
     EXPECT_EQ(s.printer_index, c.chosen_index) << c.name;
-    EXPECT_EQ(winconfig::printer_count(), c.count) << c.name;
+    EXPECT_EQ(winconfig::printer_count(ini_), c.count) << c.name;
   }
 }
 
 TEST_F(PrinterSectionsTest, IndexBeyondTheListSelectsTheFirstPrinter) {
   load(sections(2, 0));
   choose(0, 5);
-  ASSERT_EQ(winconfig::select_printer_section(), 1);
-  EXPECT_EQ(winconfig::section_start(), 3);
+  ASSERT_EQ(winconfig::select_printer_section(ini_), 1);
+  EXPECT_EQ(winconfig::section_start(ini_), 3);
 }
 
 TEST_F(PrinterSectionsTest, SoftFontLineShapeAndParts) {
@@ -248,21 +248,62 @@ TEST_F(PrinterSectionsTest, SoftFontLineShapeAndParts) {
   }
 }
 
+// A screen font's [fonts] entry: made from the font's file name, written as one line,
+// and read back from any spelling of it that installation and removal meet.
+TEST(ScreenFontEntry, MadeWrittenAndRead) {
+  const winconfig::ScreenFontEntry made = winconfig::screen_font_entry_of("TR100RPN.USP");
+  EXPECT_EQ(made.key, "TR100RPN");
+  EXPECT_EQ(made.fon, "TR100RPS");
+  EXPECT_EQ(winconfig::screen_font_line(made), "Tamrix TR100RPN=TR100RPS");
+  EXPECT_EQ(winconfig::screen_font_line(winconfig::screen_font_entry_of("RM120RPP.HS!")),
+            "Tamrix RM120RPP=RM120RPS");
+  EXPECT_EQ(winconfig::screen_font_entry_of(".USP").fon, "");
+
+  struct Case {
+    const char* text;
+    bool read;
+    const char* key, *fon;
+  };
+  const Case cases[] = {
+      {"Tamrix TR100RPN=TR100RPS", true, "TR100RPN", "TR100RPS"},
+      {"tamrix tr100rpn=tr100rps", true, "tr100rpn", "tr100rps"},
+      {"Tamrix  TR100RPN =TR100RPS", true, "TR100RPN", "TR100RPS"},  // blanks around the key
+      {"Tamrix TR100RPN= TR100RPS ", true, "TR100RPN", "TR100RPS"},  // the value's blanks go
+      {"TamrixTR100RPN=TR100RPS", true, "TR100RPN", "TR100RPS"},
+      {"Tamrix TR100RPN", false, "", ""},                             // no '='
+      {"Tamrix =X", true, "", "X"},
+      {"Tamri TR100RPN=TR100RPS", false, "", ""},
+      {"Arial (TrueType)=ARIAL.FOT", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    winconfig::ScreenFontEntry entry{"before", "before"};
+    EXPECT_EQ(winconfig::parse_screen_font_line(c.text, entry), c.read) << c.text;
+    if (!c.read) continue;
+    EXPECT_EQ(entry.key, c.key) << c.text;
+    EXPECT_EQ(entry.fon, c.fon) << c.text;
+  }
+  winconfig::ScreenFontEntry back;
+  ASSERT_TRUE(winconfig::parse_screen_font_line(winconfig::screen_font_line(made), back));
+  EXPECT_EQ(back.key, made.key);
+  EXPECT_EQ(back.fon, made.fon);
+}
+
 TEST_F(PrinterSectionsTest, SoftFontLinesOfTheSectionOnly) {
   load("[HPPCL,LPT1]\nSoftFont1=C:\\A.PFM,C:\\A.USP\n[HPPCL,LPT2]\nsoftfonts=3\n"
        "SoftFontX=C:\\X\nSoftFont1=C:\\B.PFM,C:\\B.USP\nSoftFont3=C:\\C.PFM,C:\\C.USP\n"
        "[fonts]\nSoftFont2=C:\\D.PFM,C:\\D.USP\n");
   choose(0, 1);
-  ASSERT_EQ(winconfig::select_printer_section(), 1);
-  EXPECT_EQ(winconfig::first_soft_font_line(), 6);
-  EXPECT_EQ(winconfig::next_soft_font_line(6), 7);
-  EXPECT_EQ(winconfig::next_soft_font_line(7), -1);
-  EXPECT_EQ(winconfig::softfonts_count(), 3);
-  EXPECT_EQ(winconfig::next_softfont_number(), 4);
-  EXPECT_EQ(winconfig::softfont_number_used(1), 1);
-  EXPECT_EQ(winconfig::softfont_number_used(2), 0);
-  EXPECT_EQ(winconfig::softfont_number_used(3), 1);
-  EXPECT_EQ(winconfig::highest_softfont_number(), 3);
+  ASSERT_EQ(winconfig::select_printer_section(ini_), 1);
+  EXPECT_EQ(winconfig::first_soft_font_line(ini_), 6);
+  EXPECT_EQ(winconfig::next_soft_font_line(ini_, 6), 7);
+  EXPECT_EQ(winconfig::next_soft_font_line(ini_, 7), -1);
+  EXPECT_EQ(winconfig::softfonts_count(ini_), 3);
+  EXPECT_EQ(winconfig::next_softfont_number(ini_), 4);
+  EXPECT_EQ(winconfig::softfont_number_used(ini_, 1), 1);
+  EXPECT_EQ(winconfig::softfont_number_used(ini_, 2), 0);
+  EXPECT_EQ(winconfig::softfont_number_used(ini_, 3), 1);
+  EXPECT_EQ(winconfig::highest_softfont_number(ini_), 3);
 }
 
 TEST_F(PrinterSectionsTest, RegisterFonts) {
@@ -346,7 +387,7 @@ TEST_F(PrinterSectionsTest, RegisterFonts) {
     choose();
     std::string font_dir = c.font_dir;
     console();
-    EXPECT_EQ(winconfig::register_fonts(font_dir, c.fonts, c.landscape, c.screen, 36), 1) << c.name;
+    EXPECT_EQ(winconfig::register_fonts(ini_, font_dir, c.fonts, c.landscape, c.screen, 36), 1) << c.name;
     EXPECT_EQ(console(), "Updating the WIN.INI file...\n") << c.name;
     EXPECT_EQ(saved(), c.after) << c.name;
     std::string trimmed = c.font_dir;
@@ -360,24 +401,27 @@ TEST_F(PrinterSectionsTest, RegisterWithoutSectionChangesNothing) {
   ASSERT_EQ(load(before), 1);
   choose();
   // The section disappears from the document after the printer list was made.
-  common::del_nth(*winconfig::win_ini_doc(), 2);
+  common::del_nth(*winconfig::win_ini_doc(ini_), 2);
   std::string dir = "C:\\FONTS";
   console();
-  EXPECT_EQ(winconfig::register_fonts(dir, {font("TR100RPN.USP")}, false, false, 36), 0);
+  EXPECT_EQ(winconfig::register_fonts(ini_, dir, {font("TR100RPN.USP")}, false, false, 36), 0);
   EXPECT_EQ(console(),
             "Updating the WIN.INI file...\n***\a Can't find the printer's section in C:\\WINDOWS\\win.ini.\n");
   EXPECT_EQ(saved(), "[windows]\n[fonts]\n");
 }
 
-TEST_F(PrinterSectionsTest, ScreenFontsWithoutFontsSectionEndTheProgram) {
-  const std::string before = dos_text("[HPPCL,LPT1]\nsoftfonts=0\n");
-  put("WINDOWS/WIN.INI", before);
-  ASSERT_EQ(winconfig::load_win_ini("C:\\WINDOWS"), 1);
+// A screen-font run without a [fonts] section is refused with the document unchanged, and
+// tells the run to end.
+TEST_F(PrinterSectionsTest, ScreenFontsWithoutFontsSectionEndTheRun) {
+  const std::string before = "[HPPCL,LPT1]\nsoftfonts=0\n";
+  ASSERT_EQ(load(before), 1);
   choose();
   std::string dir = "C:\\FONTS";
-  EXPECT_EXIT(winconfig::register_fonts(dir, {font("TR100RPN.USP", true)}, false, true, 36),
-              ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(get("WINDOWS/WIN.INI"), before);
+  console();
+  EXPECT_EQ(winconfig::register_fonts(ini_, dir, {font("TR100RPN.USP", true)}, false, true, 36), -1);
+  EXPECT_EQ(console(),
+            "Updating the WIN.INI file...\n***\a No [fonts] header in the win.ini file. Exiting.\n");
+  EXPECT_EQ(saved(), before);
 }
 
 TEST_F(PrinterSectionsTest, RemovalLowersTheCountButNeverHidesAFont) {
@@ -407,7 +451,7 @@ TEST_F(PrinterSectionsTest, RemovalLowersTheCountButNeverHidesAFont) {
   for (const Case& c : cases) {
     ASSERT_EQ(load(before), 1);
     choose();
-    winconfig::remove_landscape_entries(c.names, c.landscape);
+    winconfig::remove_landscape_entries(ini_, c.names, c.landscape);
     EXPECT_EQ(saved(), c.after) << c.name;
   }
   // After an earlier removal of the first fonts the count stayed on the last line; when
@@ -416,7 +460,7 @@ TEST_F(PrinterSectionsTest, RemovalLowersTheCountButNeverHidesAFont) {
                  "SoftFont4=C:\\F\\C.PFM,C:\\F\\C.USL\n[fonts]\n"),
             1);
   choose();
-  winconfig::remove_landscape_entries({"C.USP", "C.USL"}, false);
+  winconfig::remove_landscape_entries(ini_, {"C.USP", "C.USL"}, false);
   EXPECT_EQ(saved(), "[HPPCL,LPT1]\nsoftfonts=0\n[fonts]\n");
 }
 
@@ -428,16 +472,16 @@ TEST_F(PrinterSectionsTest, ExampleWindowsFolder) {
       testing_support::read_file(std::string(SOURCE_DIR) + "/examples/WINDOWS/WIN.INI");
   ASSERT_FALSE(original.empty());
   put("WINDOWS/WIN.INI", original);
-  ASSERT_EQ(winconfig::load_win_ini("C:\\WINDOWS"), 1);
-  EXPECT_EQ(winconfig::hp_printers()[0].label, "[HPPCL,LPT1]        ");
-  EXPECT_EQ(winconfig::ps_printers()[0].label, "[PostScript,LPT2]   ");
+  ASSERT_EQ(winconfig::load_win_ini(ini_, "C:\\WINDOWS"), 1);
+  EXPECT_EQ(winconfig::hp_printers(ini_)[0].label, "[HPPCL,LPT1]        ");
+  EXPECT_EQ(winconfig::ps_printers(ini_)[0].label, "[PostScript,LPT2]   ");
   choose(1, 0);
   std::string dir = "C:\\FONTS\\";
   console();
-  ASSERT_EQ(winconfig::register_fonts(dir, {font("TR100RPN.USP", true), font("CO100RPN.USP", true)},
+  ASSERT_EQ(winconfig::register_fonts(ini_, dir, {font("TR100RPN.USP", true), font("CO100RPN.USP", true)},
                                       true, true, 36),
             1);
-  ASSERT_EQ(winconfig::save_win_ini(), 1);
+  ASSERT_EQ(winconfig::save_win_ini(ini_), 1);
   EXPECT_EQ(console(),
             "Updating the WIN.INI file...\n"
             "\nMaking a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n");

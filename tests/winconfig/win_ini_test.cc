@@ -320,6 +320,34 @@ TEST_F(WinIniTest, ReadOnlyWinIniIsLeftAloneAndOthersKeepTheirPermissions) {
   }
 }
 
+// The backup takes the bits of the win.ini it copies, not those of the backup it
+// replaces; a read-only backup is left alone, and win.ini with it.
+TEST_F(WinIniTest, BackupKeepsTheBitsOfWinIniAndAReadOnlyBackupStays) {
+  auto mode_of = [&](const char* relative) {
+    struct stat st;
+    return stat(at(relative).c_str(), &st) == 0 ? st.st_mode & 0777 : 01000u;
+  };
+  put("DOC.INI", "[fonts]\r\nnew\r\n");
+  auto doc = read_doc("C:\\DOC.INI");
+  put("WINDOWS/WIN.INI", "[fonts]\r\nprivate\r\n");
+  put("WINDOWS/WIN.BAK", "older\r\n");
+  ASSERT_EQ(chmod(at("WINDOWS/WIN.INI").c_str(), 0600), 0);
+  ASSERT_EQ(chmod(at("WINDOWS/WIN.BAK").c_str(), 0644), 0);
+  ASSERT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 1);
+  EXPECT_EQ(get("WINDOWS/WIN.BAK"), "[fonts]\r\nprivate\r\n");
+  EXPECT_EQ(mode_of("WINDOWS/WIN.BAK"), 0600u);
+  EXPECT_EQ(mode_of("WINDOWS/WIN.INI"), 0600u);
+
+  put("WINDOWS/WIN.INI", "[fonts]\r\nprevious\r\n");
+  ASSERT_EQ(chmod(at("WINDOWS/WIN.BAK").c_str(), 0444), 0);
+  console();
+  EXPECT_EQ(winconfig::write_win_ini(*doc, "C:\\WINDOWS\\WIN.INI"), 0);
+  EXPECT_EQ(console(), "***\a Can't rename C:\\WINDOWS\\WIN.INI to C:\\WINDOWS\\WIN.bak.\n");
+  EXPECT_EQ(get("WINDOWS/WIN.INI"), "[fonts]\r\nprevious\r\n");
+  EXPECT_EQ(get("WINDOWS/WIN.BAK"), "[fonts]\r\nprivate\r\n");
+  for (const char* f : {"WINDOWS/WIN.$$$", "WINDOWS/WIN.bk$"}) EXPECT_FALSE(present(f)) << f;
+}
+
 // A win.ini written where there was none has no backup, and no message says so.
 TEST_F(WinIniTest, NewWinIniIsWrittenWithoutABackup) {
   put("DOC.INI", "[fonts]\r\nnew\r\n");

@@ -12,7 +12,7 @@
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "dos/files.h"
-#include "installer/font_lists.h"
+#include "softfont/font_names.h"
 #include "metrics/typeface_file.h"
 #include "screenfont/glyph_grid.h"
 #include "screenfont/scaler.h"
@@ -47,8 +47,8 @@ SoftFontHeader start_header(const TranslationFont& font, const std::string& sour
   h.font_type = static_cast<uint8_t>(type);
   h.orientation = 0;
   h.symbol_set = kRoman8;
-  h.typeface = static_cast<uint8_t>(typeface_of_abbreviation(installer::typeface_code_of(name)) & 0xFF);
-  const char style = static_cast<char>(installer::style_from_name(name));
+  h.typeface = static_cast<uint8_t>(typeface_of_abbreviation(softfont::typeface_code_of(name)) & 0xFF);
+  const char style = static_cast<char>(softfont::style_from_name(name));
   h.style = (style == 'I' || style == 'i' || style == 'X' || style == 'x') ? 1 : 0;
   h.stroke_weight = (style == 'B' || style == 'b' || style == 'X' || style == 'x') ? 3 : 0;
   h.font_name.fill(' ');
@@ -77,7 +77,7 @@ SoftFontHeader start_header(const TranslationFont& font, const std::string& sour
 // underline from the characters and the cell.
 void finish_header(FILE* out, SoftFontHeader& h, const std::string& source) {
   update_hp_header(out, h);
-  const int points = installer::point_size_from_name(last_component(source));
+  const int points = softfont::point_size_from_name(last_component(source));
   h.height = static_cast<int16_t>(std::lround(points * 50.0 / 3.0));
   h.height_extended = 0;
   CharDescriptor cd;
@@ -195,7 +195,8 @@ bool has_character_to_write(TranslationFont& font, const bool (&present)[256], i
                             int version, GlyphGrid& grid) {
   for (int code = 0; code < 256; ++code)
     if (present[code] && code != ' ' && code_printable(type, code)) return true;
-  return present[int{' '}] && code_printable(type, ' ') &&
+  constexpr int kSpace = ' ';
+  return present[kSpace] && code_printable(type, kSpace) &&
          load_translation_glyph(font, ' ', version, grid, 1, 1) && find_ink_box(grid).any;
 }
 

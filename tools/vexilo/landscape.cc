@@ -112,15 +112,22 @@ void turn_counterclockwise(const uint8_t* bitmap, uint16_t width, uint16_t heigh
   }
 }
 
-LandscapeResult make_landscape_font(const std::string& source, const std::string& target,
-                                    int& characters) {
-  characters = 0;
-  File in(dos::open_file(source, "rb"));
+namespace {
+
+// The largest bitmap of the font, before and after turning: the work buffer's parts.
+struct LargestBitmaps {
+  uint32_t portrait = 0;
+  uint32_t landscape = 0;
+};
+
+// Opens the source and reads its header. `written` when it is a portrait soft font;
+// otherwise why not, the message given.
+LandscapeResult open_portrait(const std::string& source, File& in, SoftFontHeader& header) {
+  in.reset(dos::open_file(source, "rb"));
   if (!in) {
     dos::con_printf("vexilo: can't open %s\n", source.c_str());
     return LandscapeResult::cannot_open;
   }
-  SoftFontHeader header;
   if (read_soft_font_header(in.get(), header, SoftFontRules::installer) == 0) {
     dos::con_printf("vexilo: %s is not a soft font with characters\n", source.c_str());
     return LandscapeResult::not_soft_font;
@@ -129,17 +136,20 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
     dos::con_printf("vexilo: %s is not a portrait font\n", source.c_str());
     return LandscapeResult::not_portrait;
   }
+  return LandscapeResult::written;
+}
 
-  // First pass, descriptors only: every character must be whole, and the work buffer is
-  // sized once for the largest bitmap before and after turning.
-  uint32_t largest_in = 0;
-  uint32_t largest_out = 0;
+// First pass, descriptors only: every character must be a whole uncompressed bitmap whose
+// landscape offsets fit, and the largest bitmaps size the work buffer once. `written`
+// when all are; otherwise why not, the message given.
+LandscapeResult measure_characters(FILE* in, const SoftFontHeader& header,
+                                   const std::string& source, LargestBitmaps& largest) {
   const std::vector<int32_t> positions = tools::descriptor_positions(header);
   for (int code = 0; code < 256; ++code) {
     if (header.char_pos[code] == 0) continue;
     CharDescriptor cd;
     uint32_t size = 0;
-    if (!load_character(in.get(), code, header, cd, size)) {
+    if (!load_character(in, code, header, cd, size)) {
       dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
       return LandscapeResult::damaged;
     }
@@ -148,7 +158,7 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
                       source.c_str());
       return LandscapeResult::damaged;
     }
-    if (!tools::first_block_fits(in.get(), positions, header.char_pos[code], size)) {
+    if (!tools::first_block_fits(in, positions, header.char_pos[code], size)) {
       dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
       return LandscapeResult::damaged;
     }
@@ -156,19 +166,59 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
       dos::con_printf("vexilo: character %d of %s is too big to turn\n", code, source.c_str());
       return LandscapeResult::too_big;
     }
-    largest_in = std::max(largest_in, size);
-    largest_out = std::max(largest_out, row_bytes(cd.char_height) * cd.char_width);
+    largest.portrait = std::max(largest.portrait, size);
+    largest.landscape = std::max(largest.landscape, row_bytes(cd.char_height) * cd.char_width);
   }
+  return LandscapeResult::written;
+}
+
+// Second pass: the landscape header, then every character read, turned and written to
+// `out`; `characters` counts those written. `written`, or `damaged` after the message
+// when a bitmap turns out cut off; a failed write shows in the stream's error flag.
+LandscapeResult write_turned(FILE* in, const SoftFontHeader& header, const std::string& source,
+                             const LargestBitmaps& largest, std::vector<uint8_t>& work,
+                             FILE* out, int& characters) {
+  uint8_t* portrait_bits = work.data();
+  uint8_t* landscape_bits = work.data() + largest.portrait;
+  SoftFontHeader landscape_header = header;
+  landscape_header.orientation = 1;
+  write_soft_font_header(out, landscape_header);
+  SoftFontWriter writer;
+  writer.rules = SoftFontRules::converter;  // splits what one block cannot hold
+  for (int code = 0; code < 256 && !ferror(out); ++code) {
+    if (header.char_pos[code] == 0) continue;
+    CharDescriptor cd;
+    uint32_t size = 0;
+    if (!load_character(in, code, header, cd, size) || !read_bitmap(in, size, portrait_bits)) {
+      dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
+      return LandscapeResult::damaged;
+    }
+    turn_counterclockwise(portrait_bits, cd.char_width, cd.char_height, landscape_bits);
+    write_character(out, writer, code, landscape_descriptor(cd), landscape_bits);
+    ++characters;
+  }
+  return LandscapeResult::written;
+}
+
+}  // namespace
+
+LandscapeResult make_landscape_font(const std::string& source, const std::string& target,
+                                    int& characters) {
+  characters = 0;
+  File in;
+  SoftFontHeader header;
+  LargestBitmaps largest;
+  LandscapeResult result = open_portrait(source, in, header);
+  if (result == LandscapeResult::written)
+    result = measure_characters(in.get(), header, source, largest);
+  if (result != LandscapeResult::written) return result;
   std::vector<uint8_t> work;
   try {
-    work.assign(static_cast<size_t>(largest_in) + largest_out + 1, 0);
+    work.assign(static_cast<size_t>(largest.portrait) + largest.landscape + 1, 0);
   } catch (const std::bad_alloc&) {
     dos::con_printf("vexilo: not enough memory for a character of %s\n", source.c_str());
     return LandscapeResult::no_memory;
   }
-  uint8_t* portrait_bits = work.data();
-  uint8_t* landscape_bits = work.data() + largest_in;
-
   // The copy is written under a working name beside the target and put in its place
   // only once complete on the disk, so a failure or a signal never costs the user an
   // earlier copy, nor leaves one cut short.
@@ -178,35 +228,12 @@ LandscapeResult make_landscape_font(const std::string& source, const std::string
     if (copy.made() == common::WorkingFile::Made::names_taken) copy.say_names_taken();
     return LandscapeResult::cannot_write;
   }
-  FILE* out = copy.get();
-  auto fail_write = [&]() {
-    copy.abandon();
+  result = write_turned(in.get(), header, source, largest, work, copy.get(), characters);
+  if (result != LandscapeResult::written) return result;  // the working file goes with copy
+  if (!copy.commit()) {
     dos::con_printf("vexilo: can't write %s\n", target.c_str());
     return LandscapeResult::cannot_write;
-  };
-
-  SoftFontHeader landscape_header = header;
-  landscape_header.orientation = 1;
-  write_soft_font_header(out, landscape_header);
-
-  SoftFontWriter writer;
-  writer.rules = SoftFontRules::converter;  // splits what one block cannot hold
-  for (int code = 0; code < 256; ++code) {
-    if (header.char_pos[code] == 0) continue;
-    CharDescriptor cd;
-    uint32_t size = 0;
-    if (!load_character(in.get(), code, header, cd, size) ||
-        !read_bitmap(in.get(), size, portrait_bits)) {
-      dos::con_printf("vexilo: character %d of %s is cut off\n", code, source.c_str());
-      copy.abandon();
-      return LandscapeResult::damaged;
-    }
-    turn_counterclockwise(portrait_bits, cd.char_width, cd.char_height, landscape_bits);
-    write_character(out, writer, code, landscape_descriptor(cd), landscape_bits);
-    ++characters;
-    if (ferror(out)) return fail_write();
   }
-  if (!copy.commit()) return fail_write();
   return LandscapeResult::written;
 }
 

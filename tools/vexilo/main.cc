@@ -13,7 +13,7 @@
 #include "common/program_help.h"
 #include "dos/console.h"
 #include "dos/drives.h"
-#include "installer/font_lists.h"
+#include "softfont/font_names.h"
 #include "tools/vexilo/landscape.h"
 
 namespace {
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
 
   std::string target = font;
-  installer::landscape_name(target);
+  softfont::landscape_name(target);
   if (common::same_name(target, font)) {
     // The copy would overwrite the font itself.
     dos::con_printf("vexilo: %s already has its landscape name\n", font.c_str());

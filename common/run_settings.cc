@@ -1,6 +1,6 @@
-#include "installer/settings.h"
+#include "common/run_settings.h"
 
-namespace installer {
+namespace common {
 
 bool store_directory(std::string& field, const std::string& value) {
   if (value.size() > kDirectoryMax) return false;
@@ -8,4 +8,4 @@ bool store_directory(std::string& field, const std::string& value) {
   return true;
 }
 
-}  // namespace installer
+}  // namespace common
