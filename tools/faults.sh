@@ -162,6 +162,8 @@ check_after() {
   local left
   left=$(leftovers "$dir")
   [ -n "$left" ] && add "$kind" left_over
+  # What the stopped run left, kept with the case.
+  printf '%s\n' "$left" > "$dir/left-over.txt"
   in_drive "$dir" "${install_cmd[@]}" >"$dir/next.out" 2>&1
   if grep -aiE '^SoftFont[0-9]+=.*([.][$][$]|[.]bk|temp[$][$][$][$]|[.]fnt)' "$dir/WINDOWS/WIN.INI" \
       >/dev/null; then
@@ -170,7 +172,11 @@ check_after() {
   if [ "$names_leftovers" = 1 ] && [ -n "$left" ]; then
     local name
     while read -r name; do
-      if ! grep -aqiF -- "$name" "$dir/next.out"; then add "$kind" unnamed; failed=1; break; fi
+      if ! grep -aqiF -- "$name" "$dir/next.out"; then
+        add "$kind" unnamed; failed=1
+        echo "not named: $name" >> "$dir/left-over.txt"
+        break
+      fi
     done <<< "$left"
   fi
   if ! cmp -s "$dir/WINDOWS/WIN.INI" "$new_ini" && ! complete_ini "$dir/WINDOWS/WIN.INI" "$dir"; then
