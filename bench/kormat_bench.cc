@@ -1,7 +1,7 @@
 // KORMAT throughput: converts a large synthetic soft font (256 characters of large
-// bitmaps, some split into continuation blocks) and reports megabytes of font program
-// written per second, beside `xxd -p` turning the same raster bytes into hexadecimal in
-// the same run: the practical limit for a hexadecimal copy.
+// bitmaps, some split into continuation blocks) and sets the time against `cp` of the
+// file it writes (the cost of writing that much) and `xxd -p` turning the same raster
+// bytes into hexadecimal (the practical limit for a hexadecimal copy).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,40 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_run.h"
 #include "softfont/soft_font.h"
 
 namespace {
 
-struct Timed {
-  int status = -1;
-  double seconds = 0;
-};
-
-// Runs a program with its standard output sent to `out_path` (or /dev/null).
-Timed run(const std::vector<std::string>& argv, const std::string& cwd, const std::string& out_path) {
-  Timed t;
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    int fd = open(out_path.empty() ? "/dev/null" : out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) dup2(fd, 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return t;
-}
-
 long size_of(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// The font program the converter wrote into `dir` (its name in either case).
+std::string output_of(const std::string& dir) {
+  for (const char* name : {"/BIG.PSB", "/BIG.psb"})
+    if (size_of(dir + name) >= 0) return dir + name;
+  return dir + "/BIG.PSB";
 }
 
 // Writes the font with the converter's writer and the raster bytes alone beside it.
@@ -113,45 +94,52 @@ int main(int argc, char** argv) {
   char dir_template[] = "/tmp/kormat_bench.XXXXXX";
   if (!mkdtemp(dir_template)) return 1;
   std::string dir = dir_template;
+  // The scratch folder goes however the benchmark ends.
+  struct RemoveDir {
+    std::string dir;
+    ~RemoveDir() { bench::run({"rm", "-rf", dir}, ""); }
+  } remove_dir{dir};
   std::string font = dir + "/BIG.USP", raster = dir + "/raster.bin";
   if (!make_font(font, raster)) {
     fprintf(stderr, "cannot write the benchmark font\n");
     return 1;
   }
 
+  // Medians of paired runs: the converter, a copy of the file it writes, and xxd -p of
+  // the raster bytes alone.
   const int rounds = 5;
-  double best_kormat = 1e9, best_xxd = 1e9;
+  bench::Paired copy, xxd;
   bool have_xxd = true;
   for (int i = 0; i < rounds; ++i) {
-    Timed k = run({kormat, "-Z", "-FBench", "BIG.USP"}, dir, "");
+    // Each round converts as the first time, as cp copies to a new file.
+    for (const char* f : {"/BIG.psb", "/BIG.PSB"}) unlink((dir + f).c_str());
+    bench::Run k = bench::run({kormat, "-Z", "-FBench", "BIG.USP"}, dir);
     if (k.status != 0) {
       fprintf(stderr, "kormat failed with status %d\n", k.status);
       return 1;
     }
-    best_kormat = std::min(best_kormat, k.seconds);
+    const std::string output = output_of(dir);
+    bench::Run c = bench::run({"cp", output, dir + "/copy.psb"}, "");
+    if (c.status != 0) {
+      fprintf(stderr, "cp failed with status %d\n", c.status);
+      return 1;
+    }
+    copy.add(k.seconds, c.seconds);
+    unlink((dir + "/copy.psb").c_str());
     if (have_xxd) {
-      Timed x = run({"xxd", "-p", raster}, "", dir + "/raster.hex");
+      bench::Run x = bench::run({"xxd", "-p", raster}, "", dir + "/raster.hex");
       if (x.status != 0) have_xxd = false;
-      else best_xxd = std::min(best_xxd, x.seconds);
+      else xxd.add(k.seconds, x.seconds);
     }
   }
   double mb = 1024.0 * 1024.0;
-  long font_bytes = size_of(font), ps_bytes = size_of(dir + "/BIG.psb");
-  printf("font: %.1f MB soft font, %.1f MB of bitmaps, 256 characters, 32 with continuation blocks\n",
-         font_bytes / mb, size_of(raster) / mb);
-  double kormat_rate = ps_bytes / mb / best_kormat;
-  printf("kormat:  %.1f MB of font program in %.3f s: %.1f MB/s (best of %d)\n", ps_bytes / mb, best_kormat,
-         kormat_rate, rounds);
-  if (have_xxd) {
-    long hex_bytes = size_of(dir + "/raster.hex");
-    double xxd_rate = hex_bytes / mb / best_xxd;
-    printf("xxd -p:  %.1f MB of hexadecimal in %.3f s: %.1f MB/s (best of %d)\n", hex_bytes / mb, best_xxd,
-           xxd_rate, rounds);
-    printf("kormat / xxd -p: %.2f (goal: at least 0.50)\n", kormat_rate / xxd_rate);
-  } else {
-    printf("xxd -p: not available\n");
-  }
-  for (const char* f : {"/BIG.USP", "/BIG.psb", "/raster.bin", "/raster.hex"}) unlink((dir + f).c_str());
-  rmdir(dir.c_str());
+  long font_bytes = size_of(font), ps_bytes = size_of(output_of(dir));
+  printf("kormat: %.1f MB soft font (%.1f MB of bitmaps, 256 characters, 32 with continuation blocks), "
+         "%.1f MB of output; medians of %d paired runs\n",
+         font_bytes / mb, size_of(raster) / mb, ps_bytes / mb, rounds);
+  bench::print_heading();
+  bench::print_paired("kormat vs cp of its output file", copy, "s", 2);
+  if (have_xxd) bench::print_paired("kormat vs xxd -p of its raster", xxd, "s", -1);
+  else printf("%-54s (xxd not available)\n", "kormat vs xxd -p of its raster");
   return 0;
 }

@@ -31,6 +31,10 @@ struct List {
   std::unique_ptr<ListNode<T>> head;
   ListNode<T>* tail = nullptr;
   ListNode<T>* cursor = nullptr;
+  // A node whose position is known (nullptr: none): walks to it or beyond start there,
+  // so that going through the list position by position costs one step a position.
+  ListNode<T>* known = nullptr;
+  int known_position = 0;
   MatchFn match;
   ReleaseFn release;
 
@@ -44,6 +48,7 @@ struct List {
   void clear() {
     cursor = nullptr;
     tail = nullptr;
+    known = nullptr;
     std::unique_ptr<ListNode<T>> node = std::move(head);
     while (node) {
       std::unique_ptr<ListNode<T>> next = std::move(node->next);
@@ -66,7 +71,37 @@ std::unique_ptr<ListNode<T>> new_node() {
     return nullptr;
   }
 }
+
+// Node n (n >= 1), or nullptr past the end, reached from the known node when it lies at
+// or before n, else from the head; the node reached becomes the known one.
+template <typename T, typename Key>
+ListNode<T>* node_at(List<T, Key>& list, int n) {
+  ListNode<T>* node = list.head.get();
+  int position = 1;
+  if (list.known && list.known_position <= n) {
+    node = list.known;
+    position = list.known_position;
+  }
+  while (node && position < n) {
+    node = node->next.get();
+    ++position;
+  }
+  if (node) {
+    list.known = node;
+    list.known_position = position;
+  }
+  return node;
+}
 }  // namespace list_detail
+
+// Takes every node out of the list, which is left empty; the caller owns the chain.
+template <typename T, typename Key>
+std::unique_ptr<ListNode<T>> list_take_nodes(List<T, Key>& list) {
+  list.tail = nullptr;
+  list.cursor = nullptr;
+  list.known = nullptr;
+  return std::move(list.head);
+}
 
 // A new empty list with the two hooks; nullptr after "Out of Memory: Can't allocate new
 // list.\n" when memory is short.
@@ -116,11 +151,8 @@ int ins_nth(List<T, Key>& list, std::unique_ptr<T>&& item, int n) {
     dos::con_printf("Out of Memory: Can't allocate list node in ins_nth()\n");
     return -1;
   }
-  list.cursor = list.head.get();
-  for (int step = 2; step < n; ++step) {  // n - 2 steps, none for n <= 2
-    if (!list.cursor) return 0;
-    list.cursor = list.cursor->next.get();
-  }
+  // The node before position n (the head for n <= 2); later positions move up by one.
+  list.cursor = list_detail::node_at(list, n > 2 ? n - 1 : 1);
   if (!list.cursor) return 0;
   node->item = std::move(item);
   node->next = std::move(list.cursor->next);
@@ -150,11 +182,7 @@ T* list_next(List<T, Key>& list) {
 // cursor goes to node n.
 template <typename T, typename Key>
 T* get_nth(List<T, Key>& list, int n) {
-  list.cursor = list.head.get();
-  for (int step = 1; step < n; ++step) {  // n - 1 steps, none for n <= 1
-    if (!list.cursor) return nullptr;
-    list.cursor = list.cursor->next.get();
-  }
+  list.cursor = list_detail::node_at(list, n > 1 ? n : 1);
   return list.cursor ? list.cursor->item.get() : nullptr;
 }
 
@@ -175,15 +203,15 @@ int list_find(const List<T, Key>& list, const Key& key) {
 template <typename T, typename Key>
 int list_find_from(List<T, Key>& list, const Key& key, int n) {
   if (n < 0) n = 0;
-  list.cursor = list.head.get();
-  for (int step = 0; step < n; ++step) {
-    if (!list.cursor) return -1;
-    list.cursor = list.cursor->next.get();
-  }
+  list.cursor = list_detail::node_at(list, n + 1);
   if (!list.match) return -1;
   int position = n + 1;
-  for (const ListNode<T>* node = list.cursor; node; node = node->next.get(), ++position) {
-    if (list.match(*node->item, key) == 0) return position;
+  for (ListNode<T>* node = list.cursor; node; node = node->next.get(), ++position) {
+    if (list.match(*node->item, key) == 0) {
+      list.known = node;
+      list.known_position = position;
+      return position;
+    }
   }
   return -1;
 }
@@ -196,12 +224,13 @@ int del_nth(List<T, Key>& list, int n) {
   list.cursor = list.head.get();
   if (n < 1) return -1;
   ListNode<T>* before = nullptr;
-  for (int step = 1; step < n; ++step) {
-    if (!list.cursor) return -1;
-    before = list.cursor;
-    list.cursor = list.cursor->next.get();
+  if (n > 1) {
+    before = list_detail::node_at(list, n - 1);
+    list.cursor = before ? before->next.get() : nullptr;
   }
   if (!list.cursor) return -1;
+  // Positions from n on move down by one: only a node before n stays known.
+  if (list.known_position >= n) list.known = nullptr;
   ListNode<T>* doomed = list.cursor;
   std::unique_ptr<ListNode<T>> taken;
   if (!before) {

@@ -53,7 +53,7 @@ WorkingFile::~WorkingFile() { abandon(); }
 
 bool WorkingFile::finish() {
   if (!file_) return !failed_ && !name_.empty();
-  bool ok = !std::ferror(file_) && dos::sync_file(file_) == 0;
+  bool ok = !std::ferror(file_) && dos::flush_file(file_) == 0;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   if (!ok) {

@@ -1,6 +1,7 @@
 // A file rewritten in one step: the new content is written beside its target under the
-// first free working name (marked for deletion should a signal end the program), synced,
-// and put in the target's place only when complete; left uncommitted, it is removed.
+// first free working name (marked for deletion should a signal end the program), and put
+// in the target's place only when complete (on the disk first when it replaces a file,
+// see dos::replace_file); left uncommitted, it is removed.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +47,8 @@ class WorkingFile {
   // by default, so a rewritten file keeps who may read and write it).
   void keep_permissions_of(const std::string& path) { permissions_of_ = path; }
 
-  // Ends the writing: flushes, forces the bytes onto the disk and closes. False when any
-  // write, the sync or the close failed; the working file is then removed.
+  // Ends the writing: puts every byte into the file and closes it. False when any write
+  // or the close failed; the working file is then removed.
   bool finish();
   // Finishes and puts the working file in the target's place in one step (the rules of
   // put_in_place). False, with the target as it was and the working file removed, when

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "common/file_helpers.h"
 #include "common/program_help.h"
@@ -335,11 +336,14 @@ int run_kormat(const std::vector<std::string>& args) {
   }
   if (opt.sample_point_size < 0) opt.sample_point_size = ask_point_size();
 
+  // The input's buffer outlives the stream: the font is read in large pieces.
+  std::vector<char> input_buffer(65536);
   Stream input(dos::open_file(opt.input_path, "rb"));
   if (!input.get()) {
     dos::con_printf("\nUnable to read input file.\n");
     return 1;
   }
+  setvbuf(input.get(), input_buffer.data(), _IOFBF, input_buffer.size());
   run.in = input.get();
   if (!outputs_apart_from_input(opt)) return 1;
   // A folder or a read-only file in the way of an output is reported before any work.

@@ -140,11 +140,87 @@ void write_char_data_start(Conversion& run, int code) {
           static_cast<double>(-cd.left_offset), static_cast<double>(cd.top_offset));
 }
 
+// The two hexadecimal digits of every byte value, in lower case.
+struct HexPairs {
+  char digits[256][2];
+  HexPairs() {
+    static const char kHex[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      digits[b][0] = kHex[b >> 4];
+      digits[b][1] = kHex[b & 15];
+    }
+  }
+};
+
+// Hexadecimal text gathered in a large buffer and written out when it fills.
+class HexOut {
+ public:
+  explicit HexOut(FILE* out) : out_(out) {}
+  ~HexOut() { flush(); }
+  HexOut(const HexOut&) = delete;
+  HexOut& operator=(const HexOut&) = delete;
+  void text(const char* t, size_t n) {
+    if (len_ + n > buf_.size()) flush();
+    std::memcpy(&buf_[len_], t, n);
+    len_ += n;
+  }
+  void hex(const uint8_t* bytes, size_t n) {
+    static const HexPairs kPairs;
+    while (n > 0) {
+      if (len_ + 2 > buf_.size()) flush();
+      const size_t take = std::min(n, (buf_.size() - len_) / 2);
+      char* to = &buf_[len_];
+      for (size_t i = 0; i < take; ++i, to += 2) std::memcpy(to, kPairs.digits[bytes[i]], 2);
+      len_ += 2 * take;
+      bytes += take;
+      n -= take;
+    }
+  }
+  void flush() {
+    if (len_ > 0) fwrite(buf_.data(), 1, len_, out_);
+    len_ = 0;
+  }
+
+ private:
+  FILE* out_;
+  std::array<char, 65536> buf_;
+  size_t len_ = 0;
+};
+
+// Writes `n` bitmap bytes as hexadecimal, with the line breaks of the layout: before
+// each row (split rows), or before every byte that makes the block's count a multiple
+// of 32. `count` and `row_left` carry on from block to block.
+void hex_lines(HexOut& out, const uint8_t* bytes, size_t n, bool split_rows, uint32_t row_bytes,
+               int32_t& count, uint32_t& row_left) {
+  while (n > 0) {
+    size_t take;
+    if (split_rows) {
+      if (row_left == 0) {
+        out.text("\n     ", 6);
+        row_left = row_bytes;
+      }
+      take = std::min<size_t>(n, row_left);
+      row_left -= static_cast<uint32_t>(take);
+    } else {
+      // Bytes before the next break; at 0 a break comes first, then up to a line's 32.
+      const size_t before = static_cast<size_t>(31 - count % 32);
+      if (before == 0) {
+        out.text("\n    ", 5);
+        take = std::min<size_t>(n, 32);
+      } else {
+        take = std::min(n, before);
+      }
+    }
+    out.hex(bytes, take);
+    count += static_cast<int32_t>(take);
+    bytes += take;
+    n -= take;
+  }
+}
+
 bool write_bitmap_hex(Conversion& run, uint32_t size) {
-  static const char kHex[] = "0123456789abcdef";
-  std::array<uint8_t, 4096> in_buf;
-  std::array<char, 16384> out_buf;
-  size_t out_len = 0;
+  std::array<uint8_t, 16384> in_buf;
+  HexOut out(run.ps);
   const uint32_t row_bytes = (static_cast<uint32_t>(run.cd.char_width) + 7) / 8;
   const bool split_rows = run.options.split_rows;
 
@@ -154,47 +230,22 @@ bool write_bitmap_hex(Conversion& run, uint32_t size) {
   int32_t block_end = kMaxBlock;
   uint32_t row_left = 0;
   uint32_t remaining = size;
-  bool intact = true;
   while (remaining > 0) {
     uint32_t want = std::min<uint32_t>(remaining, static_cast<uint32_t>(block_end - count));
     want = std::min<uint32_t>(want, in_buf.size());
     size_t got = fread(in_buf.data(), 1, want, run.in);
-    if (got != want) {
-      intact = false;
-      break;
-    }
-    for (size_t i = 0; i < got; ++i) {
-      ++count;
-      if (split_rows) {
-        if (row_left == 0) {
-          for (const char* p = "\n     "; *p; ++p) out_buf[out_len++] = *p;
-          row_left = row_bytes;
-        }
-        --row_left;
-      } else if (count % 32 == 0) {
-        for (const char* p = "\n    "; *p; ++p) out_buf[out_len++] = *p;
-      }
-      out_buf[out_len++] = kHex[in_buf[i] >> 4];
-      out_buf[out_len++] = kHex[in_buf[i] & 15];
-      if (out_len > out_buf.size() - 16) {
-        fwrite(out_buf.data(), 1, out_len, run.ps);
-        out_len = 0;
-      }
-    }
+    if (got != want) return false;
+    hex_lines(out, in_buf.data(), got, split_rows, row_bytes, count, row_left);
     remaining -= static_cast<uint32_t>(got);
     if (remaining > 0 && count >= block_end) {
       // The block is full and the character goes on in the next, continuation block.
       int32_t carried = read_continuation_header(run.in);
-      if (carried <= 0) {
-        intact = false;
-        break;
-      }
+      if (carried <= 0) return false;
       count = 2;
       block_end = carried > kMaxBlock - 2 ? kMaxBlock : carried + 2;
     }
   }
-  fwrite(out_buf.data(), 1, out_len, run.ps);
-  return intact;
+  return true;
 }
 
 void write_char_data_end(Conversion& run) { fputs(">] def\n", run.ps); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,9 @@
 namespace dos {
 
 namespace {
+
+// Least time between two looks at the keyboard for a key that interrupts work.
+constexpr std::chrono::milliseconds kInterruptPollInterval(5);
 
 FILE* out_sink = nullptr;  // nullptr: standard output
 FILE* err_sink = nullptr;  // nullptr: standard error
@@ -338,6 +342,29 @@ bool key_pressed() {
   if (in_fd < 0 || feof(in)) return true;  // the next read answers at once
   struct pollfd p {in_fd, POLLIN, 0};
   return poll(&p, 1, 0) > 0;
+}
+
+bool interrupt_key_waiting() {
+  FILE* in = input();
+  // Scripted input answers from what stdio holds, the same at every call.
+#ifdef __GLIBC__
+  if (in->_IO_read_ptr < in->_IO_read_end) return true;
+#endif
+  if (feof(in)) return false;
+  // Whether the input is a terminal, learned once for each input stream.
+  static FILE* known_input = nullptr;
+  static bool terminal = false;
+  if (in != known_input) {
+    known_input = in;
+    terminal = input_terminal() >= 0;
+  }
+  if (!terminal) return key_pressed();
+  if (!pending.empty()) return true;
+  static std::chrono::steady_clock::time_point last_look;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_look < kInterruptPollInterval) return false;
+  last_look = now;
+  return key_pressed();
 }
 
 bool read_line(std::string& line, size_t max_len) {

@@ -51,6 +51,10 @@ constexpr int kEndOfInput = -1;
 int get_key(bool echo);
 // True when a key is waiting, or when input has ended (get_key then answers at once).
 bool key_pressed();
+// For loops that a key may interrupt: true when a key is waiting. The keyboard itself is
+// looked at no more than every few milliseconds; keys that standard input already holds
+// are seen at once, and an ended input holds none.
+bool interrupt_key_waiting();
 // One line without its line end, at most max_len characters kept (the rest of a longer
 // line is dropped). False at end of input with nothing read; once a terminal's input
 // has ended, every later call is false at once. A terminal echoes the line as it is

@@ -11,7 +11,10 @@
 #include <cctype>
 #include <cerrno>
 
+#include "dos/fat/disk_image.h"
+#include "dos/folder_index.h"
 #include "dos/host.h"
+#include "dos/image_drive.h"
 
 namespace dos {
 namespace host {
@@ -54,9 +57,9 @@ std::string find_entry(const std::string& folder, const std::string& name) {
   if (name.empty()) return "";
   struct stat st;
   if (lstat(join(folder, name).c_str(), &st) == 0) return name;
-  for (const std::string& n : folder_names(folder))
-    if (same_name(n, name)) return n;
-  return "";
+  std::string found;
+  find_without_case(folder, name, found);
+  return found;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -137,8 +140,16 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// True when a DOSDRIVES entry names a disk image: a plain file, or one with a
+// partition suffix ("disk.img@2").
+bool names_image(const std::string& path) {
+  std::string file;
+  return host::is_plain_file(path) || (fat::partition_suffix(path, file) != 0 && host::is_plain_file(file));
+}
+
 void load(DriveMap& m) {
   m.root.fill("");
+  for (int l = 0; l < 26; ++l) image::set_drive(l, "");
   const char* value = getenv("DOSDRIVES");
   const std::string mapping = value ? trim(value) : "";
   bool any = false;
@@ -153,7 +164,9 @@ void load(DriveMap& m) {
       continue;
     std::string folder = trim(entry.substr(2));
     if (folder.empty()) continue;
-    m.root[std::toupper(static_cast<unsigned char>(entry[0])) - 'A'] = drive_folder(folder);
+    const int letter = std::toupper(static_cast<unsigned char>(entry[0])) - 'A';
+    if (names_image(host::normalize(folder))) image::set_drive(letter, host::normalize(folder));
+    else m.root[letter] = drive_folder(folder);
     any = true;
   }
   m.given = any;
@@ -231,7 +244,12 @@ std::string drive_root(char letter) {
   return drives().root[std::toupper(static_cast<unsigned char>(letter)) - 'A'];
 }
 
-bool drive_exists(char letter) { return host::is_directory(drive_root(letter)); }
+bool drive_exists(char letter) {
+  if (std::isalpha(static_cast<unsigned char>(letter)) &&
+      image::is_image_drive(std::toupper(static_cast<unsigned char>(letter)) - 'A'))
+    return true;
+  return host::is_directory(drive_root(letter));
+}
 
 std::string to_dos(const std::string& host_path) {
   std::string path = real_folder_path(host::normalize(host_path));
@@ -307,6 +325,18 @@ std::string to_host(const std::string& dos_path) {
       p.erase(p.find_last_not_of('.') + 1);
     parts.push_back(p);
   }
+
+  if (parts.empty()) return base;
+  // Most paths are spelled as the host spells them: the whole path, or its folder, found
+  // as given needs no walk component by component.
+  std::string folder = base;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) folder = host::join(folder, parts[i]);
+  const std::string exact = host::join(folder, parts.back());
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) return exact;
+  std::string spelled;
+  if (host::find_without_case(folder, parts.back(), spelled))
+    return host::join(folder, spelled.empty() ? parts.back() : spelled);
 
   std::string host = base;
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -7,7 +7,8 @@
 namespace dos {
 
 // The host PATH in DOS form, each folder as its DOS path, joined with ';'.
-// False when PATH is not set.
+// False when PATH is not set. Worked out again only when PATH, the drive map or (for
+// relative folders) the working directory changed.
 bool path_variable(std::string& value);
 
 // DOS path of the folder that holds the running program's file (links followed), "" when

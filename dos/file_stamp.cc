@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include "dos/drives.h"
+#include "dos/image_drive.h"
 
 namespace dos {
 
 FileStamp file_stamp(const std::string& path) {
   FileStamp stamp;
+  image::Place ip;
+  if (image::locate(path, ip)) return image::file_stamp(ip);
   const std::string host = to_host(path);
   struct stat st;
   if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;

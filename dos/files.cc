@@ -1,5 +1,6 @@
 #include "dos/files.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -12,6 +13,7 @@
 
 #include "dos/drives.h"
 #include "dos/host.h"
+#include "dos/image_drive.h"
 
 namespace dos {
 
@@ -114,20 +116,39 @@ std::string to_host_for_create(const std::string& path) {
 }  // namespace
 
 bool file_exists(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::file_exists(ip);
   if (host::is_plain_file(to_host(path))) return true;
   return !executable_without_extension(path).empty();
 }
 
-bool directory_exists(const std::string& path) { return host::is_directory(to_host(path)); }
+bool directory_exists(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::directory_exists(ip);
+  return host::is_directory(to_host(path));
+}
 
 bool same_file(const std::string& a, const std::string& b) {
+  image::Place ia, ib;
+  const bool on_a = image::locate(a, ia), on_b = image::locate(b, ib);
+  if (on_a || on_b) return on_a && on_b && image::same_file(ia, ib);
   struct stat x, y;
   std::string ha = to_host(a), hb = to_host(b);
   if (ha.empty() || hb.empty() || stat(ha.c_str(), &x) != 0 || stat(hb.c_str(), &y) != 0) return false;
   return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+bool same_path(const std::string& a, const std::string& b) {
+  image::Place ia, ib;
+  const bool on_a = image::locate(a, ia), on_b = image::locate(b, ib);
+  if (on_a || on_b) return on_a && on_b && image::same_path(ia, ib);
+  const std::string ha = to_host(a);
+  return !ha.empty() && ha == to_host(b);
+}
+
 long file_length(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::file_length(ip);
   struct stat st;
   std::string host = to_host(path);
   if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
@@ -135,6 +156,8 @@ long file_length(const std::string& path) {
 }
 
 int remove_file(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::remove_file(ip);
   std::string host = to_host(path);
   if (!host::is_plain_file(host)) return -1;
   return unlink(host.c_str()) == 0 ? 0 : -1;
@@ -142,6 +165,9 @@ int remove_file(const std::string& path) {
 
 int rename_file(const std::string& old_path, const std::string& new_path) {
   if (!creatable_name(new_path)) return -1;
+  image::Place image_from, image_to;
+  const bool on_from = image::locate(old_path, image_from), on_to = image::locate(new_path, image_to);
+  if (on_from || on_to) return on_from && on_to ? image::rename_file(image_from, image_to) : -1;
   std::string from = to_host(old_path);
   std::string to = to_host_for_create(new_path);
   struct stat a, b;
@@ -159,17 +185,73 @@ int rename_file(const std::string& old_path, const std::string& new_path) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// Folders that got files put in place under new names whose bytes may not have reached
+// the disk yet.
+std::vector<std::string> unsynced_folders;
+
+// Forces onto the disk the file `host` and every file put in place under a new name
+// before it. 0, or -1.
+int make_durable(const std::string& host) {
+  // Any descriptor of the file will do (it may already have a write-only target's bits).
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  bool ok = true;
+  if (unsynced_folders.empty()) {
+    ok = fsync(fd) == 0;
+  } else {
+    // One flush of each file system holds them all.
+    ok = syncfs(fd) == 0;
+    for (const std::string& folder : unsynced_folders) {
+      int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir >= 0) {
+        ok = syncfs(dir) == 0 && ok;
+        close(dir);
+      }
+    }
+  }
+  close(fd);
+  if (ok) unsynced_folders.clear();
+  return ok ? 0 : -1;
+}
+
+std::string folder_of(const std::string& host) {
+  size_t slash = host.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+}
+
+}  // namespace
+
 int replace_file(const std::string& from_path, const std::string& to_path) {
   if (!creatable_name(to_path)) return -1;
+  image::Place image_from, image_to;
+  const bool on_from = image::locate(from_path, image_from), on_to = image::locate(to_path, image_to);
+  if (on_from || on_to) return on_from && on_to ? image::replace_file(image_from, image_to) : -1;
   std::string from = to_host(from_path);
   std::string to = to_host_for_create(to_path);
-  struct stat a;
+  struct stat a, b;
   if (from.empty() || to.empty() || lstat(from.c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return -1;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+  const bool replaces = lstat(to.c_str(), &b) == 0;
+  // A file that takes another's place is on the disk first, and so is every file put in
+  // place before it, so that no crash leaves a name with less than its old file or the
+  // new one, nor a replaced file naming files that are not all there. A new name loses
+  // nothing should its bytes reach the disk later.
+  if (replaces && make_durable(from) != 0) return -1;
+  if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  if (!replaces) {
+    const std::string folder = folder_of(to);
+    if (std::find(unsynced_folders.begin(), unsynced_folders.end(), folder) == unsynced_folders.end())
+      unsynced_folders.push_back(folder);
+  }
+  return 0;
 }
 
 int make_directory(const std::string& path) {
   if (!creatable_name(path)) return -1;
+  image::Place ip;
+  if (image::locate(path, ip)) return image::make_directory(ip);
   std::string host = to_host_for_create(path);
   struct stat st;
   if (host.empty() || lstat(host.c_str(), &st) == 0) return -1;
@@ -184,6 +266,9 @@ FILE* open_file(const std::string& path, const char* mode) {
     errno = ENOSPC;
     return nullptr;
   }
+  image::Place ip;
+  if (image::locate(path, ip))
+    return image::open_file(ip, m, m.kind == 'r' ? write_limit : write_limit_for(path));
   if (m.kind == 'r') return host::open_stream(to_host(path), m, write_limit);
   return host::open_stream(to_host_for_create(path), m, write_limit_for(path));
 }
@@ -199,6 +284,8 @@ FILE* create_new_file(const std::string& path, const char* mode) {
     return nullptr;
   }
   m.exclusive = true;
+  image::Place ip;
+  if (image::locate(path, ip)) return image::open_file(ip, m, write_limit_for(path));
   std::string host = to_host_for_create(path);
   if (host.empty()) {
     errno = ENOENT;  // no such drive or folder
@@ -208,6 +295,8 @@ FILE* create_new_file(const std::string& path, const char* mode) {
 }
 
 bool may_write_file(const std::string& path) {
+  image::Place ip;
+  if (image::locate(path, ip)) return image::may_write_file(ip);
   std::string host = to_host(path);
   struct stat st;
   if (host.empty()) return true;  // no such folder: nothing in the way (the create will tell)
@@ -293,6 +382,9 @@ void remove_ending_handlers() {
 }  // namespace
 
 int delete_on_signal(const std::string& path) {
+  // A marked file being made on an image stays off it until put in place.
+  image::Place ip;
+  if (image::locate(path, ip)) return image::mark_working_file(ip);
   // A file not made yet is marked under the name it will be made with.
   std::string host = to_host_for_create(path);
   if (host.empty()) return -1;
@@ -307,6 +399,7 @@ int delete_on_signal(const std::string& path) {
 }
 
 void unmark_on_signal(int mark) {
+  if (mark >= image::kFirstMark) image::unmark_working_file(mark);
   if (mark < 0 || mark >= kMarks) return;
   armed_names[mark].store(nullptr);
   if (!any_armed()) remove_ending_handlers();
@@ -335,14 +428,30 @@ FILE* create_new_marked_file(const std::string& path, const char* mode, int& mar
 }
 
 int copy_permissions(const std::string& from, const std::string& to) {
+  // Files of an image have no permission bits (their read-only attribute stays theirs).
+  image::Place a, b;
+  if (image::locate(from, a) || image::locate(to, b)) return 0;
   const std::string host_from = to_host(from), host_to = to_host(to);
   struct stat st;
   if (host_from.empty() || host_to.empty() || stat(host_from.c_str(), &st) != 0) return -1;
   return chmod(host_to.c_str(), st.st_mode & 07777) == 0 ? 0 : -1;
 }
 
+int flush_file(FILE* stream) {
+  if (!stream) return -1;
+  // A stream on a disk image is written out to the image in the engine's order.
+  const int on_image = image::sync_stream(stream);
+  if (on_image <= 0) return on_image;
+  if (fflush(stream) != 0) return -1;
+  FILE* raw = host::underlying_stream(stream);
+  return raw != stream && fflush(raw) != 0 ? -1 : 0;
+}
+
 int sync_file(FILE* stream) {
-  if (!stream || fflush(stream) != 0) return -1;
+  if (!stream) return -1;
+  const int on_image = image::sync_stream(stream);
+  if (on_image <= 0) return on_image;
+  if (fflush(stream) != 0) return -1;
   FILE* raw = host::underlying_stream(stream);
   if (raw != stream && fflush(raw) != 0) return -1;
   int fd = fileno(raw);
@@ -368,6 +477,11 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
   std::string folder, name;
   split_last(pattern, folder, name);
   if (name.empty()) return false;
+  image::Place ip;
+  if (image::locate(folder.empty() ? "." : folder, ip)) {
+    if (!image::list(ip, name, attrib, state.entries)) return false;
+    return find_next(state, found);
+  }
   std::string host_folder = to_host(folder.empty() ? "." : folder);
   if (!host::is_directory(host_folder)) return false;
 
@@ -409,6 +523,7 @@ bool find_next(FindState& state, FindEntry& found) {
 uint32_t disk_free(int drive) {
   if (drive < 0 || drive > 26) return 0;
   char letter = drive == 0 ? current_drive() : static_cast<char>('A' + drive - 1);
+  if (image::is_image_drive(letter - 'A')) return image::disk_free(letter - 'A');
   std::string root = drive_root(letter);
   struct statvfs vfs;
   if (root.empty() || statvfs(root.c_str(), &vfs) != 0) return 0;

@@ -19,6 +19,9 @@ bool file_exists(const std::string& path);
 bool directory_exists(const std::string& path);
 // True when both paths name one existing file (whatever their spelling, links included).
 bool same_file(const std::string& a, const std::string& b);
+// True when both paths name one place, whether a file is there or not: the question of
+// whether writing one would overwrite the other.
+bool same_path(const std::string& a, const std::string& b);
 // Length in bytes, or -1 when the file does not exist.
 long file_length(const std::string& path);
 // Deletes a plain file. 0, or -1 when it does not exist or cannot be deleted.
@@ -27,7 +30,10 @@ int remove_file(const std::string& path);
 int rename_file(const std::string& old_path, const std::string& new_path);
 // Puts a file in place of another in one step: at every instant the new name holds
 // either the old file or the new one. A target that exists in another case keeps its
-// spelling. 0, or -1 (nothing changed).
+// spelling. A file that replaces another is forced onto the disk first, together with
+// every file this program put in place under a new name before, so that even a crash
+// leaves the old file or the whole new one; a file under a new name reaches the disk
+// later. 0, or -1 (nothing changed).
 int replace_file(const std::string& from_path, const std::string& to_path);
 // Creates a directory. 0, or -1.
 int make_directory(const std::string& path);
@@ -81,6 +87,10 @@ struct SignalMarkGuard {
 
 // Flushes a stream opened by open_file and forces its bytes onto the disk. 0, or -1.
 int sync_file(FILE* stream);
+// Puts what was written to a stream opened by open_file into its file, where another
+// process reads it and where it stays should the program be stopped, without waiting for
+// the disk. 0, or -1.
+int flush_file(FILE* stream);
 
 // One result of a directory search.
 struct FindEntry {

@@ -57,6 +57,11 @@ bool parse_mode(const char* mode, OpenMode& m);
 // write_limit >= 0 makes writes fail once that many bytes reached the file.
 FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit);
 
+// A stream of the given mode over a binary stream `raw` that can read, write and seek
+// (a host file, or a file of a disk image): the text stream over it, or `raw` itself when
+// nothing needs translating. nullptr when it cannot be made (`raw` is then the caller's).
+FILE* wrap_stream(FILE* raw, const OpenMode& m, long write_limit);
+
 // The host stream under a stream made by open_stream (the stream itself when it is a
 // plain host stream).
 FILE* underlying_stream(FILE* stream);

@@ -9,6 +9,7 @@
 #include "dos/console.h"
 #include "dos/drives.h"
 #include "dos/host.h"
+#include "dos/image_drive.h"
 
 extern char** environ;
 
@@ -102,6 +103,9 @@ int run_command(const std::string& line) {
   con_flush();
   fflush(stdout);
   fflush(stderr);
+  // The program may use the same disk images: they are written out and let go of, and
+  // mounted anew (FAT and folders reread) at their next use here.
+  image::release_all();
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);

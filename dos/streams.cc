@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "dos/host.h"
 
@@ -20,6 +23,7 @@ namespace host {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
+constexpr size_t kWriteBuffer = 65536;
 
 struct Stream {
   FILE* raw = nullptr;      // the host stream, binary
@@ -33,6 +37,10 @@ struct Stream {
   bool at_ctrl_z = false;   // reading stopped at a Ctrl-Z
   enum class Op { kNone, kRead, kWrite } last = Op::kNone;
   std::map<off64_t, off64_t> known;  // program position -> host position (text)
+  std::unique_ptr<char[]> out;        // host bytes of the write under way
+  size_t out_capacity = 0;
+  size_t out_len = 0;
+  std::vector<char> host_buffer;      // the host stream's buffer, when it writes
   Stream* next_open = nullptr;        // the list of open streams
 };
 
@@ -89,6 +97,37 @@ ssize_t stream_read(void* cookie, char* buf, size_t size) {
   return (out == 0 && ferror(s.raw)) ? -1 : static_cast<ssize_t>(out);
 }
 
+// The host bytes of a write into s.out, run by run between line ends (each "\n" of a
+// text stream goes out as CR LF), as many as the stream's limit lets through. Returns
+// the program bytes they stand for.
+size_t translate(Stream& s, const char* buf, size_t size) {
+  // At most two host bytes a program byte: room for all of them, kept from write to write.
+  if (s.out_capacity < 2 * size) {
+    s.out_capacity = std::max(2 * size, s.out_capacity * 2);
+    s.out = std::make_unique<char[]>(s.out_capacity);
+  }
+  const bool limited = s.limit >= 0;
+  const size_t budget = limited ? static_cast<size_t>(std::max(0L, s.limit - s.written)) : 2 * size;
+  char* out = s.out.get();
+  size_t len = 0, used = 0;
+  while (used < size) {
+    const char* from = buf + used;
+    const void* nl = s.text ? std::memchr(from, '\n', size - used) : nullptr;
+    size_t run = nl ? static_cast<size_t>(static_cast<const char*>(nl) - from) : size - used;
+    run = std::min(run, budget - len);
+    std::memcpy(out + len, from, run);
+    len += run;
+    used += run;
+    if (used == size || buf[used] != '\n') break;  // all taken, or the limit reached
+    if (len + 2 > budget) break;
+    out[len++] = '\r';
+    out[len++] = '\n';
+    ++used;
+  }
+  s.out_len = len;
+  return used;
+}
+
 ssize_t stream_write(void* cookie, const char* buf, size_t size) {
   Stream& s = *static_cast<Stream*>(cookie);
   switch_to(s, Stream::Op::kWrite);
@@ -98,18 +137,10 @@ ssize_t stream_write(void* cookie, const char* buf, size_t size) {
     s.known.erase(s.known.upper_bound(s.logical), s.known.end());
     remember(s);
   }
-  long budget = s.limit < 0 ? -1 : s.limit - s.written;
-  std::string bytes;
-  size_t used = 0;
-  for (; used < size; ++used) {
-    size_t unit = (s.text && buf[used] == '\n') ? 2 : 1;
-    if (budget >= 0 && static_cast<long>(bytes.size() + unit) > budget) break;
-    if (unit == 2) bytes += '\r';
-    bytes += buf[used];
-  }
-  size_t put = fwrite(bytes.data(), 1, bytes.size(), s.raw);
+  size_t used = translate(s, buf, size);
+  size_t put = fwrite(s.out.get(), 1, s.out_len, s.raw);
   s.written += static_cast<long>(put);
-  if (put < bytes.size()) {
+  if (put < s.out_len) {
     // Count only the program bytes whose host bytes all went out.
     size_t raw = 0, done = 0;
     while (done < used) {
@@ -284,16 +315,35 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
     raw = fopen(host_path.c_str(), raw_mode.c_str());
   }
   if (!raw) return nullptr;
+  FILE* f = wrap_stream(raw, m, write_limit);
+  if (!f) {
+    fclose(raw);
+    if (m.exclusive) unlink(host_path.c_str());  // the file made just now
+  }
+  return f;
+}
+
+FILE* wrap_stream(FILE* raw, const OpenMode& m, long write_limit) {
   if (!m.text && write_limit < 0) return raw;
+  std::string mode(1, m.kind);
+  if (m.update) mode += '+';
+  mode += 'b';
 
   auto s = std::make_unique<Stream>();
   s->raw = raw;
+  const bool writes = m.kind != 'r' || m.update;
+  if (writes) {
+    // Output reaches the kernel in large writes (the stream owns the buffer, which
+    // outlives the host stream: both go in stream_close).
+    s->host_buffer.resize(kWriteBuffer);
+    setvbuf(raw, s->host_buffer.data(), _IOFBF, s->host_buffer.size());
+  }
   s->text = m.text;
   s->append = m.kind == 'a';
   s->limit = write_limit;
   if (s->append) {
     // Appending starts at the end; a text stream learns where that is for the program.
-    if (m.text && m.update) drop_final_ctrl_z(raw);
+    if (m.text && m.update && fileno(raw) >= 0) drop_final_ctrl_z(raw);
     if (m.text) {
       rewind(raw);
       s->logical_end = scan_to(*s, INT64_MAX);
@@ -308,11 +358,7 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
   io.seek = stream_seek;
   io.close = stream_close;
   FILE* f = fopencookie(s.get(), mode.c_str(), io);
-  if (!f) {
-    fclose(raw);
-    if (m.exclusive) unlink(host_path.c_str());  // the file made just now
-    return nullptr;
-  }
+  if (!f) return nullptr;
   s->self = f;
   s->next_open = open_streams;
   open_streams = s.release();  // owned by the stream from now on; freed by stream_close

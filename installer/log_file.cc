@@ -17,7 +17,7 @@ bool open_log_file() {
 FILE* log_file() { return g_log; }
 
 void flush_log_file() {
-  if (g_log) dos::sync_file(g_log);
+  if (g_log) dos::flush_file(g_log);
 }
 
 void close_log_file() {

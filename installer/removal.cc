@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/file_helpers.h"
@@ -56,6 +58,14 @@ bool is_landscape_name(const std::string& name) {
   return common::same_name(turned, name);
 }
 
+// The name with ASCII letters in lower case: equal for names equal without case.
+std::string folded(const std::string& name) {
+  std::string f = name;
+  for (char& c : f)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return f;
+}
+
 // Deletes a file the installer made; one that is not there is passed over.
 void delete_if_present(const std::string& path) {
   if (!path.empty() && dos::file_exists(path)) dos::remove_file(path);
@@ -89,18 +99,6 @@ bool font_still_registered(winconfig::WinIniDoc& doc, const std::string& base) {
   return false;
 }
 
-// True when a screen font's [fonts] entry of the document names this FON file.
-bool screen_font_named(winconfig::WinIniDoc& doc, const std::string& fon) {
-  for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
-       p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
-    winconfig::ScreenFontEntry entry;
-    if (winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry) &&
-        common::same_name(entry.fon, fon))
-      return true;
-  }
-  return false;
-}
-
 // Deletes the files a removed font leaves behind that no remaining line still names.
 void delete_unused(winconfig::WinIniDoc& doc, const std::vector<std::string>& paths) {
   for (const std::string& path : paths)
@@ -129,26 +127,44 @@ const FontEntry* find_entry(const FontList& list, const std::string& file_name) 
 // names the font, and its FON file stays while another entry still names it.
 void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
                          const std::string& windows_dir) {
+  // The selected fonts by the key of their entry (in list order), and how many entries
+  // name each FON file: looked up per entry instead of searched for.
+  std::unordered_map<std::string, std::vector<std::pair<const FontEntry*, winconfig::ScreenFontEntry>>>
+      selected;
+  for (const FontEntry& e : installed) {
+    if (!e.selected) continue;
+    winconfig::ScreenFontEntry own = winconfig::screen_font_entry_of(e.file_name);
+    if (!own.key.empty()) selected[folded(own.key)].emplace_back(&e, std::move(own));
+  }
+  std::unordered_map<std::string, int> entries_naming;
+  for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
+       p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
+    winconfig::ScreenFontEntry entry;
+    if (winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry))
+      ++entries_naming[folded(entry.fon)];
+  }
+
   for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
        p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
     winconfig::ScreenFontEntry entry;
     if (!winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry)) continue;
     const std::string& value = entry.fon;
     const FontEntry* match = nullptr;
-    for (const FontEntry& e : installed) {
-      if (!e.selected) continue;
-      const winconfig::ScreenFontEntry own = winconfig::screen_font_entry_of(e.file_name);
-      if (own.key.empty() || !common::same_name(own.key, entry.key)) continue;
-      if (common::same_name(own.fon, value)) {
-        match = &e;
-        break;
+    const auto same_key = selected.find(folded(entry.key));
+    if (same_key != selected.end()) {
+      for (const auto& candidate : same_key->second) {
+        if (common::same_name(candidate.second.fon, value)) {
+          match = candidate.first;
+          break;
+        }
       }
     }
     if (!match || font_still_registered(doc, entry.key)) continue;
     common::del_nth(doc, p);
     --p;
+    const bool still_named = --entries_naming[folded(value)] > 0;
     // The value names a file in the Windows directory, never a path elsewhere.
-    if (value.find_first_of("\\/:") == std::string::npos && !screen_font_named(doc, value))
+    if (value.find_first_of("\\/:") == std::string::npos && !still_named)
       delete_if_present(common::join_path(windows_dir, value + ".fon"));
   }
 }

@@ -358,7 +358,7 @@ int16_t reduce_hp_font(const std::string& input_path, const std::string& output_
       scale_glyph(state.grid, x, y, threshold);
       write_hp_glyph(out.get(), writer, code, cd, header, state);
     }
-    if (dos::key_pressed() && ask_abort()) {
+    if (dos::interrupt_key_waiting() && ask_abort()) {
       stopped_at = code;
       break;
     }
@@ -431,7 +431,7 @@ int16_t reduce_translation_font(const std::string& input_path,
       scale_glyph(grid, x, y, threshold);
       write_translation_glyph(out.get(), code, version, grid, font.table);
     }
-    if (dos::key_pressed() && ask_abort()) {
+    if (dos::interrupt_key_waiting() && ask_abort()) {
       stopped_at = code;
       break;
     }

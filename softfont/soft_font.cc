@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdio_ext.h>
 #include <new>
 
 #include "dos/console.h"
@@ -17,10 +18,74 @@ long stream_length(FILE* in) {
   return end;
 }
 
+// Sequential reads of a stream through a buffer of its own: a step forward that lands in
+// what was read needs no seek on the stream. get() gives a byte or EOF; unget() takes
+// back the byte just got.
+class Source {
+ public:
+  explicit Source(FILE* in) : in_(in), buf_(32768) {}
+  int get() { return at_ < end_ || fill() ? buf_[at_++] : EOF; }
+  void unget(int) { --at_; }
+  long tell() const { return base_ + static_cast<long>(at_); }
+  bool seek(long pos) {
+    // A step forward a little beyond what was read reads on to it.
+    while (pos > base_ + static_cast<long>(end_) &&
+           pos - (base_ + static_cast<long>(end_)) < static_cast<long>(buf_.size()) && fill()) {
+    }
+    if (pos >= base_ && pos <= base_ + static_cast<long>(end_)) {
+      at_ = static_cast<size_t>(pos - base_);
+      return true;
+    }
+    if (fseek(in_, pos, SEEK_SET) != 0) return false;
+    base_ = pos;
+    at_ = end_ = 0;
+    // What follows a jump is mostly the next block's few header bytes.
+    want_ = kFirstRead;
+    return true;
+  }
+  // Bytes into `out`; the count read (short at the end of the file).
+  size_t read(uint8_t* out, size_t n) {
+    size_t got = 0;
+    while (got < n && (at_ < end_ || fill())) {
+      const size_t take = std::min(n - got, end_ - at_);
+      std::copy(buf_.begin() + static_cast<long>(at_), buf_.begin() + static_cast<long>(at_ + take),
+                out + got);
+      at_ += take;
+      got += take;
+    }
+    return got;
+  }
+
+ private:
+  bool fill() {
+    base_ += static_cast<long>(end_);
+    at_ = 0;
+    end_ = fread(buf_.data(), 1, want_, in_);
+    want_ = std::min(buf_.size(), want_ * 2);
+    return end_ > 0;
+  }
+
+  static constexpr size_t kFirstRead = 512;
+
+  FILE* in_;
+  std::vector<uint8_t> buf_;
+  size_t want_ = kFirstRead;  // bytes the next fill reads: more while reading on in order
+  size_t at_ = 0, end_ = 0;
+  long base_ = 0;  // file position of buf_[0]
+};
+
+// A stream read byte by byte through stdio.
+struct StreamSource {
+  FILE* in;
+  int get() { return getc(in); }
+  void unget(int ch) { ungetc(ch, in); }
+};
+
 // Reads bytes up to and including the next `wanted`; false at end of file.
-bool skip_past(FILE* in, int wanted) {
+template <class In>
+bool skip_past(In& in, int wanted) {
   int ch;
-  while ((ch = getc(in)) != EOF) {
+  while ((ch = in.get()) != EOF) {
     if (ch == wanted) return true;
   }
   return false;
@@ -29,25 +94,26 @@ bool skip_past(FILE* in, int wanted) {
 // A formatted decimal read: leading white space, an optional sign, digits. The value is
 // held to the 16-bit signed range. False (nothing but blanks and the sign consumed) when
 // no digit follows.
-bool read_decimal(FILE* in, int& value) {
-  int ch = getc(in);
-  while (ch != EOF && isspace(ch)) ch = getc(in);
+template <class In>
+bool read_decimal(In& in, int& value) {
+  int ch = in.get();
+  while (ch != EOF && isspace(ch)) ch = in.get();
   bool negative = false;
   if (ch == '+' || ch == '-') {
     negative = ch == '-';
-    ch = getc(in);
+    ch = in.get();
   }
   if (ch == EOF || !isdigit(ch)) {
-    if (ch != EOF) ungetc(ch, in);
+    if (ch != EOF) in.unget(ch);
     value = 0;
     return false;
   }
   long magnitude = 0;
   while (ch != EOF && isdigit(ch)) {
     if (magnitude < 100000) magnitude = magnitude * 10 + (ch - '0');
-    ch = getc(in);
+    ch = in.get();
   }
-  if (ch != EOF) ungetc(ch, in);
+  if (ch != EOF) in.unget(ch);
   long v = negative ? -magnitude : magnitude;
   value = static_cast<int>(std::clamp(v, -32768L, 32767L));
   return true;
@@ -137,20 +203,20 @@ void write_descriptor(FILE* out, const SoftFontHeader& h) {
 // (ESC ( s n W, then format 4 and continuation 1), so that their bitmap bytes are never
 // scanned for escapes. Leaves the stream at the first byte that is not part of one.
 // False when the file ends inside a continuation block.
-bool skip_continuations(FILE* in, long file_len) {
+bool skip_continuations(Source& in, long file_len) {
   for (;;) {
-    long start = ftell(in);
+    long start = in.tell();
     int value = 0;
-    bool is_continuation = getc(in) == 27 && getc(in) == '(' && getc(in) == 's' &&
-                           read_decimal(in, value) && getc(in) == 'W' && value >= 2 &&
-                           getc(in) == 4 && getc(in) == 1;
+    bool is_continuation = in.get() == 27 && in.get() == '(' && in.get() == 's' &&
+                           read_decimal(in, value) && in.get() == 'W' && value >= 2 &&
+                           in.get() == 4 && in.get() == 1;
     if (!is_continuation) {
-      fseek(in, start, SEEK_SET);
+      in.seek(start);
       return true;
     }
-    long next = ftell(in) + (value - 2);
+    long next = in.tell() + (value - 2);
     if (next > file_len) return false;
-    fseek(in, next, SEEK_SET);
+    in.seek(next);
   }
 }
 
@@ -168,23 +234,31 @@ uint16_t read_be16(FILE* in) {
   return static_cast<uint16_t>(hi << 8 | lo);
 }
 
-int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules) {
+int read_soft_font_header(FILE* file, SoftFontHeader& header, SoftFontRules rules) {
   header = SoftFontHeader{};
-  if (fseek(in, 0, SEEK_SET) != 0) {
+  long file_len = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+  if (file_len < 0 || fseek(file, 0, SEEK_SET) != 0) {
     reject_file();
     return 0;
   }
-  long file_len = stream_length(in);
+  header.file_length = file_len;
+  Source in(file);
+  // However the reading ends, the stream is left where the reading got to.
+  struct LeaveAtReadPosition {
+    FILE* file;
+    const Source& in;
+    ~LeaveAtReadPosition() { fseek(file, in.tell(), SEEK_SET); }
+  } leave{file, in};
   int header_count = 0;
-  if (file_len < 0 || !skip_past(in, 's') || !read_decimal(in, header_count) ||
-      getc(in) != 'W' || header_count < 0) {
+  if (!skip_past(in, 's') || !read_decimal(in, header_count) || in.get() != 'W' ||
+      header_count < 0) {
     reject_file();
     return 0;
   }
 
-  long p = ftell(in);
+  long p = in.tell();
   uint8_t d[64] = {};
-  if (p < 0 || fread(d, 1, sizeof d, in) != sizeof d) {
+  if (in.read(d, sizeof d) != sizeof d) {
     reject_file();
     return 0;
   }
@@ -196,9 +270,8 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
   int desc_end = std::min(ds, header_count);
   int extra_len = 0;
   if (desc_end < 64) {
-    fseek(in, p + desc_end, SEEK_SET);
+    in.seek(p + desc_end);
   } else {
-    fseek(in, p + 64, SEEK_SET);
     extra_len = desc_end - 64;
   }
   int trailing_len = std::max(0, header_count - ds);
@@ -212,10 +285,8 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
   header.extra_descriptor_len = static_cast<uint16_t>(extra_len);
   header.trailing_data_len = static_cast<uint16_t>(trailing_len);
   // A header cut short by the end of the file keeps zeros for the missing bytes.
-  size_t got = fread(header.extra_descriptor.data(), 1, extra_len, in);
-  if (got == static_cast<size_t>(extra_len))
-    got = fread(header.trailing_data.data(), 1, trailing_len, in);
-  (void)got;
+  if (in.read(header.extra_descriptor.data(), extra_len) == static_cast<size_t>(extra_len))
+    in.read(header.trailing_data.data(), trailing_len);
 
   // The converter indexes only the first of consecutive blocks with the same code;
   // before the first block there is no previous code, so a font starting at code 0
@@ -229,12 +300,12 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
     if (!skip_past(in, 's')) break;
     int block = 0;
     read_decimal(in, block);
-    if (getc(in) != 'W') {
+    if (in.get() != 'W') {
       fputs("Can't get widths\n", dos::con());
-      fprintf(dos::con(), "Ftell = %lx\n", static_cast<unsigned long>(ftell(in)));
+      fprintf(dos::con(), "Ftell = %lx\n", static_cast<unsigned long>(in.tell()));
       return 0;
     }
-    long here = ftell(in);
+    long here = in.tell();
     bool in_range = have_code && code >= 0 && code <= 255;
     if (in_range) {
       if (rules == SoftFontRules::installer) {
@@ -248,7 +319,7 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
     previous = have_code ? code : -1;
     long next = here + std::max(block, 0);
     if (next > file_len) break;
-    fseek(in, next, SEEK_SET);
+    in.seek(next);
     if (!skip_continuations(in, file_len)) break;
   }
   header.descriptor_size = 64;
@@ -257,11 +328,26 @@ int read_soft_font_header(FILE* in, SoftFontHeader& header, SoftFontRules rules)
 
 namespace {
 
+// Bytes a reader steps over by reading rather than by seeking.
+constexpr long kReadAhead = 4096;
+
+// Puts a reading stream at `pos`: bytes just ahead are read past (a seek would cost the
+// stream its buffer and a system call); anything else is a seek.
+bool go_to(FILE* in, long pos) {
+  long here = __fwriting(in) ? -1 : ftell(in);
+  if (here == pos) return true;
+  if (here < 0 || pos < here || pos - here > kReadAhead) return fseek(in, pos, SEEK_SET) == 0;
+  uint8_t skipped[kReadAhead];
+  const size_t n = static_cast<size_t>(pos - here);
+  return fread(skipped, 1, n, in) == n;
+}
+
 // The descriptor of an indexed code and its bitmap size; false when the descriptor or
 // the bitmap would run past the end of the file (or the position cannot be reached).
-bool load_char_descriptor(FILE* in, int32_t pos, CharDescriptor& r, uint32_t& size) {
-  long file_len = stream_length(in);
-  if (file_len < 0 || pos + 16L > file_len || fseek(in, pos, SEEK_SET) != 0) return false;
+bool load_char_descriptor(FILE* in, long file_len, int32_t pos, CharDescriptor& r,
+                          uint32_t& size) {
+  if (file_len <= 0) file_len = stream_length(in);
+  if (file_len < 0 || pos + 16L > file_len || !go_to(in, pos)) return false;
   uint8_t d[16];
   if (fread(d, 1, sizeof d, in) != sizeof d) return false;
   r.format = d[0];
@@ -290,7 +376,7 @@ uint32_t read_char_descriptor(FILE* in, int code, const SoftFontHeader& header,
   if (pos == 0) return 0;
   CharDescriptor r;
   uint32_t size = 0;
-  if (!load_char_descriptor(in, pos, r, size)) return 0;
+  if (!load_char_descriptor(in, header.file_length, pos, r, size)) return 0;
   cd = r;
   return size;
 }
@@ -299,14 +385,15 @@ bool char_cut_short(FILE* in, int code, const SoftFontHeader& header) {
   if (code < 0 || code > 255 || header.char_pos[code] == 0) return false;
   CharDescriptor r;
   uint32_t size = 0;
-  return !load_char_descriptor(in, header.char_pos[code], r, size);
+  return !load_char_descriptor(in, header.file_length, header.char_pos[code], r, size);
 }
 
-int32_t read_continuation_header(FILE* in) {
+int32_t read_continuation_header(FILE* file) {
+  StreamSource in{file};
   if (!skip_past(in, 's')) return 0;
   int n = 0;
   if (!read_decimal(in, n)) return 0;
-  if (getc(in) != 'W' || getc(in) != 4 || getc(in) != 1) return 0;
+  if (getc(file) != 'W' || getc(file) != 4 || getc(file) != 1) return 0;
   return n > 2 ? n - 2 : 0;
 }
 

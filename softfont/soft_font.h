@@ -63,6 +63,8 @@ struct SoftFontHeader {
   // File position of each code's character descriptor (the byte after the W of its
   // block); 0 when the font does not define the code.
   std::array<int32_t, 256> char_pos{};
+  // Length of the file the header was read from: bounds every descriptor and bitmap.
+  long file_length = 0;
 };
 
 // The 16-byte PCL character descriptor, in file order.

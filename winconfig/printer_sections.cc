@@ -429,7 +429,7 @@ int softfont_lines_of(WinIni& s, std::string& font_dir, const std::vector<FontTo
 void append_to_section(WinIni& s, WinIniDoc& lines) {
   select_printer_section(s);
   int p = next_section_header(s.start + 1, *s.doc);
-  for (std::unique_ptr<common::ListNode<WinIniLine>> node = std::move(lines.head); node;
+  for (std::unique_ptr<common::ListNode<WinIniLine>> node = common::list_take_nodes(lines); node;
        node = std::move(node->next)) {
     if (p < 0) {
       common::list_insert(*s.doc, std::move(node->item));
@@ -437,8 +437,6 @@ void append_to_section(WinIni& s, WinIniDoc& lines) {
       common::ins_nth(*s.doc, std::move(node->item), p++);
     }
   }
-  lines.tail = nullptr;
-  lines.cursor = nullptr;
 }
 
 }  // namespace

@@ -251,9 +251,7 @@ int merge_fonts_section(WinIniDoc& entries, WinIniDoc& doc) {
   }
   int fonts = find_line("[fonts]", doc, 0);
   int p = next_section_header(fonts + 1, doc);
-  std::unique_ptr<common::ListNode<WinIniLine>> node = std::move(entries.head);
-  entries.tail = nullptr;
-  entries.cursor = nullptr;
+  std::unique_ptr<common::ListNode<WinIniLine>> node = common::list_take_nodes(entries);
   for (; node; node = std::move(node->next)) {
     if (p < 0) {
       common::list_insert(doc, std::move(node->item));

@@ -290,3 +290,47 @@ TEST(OrderedList, ItemsWithoutReleaseHookAreDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Positions stay right however reads, searches, inserts and deletes follow one another:
+// every item read agrees with a plain vector changed the same way.
+TEST(OrderedListPositions, MixedReadsAndChangesAgreeWithAVector) {
+  Fixture f({"a0", "b1", "a2", "b3", "a4", "b5", "a6", "b7"});
+  std::vector<std::string> expected = {"a0", "b1", "a2", "b3", "a4", "b5", "a6", "b7"};
+  struct Step {
+    char op;  // g: get_nth, f: list_find_from "a", i: ins_nth, d: del_nth
+    int n;
+  } steps[] = {{'g', 6}, {'i', 3}, {'g', 5}, {'g', 2}, {'d', 4}, {'g', 4}, {'f', 2}, {'g', 7},
+               {'d', 1}, {'g', 7}, {'g', 1}, {'g', 3}, {'i', 2}, {'g', 2}, {'f', 0}, {'d', 8}, {'g', 7},
+               {'g', 8}, {'f', 5}, {'d', 5}, {'g', 5}, {'i', 7}, {'g', 7}, {'g', 6}, {'g', 9}};
+  int added = 0;
+  for (const Step& s : steps) {
+    const std::string label = std::string(1, s.op) + std::to_string(s.n);
+    if (s.op == 'g') {
+      const std::string* item = common::get_nth(*f.list, s.n);
+      const bool inside = s.n >= 1 && s.n <= static_cast<int>(expected.size());
+      ASSERT_EQ(item != nullptr, inside) << label;
+      if (inside) {
+        EXPECT_EQ(*item, expected[s.n - 1]) << label;
+      }
+    } else if (s.op == 'f') {
+      int want = -1;
+      for (int p = s.n + 1; p <= static_cast<int>(expected.size()) && want < 0; ++p)
+        if (expected[p - 1][0] == 'a') want = p;
+      EXPECT_EQ(common::list_find_from(*f.list, std::string("a"), s.n), want) << label;
+    } else if (s.op == 'i') {
+      const std::string text = "new" + std::to_string(added++);
+      ASSERT_EQ(common::ins_nth(*f.list, std::make_unique<std::string>(text), s.n), 1) << label;
+      expected.insert(expected.begin() + (s.n > 2 ? s.n - 1 : 1), text);
+    } else {
+      ASSERT_EQ(common::del_nth(*f.list, s.n), 1) << label;
+      expected.erase(expected.begin() + (s.n - 1));
+    }
+    std::string joined;
+    for (const std::string& e : expected) joined += (joined.empty() ? "" : ",") + e;
+    EXPECT_EQ(f.contents(), joined) << label;
+  }
+}
+
+}  // namespace

@@ -144,4 +144,31 @@ TEST_F(ProcessTest, PathInDosForm) {
   EXPECT_FALSE(dos::path_variable(value));
 }
 
+// The DOS form follows every change it depends on, asked again and again.
+TEST_F(ProcessTest, PathInDosFormFollowsPathDrivesAndWorkingDirectory) {
+  make_dirs(at("c/work/sub"));
+  make_dirs(at("d"));
+  const std::string path = at("c/bin") + ":" + at("d") + ":rel";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"first", [&] { setenv("PATH", path.c_str(), 1); }, "C:\\bin;Z:@d;C:\\work\\rel"},
+      {"same again", [] {}, "C:\\bin;Z:@d;C:\\work\\rel"},
+      {"working directory", [&] { ASSERT_EQ(chdir(at("c/work/sub").c_str()), 0); },
+       "C:\\bin;Z:@d;C:\\work\\sub\\rel"},
+      {"drive map", [&] { map_drives("C=" + at("c") + ";D=" + at("d")); }, "C:\\bin;D:\\;C:\\work\\sub\\rel"},
+      {"PATH", [&] { setenv("PATH", at("d").c_str(), 1); }, "D:\\"},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    std::string expected = s.expected, value;
+    const size_t at_sign = expected.find('@');
+    if (at_sign != std::string::npos) expected.replace(at_sign, 2, on_z(at("d")).substr(2));
+    ASSERT_TRUE(dos::path_variable(value)) << s.what;
+    EXPECT_EQ(value, expected) << s.what;
+  }
+}
+
 }  // namespace

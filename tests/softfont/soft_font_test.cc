@@ -422,3 +422,45 @@ TEST(SoftFontReader, Be16AndRasterSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small, middling, large and continued characters in turn, so that the reader's steps
+// over bitmaps land inside what it has read, just beyond it and far beyond it: every
+// position indexed is where the font's bytes put it, and every bitmap reads back whole.
+TEST(SoftFontReader, IndexPositionsThroughSmallAndLargeSteps) {
+  const std::vector<Glyph> glyphs = {
+      glyph(1, 8, 2),      glyph(2, 40, 60),     glyph(3, 800, 300),  glyph(4, 8, 1),
+      glyph(5, 900, 700),  glyph(6, 16, 20),     glyph(7, 2000, 900), glyph(8, 8, 3),
+      glyph(9, 100, 100),  glyph(10, 1200, 700), glyph(11, 8, 8),
+  };
+  std::string bytes = font_header(descriptor_bytes(Descriptor{}) + "Test notice");
+  std::vector<long> expected;
+  for (const Glyph& g : glyphs) {
+    const size_t first = std::min<size_t>(raster_bytes(g), 32751);
+    expected.push_back(static_cast<long>(bytes.size() + esc("*c" + std::to_string(g.code) + "E").size() +
+                                         esc("(s" + std::to_string(16 + first) + "W").size()));
+    bytes += character(g);
+  }
+  for (SoftFontRules rules : {SoftFontRules::installer, SoftFontRules::converter}) {
+    File f = stream_of(bytes);
+    SoftFontHeader h;
+    ASSERT_EQ(read_soft_font_header(f.get(), h, rules), static_cast<int>(glyphs.size()));
+    EXPECT_EQ(h.file_length, static_cast<long>(bytes.size()));
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const Glyph& g = glyphs[i];
+      EXPECT_EQ(h.char_pos[g.code], expected[i]) << "code " << g.code;
+      CharDescriptor cd;
+      ASSERT_EQ(read_char_descriptor(f.get(), g.code, h, cd), raster_bytes(g)) << "code " << g.code;
+      std::string bitmap = read_bytes(f.get(), std::min<size_t>(raster_bytes(g), 32751));
+      while (bitmap.size() < raster_bytes(g)) {
+        const int32_t carried = read_continuation_header(f.get());
+        ASSERT_GT(carried, 0) << "code " << g.code;
+        bitmap += read_bytes(f.get(), static_cast<size_t>(carried));
+      }
+      EXPECT_EQ(bitmap, bitmap_of(g)) << "code " << g.code;
+    }
+  }
+}
+
+}  // namespace

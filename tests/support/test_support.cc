@@ -215,6 +215,12 @@ RunResult run_in_child(const std::function<void()>& body, const RunOptions& opti
   return result;
 }
 
+std::string system_program(const std::string& name) {
+  for (const char* dir : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"})
+    if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
+  return name;
+}
+
 RunResult run_on_drive_c(const std::string& program, const std::string& drive_root,
                          const std::vector<std::string>& args, const std::string& path) {
   RunOptions options;

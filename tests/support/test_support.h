@@ -47,6 +47,9 @@ std::string log_with_stamp_hidden(const std::string& host_path);
 // Whether `part` stands anywhere in `text`.
 bool contains(const std::string& text, const std::string& part);
 
+// Path of an installed system program ("mkfs.fat", "mcopy", "fsck.fat"...), looked up in
+// the sbin and bin folders, which PATH may leave out; the name itself when none has it.
+std::string system_program(const std::string& name);
 // Path of a built program in the product folder ("zul", "kormat", ...).
 std::string product_program(const std::string& name);
 // Path of a file of tests/data.

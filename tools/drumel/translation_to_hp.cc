@@ -205,8 +205,7 @@ bool has_character_to_write(TranslationFont& font, const bool (&present)[256], i
 ConversionResult convert_to_soft_font(const std::string& source, const std::string& target,
                                       Printer printer) {
   ConversionResult result;
-  const std::string source_host = dos::to_host(source);
-  if (!source_host.empty() && source_host == dos::to_host(target)) {
+  if (dos::same_path(source, target)) {
     dos::con_printf("Error:  '%s' would overwrite the font it is made from.\n", target.c_str());
     return result;
   }
