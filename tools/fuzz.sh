@@ -25,8 +25,7 @@ cmake --build "$build" -j "$jobs" -- --no-print-directory >/dev/null || {
 fuzz=$build/fuzz
 seeds=$root/tests/fuzz/seeds
 targets=(soft_font kormat translation_font win_ini profile kerning typeface_file font_list
-         system_ini)
-[ -f "$fuzz/fat_image_fuzz" ] && targets+=(fat_image)
+         system_ini fat_image)
 [ $# -gt 0 ] && targets=("$@")
 
 # The seed corpus of a target: the repository's fonts and data it reads.
