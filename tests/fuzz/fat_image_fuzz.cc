@@ -4,7 +4,7 @@
 // deleted, a folder made): after the changes the invariants it held still hold and it
 // mounts again.
 // The same changes with a write failing at a point the input picks must leave a volume
-// that still mounts. Images shorter than their boot sector claims are padded with zeros
+// that still mounts and keeps those invariants. Images shorter than their boot sector claims are padded with zeros
 // (up to 8 MB), so seeds can leave their empty tail out.
 #include <cstdint>
 #include <string>
@@ -107,5 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   failing.failing = false;
   Volume after;
   if (!mount(window, after, error)) fuzz::fail(("a failed write leaves a volume that does not mount: " + error).c_str());
+  if (sound) {
+    const std::string broken = check_volume(after);
+    if (!broken.empty()) fuzz::fail(("a failed write breaks an invariant: " + broken).c_str());
+  }
   return 0;
 }
