@@ -2,10 +2,10 @@
 // partition, fixed VHD), mounted, every folder listed and every file read. A volume that
 // mounts is then changed (a file made, rewritten, renamed, put in another's place,
 // deleted, a folder made): after the changes the invariants it held still hold and it
-// mounts again.
-// The same changes with a write failing at a point the input picks must leave a volume
-// that still mounts and keeps those invariants. Images shorter than their boot sector claims are padded with zeros
-// (up to 8 MB), so seeds can leave their empty tail out.
+// mounts again. The same changes with a write failing at a point the input picks must
+// leave a volume that still mounts and keeps those invariants. Images shorter than their
+// boot sector claims are padded with zeros (up to 8 MB), so seeds can leave their empty
+// tail out.
 #include <cstdint>
 #include <string>
 #include <vector>
