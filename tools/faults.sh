@@ -159,6 +159,9 @@ check_after() {
   fi
   bak=$(find "$dir/WINDOWS" -maxdepth 1 -iname 'win.bak' | head -1)
   if [ -n "$bak" ] && ! cmp -s "$bak" "$old_ini"; then add "$kind" bad_backup; failed=1; fi
+  # What the stopped run printed and left as win.ini, kept with the case.
+  cp "$ini" "$dir/stopped-win.ini" 2>/dev/null
+  [ -f "$dir.out" ] && cp "$dir.out" "$dir/stopped.out"
   local left
   left=$(leftovers "$dir")
   [ -n "$left" ] && add "$kind" left_over
@@ -197,12 +200,13 @@ run_signals() {
   kinds+=("$kind")
   for ((i = 0; i < runs; i++)); do
     fresh "$dir"
-    # The background subshell becomes zul itself, so the signal goes to the installer.
+    # The background subshell becomes zul itself, leading a process group of its own: the
+    # signal goes to the installer and to any program it is running (vexilo, kormat).
     (cd "$dir" && DOSDRIVES="C=$dir" PATH="$product:$PATH" \
-      exec "${install_cmd[@]}" </dev/null >"$dir.out" 2>&1) &
+      exec setsid "${install_cmd[@]}" </dev/null >"$dir.out" 2>&1) &
     pid=$!
     sleep "$(random_delay)"
-    kill -"$signal" "$pid" 2>/dev/null
+    kill -"$signal" -- -"$pid" 2>/dev/null || kill -"$signal" "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     check_after "$dir" "$kind"
   done
