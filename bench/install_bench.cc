@@ -2,8 +2,10 @@
 // fonts copied under distinct 8.3 names), with screen fonts off and on, and removes them
 // again; sets the times against each other and against `cp -r` of the same font folder,
 // counts the system calls of a one-font installation (with strace, when present) and
-// reports the peak memory at both sizes. Every time is the median of several runs, each
-// on a fresh copy of the drive.
+// reports the peak memory at both sizes; installs 100 fonts into a drive C: that is a
+// FAT16 disk image against the same installation into a folder (with mkfs.fat and mcopy,
+// when present). Every time is the median of several runs, each on a fresh copy of the
+// drive.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -115,6 +117,50 @@ long one_font_calls(const Drive& d, const std::string& examples, bool screen_fon
   return calls;
 }
 
+// 100 fonts installed, screen fonts on, into a drive C: that is a folder and into one that
+// is a FAT16 image made from the same folder; zul runs from a folder of its own (D:), as
+// the current directory is always a host folder. -1 when a tool or a run failed.
+bool image_sample(const Drive& d, const std::string& examples, double& folder, double& image) {
+  if (!make_drive(d, examples, 100, true)) return false;
+  const std::string disk = d.root + ".img", work = d.root + ".work";
+  bench::run({"rm", "-rf", disk, work}, "");
+  if (bench::run({"mkdir", "-p", work}, "").status != 0) return false;
+  if (!bench::write_file(work + "/ZUL.PRO", profile(true))) return false;
+  if (bench::run({"mkfs.fat", "-C", "-F", "16", disk, "65536"}, "").status != 0) return false;
+  setenv("MTOOLS_SKIP_CHECK", "1", 1);
+  if (bench::run({"mcopy", "-s", "-i", disk, d.root + "/FONTS", d.root + "/WINDOWS", "::/"}, "").status != 0)
+    return false;
+  bench::Run on_folder = bench::run({"zul", "*.USP"}, d.root);
+  setenv("DOSDRIVES", ("C=" + disk + ";D=" + work).c_str(), 1);
+  bench::Run on_image = bench::run({"zul", "*.USP"}, work);
+  setenv("DOSDRIVES", ("C=" + d.root).c_str(), 1);
+  bench::run({"rm", "-rf", disk, work}, "");
+  if (on_folder.status != 0 || on_image.status != 0) {
+    fprintf(stderr, "a run failed: folder %d, image %d\n", on_folder.status, on_image.status);
+    return false;
+  }
+  folder = on_folder.seconds;
+  image = on_image.seconds;
+  return true;
+}
+
+// The row of the image drive; nothing when mkfs.fat or mcopy is missing.
+bool measure_image(const Drive& d, const std::string& examples) {
+  const std::string what = "install 100 fonts into a FAT16 image vs a folder";
+  if (bench::run({"mkfs.fat", "--help"}, "").status != 0 || bench::run({"mcopy", "-V"}, "").status != 0) {
+    printf("%-54s (mkfs.fat or mcopy not available)\n", what.c_str());
+    return true;
+  }
+  bench::Paired runs;
+  for (int round = 0; round < kRounds; ++round) {
+    double folder = 0, image = 0;
+    if (!image_sample(d, examples, folder, image)) return false;
+    runs.add(image, folder);
+  }
+  bench::print_paired(what, runs, "s", 1.5);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,12 +175,12 @@ int main(int argc, char** argv) {
   const Drive d{std::string(dir_template) + "/c"};
   setenv("DOSDRIVES", ("C=" + d.root).c_str(), 1);
   const char* path = getenv("PATH");
-  setenv("PATH", (product + (path ? std::string(":") + path : "")).c_str(), 1);
+  setenv("PATH", (product + (path ? std::string(":") + path : "") + ":/usr/sbin:/sbin").c_str(), 1);
 
   printf("install: distinct fonts made from the example fonts, HP LaserJet+, kerning AUTO; medians of %d paired runs\n",
          kRounds);
   bench::print_heading();
-  bool ok = measure_setting(d, examples, false) && measure_setting(d, examples, true);
+  bool ok = measure_setting(d, examples, false) && measure_setting(d, examples, true) && measure_image(d, examples);
   for (bool screen : {false, true}) {
     long calls = one_font_calls(d, examples, screen);
     std::string what = std::string("system calls installing one font, screen fonts ") + (screen ? "on" : "off");

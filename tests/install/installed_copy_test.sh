@@ -47,6 +47,12 @@ for page in "$prefix"/share/man/man1/*.1; do
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man shows no NAME section in $page"
 done
 
+# man finds the pages with nothing but the prefix's bin folder on PATH.
+for program in zul kormat vexilo drumel pelvue; do
+  expect_equal "man -w $program" "$prefix/share/man/man1/$program.1" \
+    "$(env -i PATH="$prefix/bin:/usr/bin:/bin" man -w "$program" 2>&1)"
+done
+
 chmod -R a-w "$prefix"
 
 # The user's drive C: with the example Windows folder and a font of a typeface ZUL.DAT
@@ -100,12 +106,11 @@ mkdir "$home/elsewhere"
 expect_equal "kormat on an absolute path" 0 "$?"
 out=$(run '' kormat -Z -FTimes 'FONTS\TR100RPN.USP' </dev/null)
 expect_equal "kormat on a relative path" 0 "$?"
-abs=$(ls "$home/elsewhere" | grep -i '^abs\.psb$')
-rel=$(ls "$home/c/FONTS" | grep -i '^tr100rpn\.psb$')
-if [ -z "$abs" ] || [ -z "$rel" ]; then
+# Both font programs have the upper-case names DOS gives new files.
+if [ ! -f "$home/elsewhere/ABS.PSB" ] || [ ! -f "$home/c/FONTS/TR100RPN.PSB" ]; then
   fail "kormat made no font program: $(ls "$home/elsewhere" "$home/c/FONTS")"
 else
-  cmp -s "$home/elsewhere/$abs" "$home/c/FONTS/$rel" || fail "absolute and relative conversions differ"
+  cmp -s "$home/elsewhere/ABS.PSB" "$home/c/FONTS/TR100RPN.PSB" || fail "absolute and relative conversions differ"
 fi
 
 [ "$failures" = 0 ] && echo "installed copy: all checks passed"
