@@ -4,18 +4,20 @@
 #   tools/faults.sh [BUILD]     (BUILD: the ordinary build folder, default build)
 #
 # An installation of the example fonts with landscape copies and screen fonts is
-#  - killed (SIGKILL) at FAULT_RUNS random instants, and ended by SIGTERM at as many;
+#  - killed (SIGKILL, with the programs it runs) at FAULT_RUNS random instants, and ended
+#    by SIGTERM at as many;
 #  - killed at each state-changing system call of the win.ini update (strace, when present);
 #  - run on a disk that fills up at FAULT_RUNS points (a small tmpfs where one can be
 #    mounted, else strace's ENOSPC injection on the run's writes).
-# After each: win.ini is byte for byte the old file or the complete new one, the backup
-# is the old file, and the next run (with room enough) registers no working file as a
-# font and, where the installer reports what a stopped run left behind, names every
+# After each: win.ini is byte for byte the old file or the complete new one (on a full
+# disk also a complete file that registers fewer fonts), the backup is the old file, and
+# the next run (with room enough) registers no working file as a font, leaves a complete
+# win.ini and, where the installer reports what a stopped run left behind, names every
 # working file that was left.
 # Then MUTATION_RUNS runs of zul, kormat, vexilo, drumel and pelvue from the sanitizer
 # build (FUZZ_BUILD, default build-fuzz, made with tools/fuzz.sh's settings when missing)
 # on mutated fonts, win.ini, system.ini and profiles: a sanitizer report, a signal or a
-# hang (TIMEOUT seconds, default 60) is a failure; failing cases are kept.
+# hang (TIMEOUT seconds, default 60) is a failure. Failing cases are kept in BUILD/faults.
 # Prints one table of counts; exit status 1 when any check failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
