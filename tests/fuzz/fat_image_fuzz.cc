@@ -1,11 +1,11 @@
 // FAT disk images on any bytes: the volume found in the image (whole image, MBR
 // partition, fixed VHD), mounted, every folder listed and every file read. A volume that
 // mounts is then changed (a file made, rewritten, renamed, put in another's place,
-// deleted, a folder made): after the changes the invariants it held still hold and it
-// mounts again. The same changes with a write failing at a point the input picks must
-// leave a volume that still mounts and keeps those invariants. Images shorter than their
-// boot sector claims are padded with zeros (up to 8 MB), so seeds can leave their empty
-// tail out.
+// deleted, a folder made): afterwards its invariants hold (check_volume) and it mounts
+// again. The same changes with a write failing at a point the input picks must leave a
+// volume that still mounts with its invariants holding. Images shorter than their boot
+// sector claims are padded with zeros (up to 8 MB), so seeds can leave their empty tail
+// out.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,11 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Volume volume;
   if (!mount(device, volume, error)) return 0;
   read_everything(volume);
-  // Changes must keep the invariants that the volume as found holds.
-  const bool sound = check_volume(volume).empty();
   const std::vector<uint8_t> before = image.bytes;
   const bool changed = change(volume);
-  if (changed && sound) {
+  if (changed) {
     const std::string broken = check_volume(volume);
     if (!broken.empty()) fuzz::fail(("a changed volume breaks an invariant: " + broken).c_str());
   }
@@ -107,9 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   failing.failing = false;
   Volume after;
   if (!mount(window, after, error)) fuzz::fail(("a failed write leaves a volume that does not mount: " + error).c_str());
-  if (sound) {
-    const std::string broken = check_volume(after);
-    if (!broken.empty()) fuzz::fail(("a failed write breaks an invariant: " + broken).c_str());
-  }
+  const std::string stopped_broken = check_volume(after);
+  if (!stopped_broken.empty())
+    fuzz::fail(("a failed write breaks an invariant: " + stopped_broken).c_str());
   return 0;
 }
