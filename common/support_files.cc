@@ -112,13 +112,13 @@ char drive_letter(int drive) { return static_cast<char>(drive + 64); }
 
 long kilobytes(int64_t bytes) { return static_cast<long>(bytes / 1024); }
 
-// Asks whether to go on: 1 for y, -1 for n or at the end of the input.
+// Asks whether to go on: 1 for y, -1 for n, kDiskSpaceInputEnded at the end of the input.
 int ask_continue() {
   for (;;) {
     dos::con_printf("\nWould you like to continue anyway? (y/n): ");
     dos::con_flush();
     int key = dos::get_key(true);
-    if (key == dos::kEndOfInput) return -1;
+    if (key == dos::kEndOfInput) return kDiskSpaceInputEnded;
     if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
     if (key == 'y') return 1;
     if (key == 'n') return -1;

@@ -55,10 +55,13 @@ RunDrives drives_of_dirs(const std::string& font_dir, const std::string& windows
 
 // Compares the free space of the drives with what a run needs on each (bytes); when it
 // looks short, prints the warnings and the figures and asks whether to go on. 1 to go
-// on (also at once, silently, when there is room); -1 when the user answers n or the
-// input ends.
+// on (also at once, silently, when there is room); -1 when the user answers n;
+// kDiskSpaceInputEnded when the input ends before an answer.
 int check_disk_space(int font_drive, int windows_drive, int32_t font_bytes,
                      int32_t windows_bytes);
+
+// What check_disk_space gives when the input ends at its question.
+constexpr int kDiskSpaceInputEnded = -2;
 
 // The same check on free sizes given by the caller (check_disk_space asks the drives).
 int check_disk_space_of(int font_drive, int windows_drive, int32_t font_free,

@@ -141,10 +141,10 @@ std::string trim(const std::string& s) {
 }
 
 // True when a DOSDRIVES entry names a disk image: a plain file, or one with a
-// partition suffix ("disk.img@2").
+// partition suffix ("disk.img@2"; a number out of range is refused when it is mounted).
 bool names_image(const std::string& path) {
   std::string file;
-  return host::is_plain_file(path) || (fat::partition_suffix(path, file) != 0 && host::is_plain_file(file));
+  return host::is_plain_file(path) || (fat::partition_suffix(path, file) >= 0 && host::is_plain_file(file));
 }
 
 void load(DriveMap& m) {

@@ -523,6 +523,7 @@ bool find_next(FindState& state, FindEntry& found) {
 uint32_t disk_free(int drive) {
   if (drive < 0 || drive > 26) return 0;
   char letter = drive == 0 ? current_drive() : static_cast<char>('A' + drive - 1);
+  if (full_drive != 0 && std::toupper(static_cast<unsigned char>(letter)) == full_drive) return 0;
   if (image::is_image_drive(letter - 'A')) return image::disk_free(letter - 'A');
   std::string root = drive_root(letter);
   struct statvfs vfs;

@@ -131,7 +131,8 @@ void inject_create_failure(int nth);
 // -1 turns it off.
 void inject_write_failure(long bytes);
 // Files opened for writing from now on on drive `letter` (either case) fail their first
-// write, as on a full disk; creating them still succeeds. 0 turns it off.
+// write, as on a full disk, and disk_free reports no room on it; creating them still
+// succeeds. 0 turns it off.
 void inject_full_drive(char letter);
 
 }  // namespace dos

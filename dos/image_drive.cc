@@ -104,7 +104,14 @@ bool mount(Drive& d) {
   if (d.state != Drive::State::kUnused) return d.state == Drive::State::kMounted;
   int partition = 0;
   d.file = d.spec;
-  if (!host::is_plain_file(d.spec)) partition = fat::partition_suffix(d.spec, d.file);
+  if (!host::is_plain_file(d.spec)) {
+    partition = fat::partition_suffix(d.spec, d.file);
+    if (partition == 0 || partition > 4) {
+      refuse(d, "it has no partition " + std::to_string(partition) + " (partitions are numbered 1 to 4)");
+      return false;
+    }
+    partition = std::max(partition, 0);  // no suffix: the image is gone, as opening it will say
+  }
   // An image without any write permission bit is read-only (for root too, as a
   // read-only file is on a folder drive).
   struct stat st;
@@ -673,7 +680,7 @@ int sync_stream(FILE* stream) {
     if (fflush(stream) != 0 || (raw != stream && fflush(raw) != 0)) return -1;
     // A marked working file reaches the image when it is put in place.
     if (marked_held(*s)) return 0;
-    return write_out(*s) == 0 ? 0 : -1;
+    return write_out(*s) == 0 && fat::sync_volume(drive_of(*s).volume) == 0 ? 0 : -1;
   }
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "installer/font_selection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -20,7 +21,8 @@ constexpr size_t kListLineMax = 14;
 
 // Selects the fonts named in an @ list file, one name a line. -1 on a stop.
 int select_from_list_file(const std::string& list_name, FontList& list,
-                          const std::string& font_dir, bool keep_unusable) {
+                          const std::string& font_dir, bool keep_unusable,
+                          const FontList* installed) {
   File file(dos::open_file(list_name, "r"));
   if (!file) {
     dos::con_printf("***\a Can't open font list file: %s.\n", list_name.c_str());
@@ -31,7 +33,7 @@ int select_from_list_file(const std::string& list_name, FontList& list,
     int c = getc(file.get());
     if (c == EOF) break;  // a last line without its line end is not used
     if (c == '\n') {
-      if (select_font_pattern(line, list, font_dir, keep_unusable) == -1) return -1;
+      if (select_font_pattern(line, list, font_dir, keep_unusable, installed) == -1) return -1;
       line.clear();
       continue;
     }
@@ -47,7 +49,8 @@ int select_from_list_file(const std::string& list_name, FontList& list,
 }  // namespace
 
 int select_named_fonts(const std::vector<std::string>& args, FontList& list,
-                       const std::string& font_dir, bool keep_unusable) {
+                       const std::string& font_dir, bool keep_unusable,
+                       const FontList* installed) {
   if (args.size() <= 1) {
     for (FontEntry& entry : list) entry.selected = 1;
     return static_cast<int>(args.size());
@@ -56,15 +59,16 @@ int select_named_fonts(const std::vector<std::string>& args, FontList& list,
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     int result = !arg.empty() && arg[0] == '@'
-                     ? select_from_list_file(arg.substr(1), list, font_dir, keep_unusable)
-                     : select_font_pattern(arg, list, font_dir, keep_unusable);
+                     ? select_from_list_file(arg.substr(1), list, font_dir, keep_unusable, installed)
+                     : select_font_pattern(arg, list, font_dir, keep_unusable, installed);
     if (result == -1) return -1;
   }
   return static_cast<int>(args.size());
 }
 
 int select_font_pattern(const std::string& name, FontList& list,
-                        const std::string& font_dir, bool keep_unusable) {
+                        const std::string& font_dir, bool keep_unusable,
+                        const FontList* installed) {
   // On the host `/` separates directories as `\` does.
   if (name.find_first_of("\\/:") != std::string::npos) {
     dos::con_printf("***\a can't have drive or directory on font name: %s\n", name.c_str());
@@ -73,6 +77,12 @@ int select_font_pattern(const std::string& name, FontList& list,
   if (name.find_first_of("*?") == std::string::npos) {
     if (mark_font(name, list) == 1) return 1;
     if (keep_unusable && add_unusable_font(list, name, font_dir)) return 1;
+    if (installed && std::any_of(installed->begin(), installed->end(), [&](const FontEntry& e) {
+          return common::same_name(e.file_name, name);
+        })) {
+      dos::con_printf("***\a %s is installed already: /aR installs it again.\n", name.c_str());
+      return 0;
+    }
     dos::con_printf("***\a Can't find font %s\n", name.c_str());
     return 0;
   }

@@ -16,15 +16,18 @@ namespace installer {
 // file could not be used (what was selected before stays selected).
 // With `keep_unusable` (an installation), a plain name of a file that is no usable
 // soft font is added to the list as such (add_unusable_font) instead of being reported
-// as not found.
+// as not found. A plain name found in `installed` (an installation's installed fonts) is
+// reported as installed already rather than as not found.
 int select_named_fonts(const std::vector<std::string>& args, FontList& list,
-                       const std::string& font_dir, bool keep_unusable = false);
+                       const std::string& font_dir, bool keep_unusable = false,
+                       const FontList* installed = nullptr);
 
 // Selects the fonts of one name or wildcard pattern (matched in font_dir). A name that
 // matches nothing is reported and is no stop. -1 after the message when the name holds
 // a drive or directory (`\`, `/` or `:`), or the names could not be held; else 0 or 1.
 int select_font_pattern(const std::string& name, FontList& list,
-                        const std::string& font_dir, bool keep_unusable = false);
+                        const std::string& font_dir, bool keep_unusable = false,
+                        const FontList* installed = nullptr);
 
 // Selects the first unselected entry whose file name equals `name` (ignoring case).
 // 1 when one was selected, -1 when there is none.

@@ -572,9 +572,14 @@ std::vector<InstallItem> check_selected_fonts(const FontList& list, const Settin
     add_to_estimate(estimate, static_cast<int32_t>(length < 0 ? 0 : length), item, s);
     items.push_back(item);
   }
-  if (common::check_disk_space(drives.font_drive, drives.windows_drive, estimate.font_bytes,
-                               estimate.windows_bytes) == -1)
-    fatal_stop(0);
+  const int go_on = common::check_disk_space(drives.font_drive, drives.windows_drive,
+                                             estimate.font_bytes, estimate.windows_bytes);
+  if (go_on == common::kDiskSpaceInputEnded) {
+    // No answer is no choice to stop: the run did not do what it was asked.
+    dos::con_printf("\n***\a Input ended at the disk-space question: nothing was done.\n");
+    fatal_stop(1);
+  }
+  if (go_on == -1) fatal_stop(0);
   return items;
 }
 

@@ -100,7 +100,8 @@ int setup_menu(winconfig::WinIni& ini, Settings& s, const StartDirs& start_dirs)
 
 void select_named_fonts(const Settings& s, std::vector<std::string>& args) {
   installer::select_named_fonts(args, action_font_list(font_lists(), s.action), s.font_dir,
-                                s.action != kActionRemove);
+                                s.action != kActionRemove,
+                                s.action == kActionInstall ? &font_lists().installed_fonts : nullptr);
 }
 
 void write_log_header(const winconfig::WinIni& ini, const Settings& s) {

@@ -71,7 +71,9 @@ bool HostFileDevice::write(uint64_t offset, const uint8_t* data, size_t n) {
 
 bool HostFileDevice::sync() {
   if (fail_write > 0 && writes >= fail_write) return false;
-  return fsync(fd) == 0;
+  // The image keeps its length, so its data is all there is to force out: fdatasync
+  // spares the journal commit that a new modification time would cost.
+  return fdatasync(fd) == 0;
 }
 
 std::unique_ptr<HostFileDevice> open_host_device(const std::string& path, bool writable) {

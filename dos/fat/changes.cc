@@ -35,18 +35,26 @@ bool read_fsinfo(Volume& v, std::vector<uint8_t>& s) {
          get32(s.data(), fsinfo::StrucSig) == 0x61417272;
 }
 
+// Forces every write so far onto the medium.
+bool sync(Volume& v) {
+  if (!v.device->sync()) return false;
+  v.unsynced = false;
+  return true;
+}
+
 // Before the first change of the FAT: the FSInfo free count marked unknown, synced.
 bool mark_fsinfo_unknown(Volume& v) {
   std::vector<uint8_t> s;
   if (v.fsinfo_unknown || !read_fsinfo(v, s)) return true;
   put32(s.data(), fsinfo::Free_Count, 0xFFFFFFFF);
-  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !v.device->sync()) return false;
+  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !sync(v)) return false;
   v.fsinfo_unknown = true;
   return true;
 }
 
-// Writes the changed FAT sectors into every FAT copy kept, then syncs.
-bool commit_fat(Volume& v) {
+// Writes the changed FAT sectors into every FAT copy kept, then syncs (or leaves the
+// sync to the next one when `then_sync` is false).
+bool commit_fat(Volume& v, bool then_sync = true) {
   if (!mark_fsinfo_unknown(v)) return false;
   const Layout& l = v.layout;
   const uint64_t copy_bytes = uint64_t{l.fat_sectors} * l.bytes_per_sector;
@@ -66,7 +74,8 @@ bool commit_fat(Volume& v) {
     }
     a = b;
   }
-  if (!v.device->sync()) return false;
+  if (!then_sync) v.unsynced = true;
+  else if (!sync(v)) return false;
   v.copies_differ = false;
   return true;
 }
@@ -118,8 +127,10 @@ bool write_dir_sector(Volume& v, const Directory& d, uint32_t sector) {
 }
 
 // Writes the directory sectors of `others` that do not hold `main`, syncs, then writes
-// the one sector holding `main` and syncs: the entry in `main` changes in one write.
-bool commit_slots(Volume& v, size_t dir, uint32_t main, const std::vector<uint32_t>& others) {
+// the one sector holding `main` and syncs (or leaves that sync to the next one when
+// `then_sync` is false): the entry in `main` changes in one write.
+bool commit_slots(Volume& v, size_t dir, uint32_t main, const std::vector<uint32_t>& others,
+                  bool then_sync = true) {
   const Directory& d = v.dirs[dir];
   const uint32_t per = v.layout.bytes_per_sector / dirent::kSize;
   std::vector<uint32_t> sectors;
@@ -129,8 +140,11 @@ bool commit_slots(Volume& v, size_t dir, uint32_t main, const std::vector<uint32
   sectors.erase(std::unique(sectors.begin(), sectors.end()), sectors.end());
   for (uint32_t s : sectors)
     if (!write_dir_sector(v, d, s)) return false;
-  if (!sectors.empty() && !v.device->sync()) return false;
-  return write_dir_sector(v, d, main / per) && v.device->sync();
+  if (!sectors.empty() && !sync(v)) return false;
+  if (!write_dir_sector(v, d, main / per)) return false;
+  if (then_sync) return sync(v);
+  v.unsynced = true;
+  return true;
 }
 
 // The long-name entries just before a short entry, which belong to it.
@@ -206,11 +220,11 @@ int new_name(const Volume& v, size_t dir, const std::string& name, RawName& raw)
   return v.dirs[dir].index.count(shown_name(raw)) ? EEXIST : 0;
 }
 
-// Frees a chain that no entry names any more, synced.
+// Frees a chain that no entry names any more (lost clusters until the free is synced).
 int free_old_chain(Volume& v, uint32_t first) {
   if (first == 0) return 0;
   free_chain(v, chain(v, first));
-  return commit_fat(v) ? 0 : failed(v);
+  return commit_fat(v, false) ? 0 : failed(v);
 }
 
 }  // namespace
@@ -227,7 +241,7 @@ int create_file(Volume& v, size_t dir, const std::string& name, const std::vecto
   Directory& d = v.dirs[dir];
   std::vector<uint32_t> others = keep_end_mark(d, slot);
   fill_entry(v, slot_bytes(d, slot), raw, attrib, first, static_cast<uint32_t>(data.size()), stamp);
-  if (!commit_slots(v, dir, slot, others)) return failed(v);
+  if (!commit_slots(v, dir, slot, others, false)) return failed(v);
   d.index[shown_name(raw)] = slot;
   return 0;
 }
@@ -352,10 +366,10 @@ int make_directory(Volume& v, size_t dir, const std::string& name, Stamp stamp) 
 int sync_volume(Volume& v) {
   if (v.broken) return EIO;
   std::vector<uint8_t> s;
-  if (!v.fsinfo_unknown || !read_fsinfo(v, s)) return 0;
+  if (!v.fsinfo_unknown || !read_fsinfo(v, s)) return !v.unsynced || sync(v) ? 0 : failed(v);
   put32(s.data(), fsinfo::Free_Count, v.free_clusters);
   put32(s.data(), fsinfo::Nxt_Free, v.next_free);
-  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !v.device->sync()) return failed(v);
+  if (!v.device->write(fsinfo_offset(v), s.data(), s.size()) || !sync(v)) return failed(v);
   v.fsinfo_unknown = false;
   return 0;
 }

@@ -99,9 +99,15 @@ bool find_volume(BlockDevice& image, int partition, VolumePlace& place, std::str
 
 int partition_suffix(const std::string& name, std::string& file) {
   file = name;
-  if (name.size() < 3 || name[name.size() - 2] != '@' || name.back() < '1' || name.back() > '4') return 0;
-  file = name.substr(0, name.size() - 2);
-  return name.back() - '0';
+  const size_t at = name.rfind('@');
+  if (at == std::string::npos || at == 0 || name.size() - at < 2 || name.size() - at > 4) return -1;
+  int number = 0;
+  for (size_t i = at + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    number = number * 10 + (name[i] - '0');
+  }
+  file = name.substr(0, at);
+  return number;
 }
 
 }  // namespace fat

@@ -24,8 +24,9 @@ struct VolumePlace {
 // saying why ("it is a qcow2 image: ..."), when there is no such volume. Reads only.
 bool find_volume(BlockDevice& image, int partition, VolumePlace& place, std::string& error);
 
-// Splits an image name with a partition suffix ("disk.img@2") into the file name and
-// the partition number (1 to 4); 0 when the name has no such suffix.
+// Splits an image name with a partition suffix ("disk.img@2": '@' and one to three
+// digits) into the file name and the number given, which may be out of range (only 1
+// to 4 name a partition); -1, with `file` the whole name, when it has no such suffix.
 int partition_suffix(const std::string& name, std::string& file);
 
 }  // namespace fat

@@ -3,12 +3,16 @@
 // FAT and every folder are held in memory, looked up by short name, read and changed.
 //
 // What reaches the medium, and when. Nothing is written by mount. Each changing call
-// below leaves the medium consistent when it returns, synced, in this order:
+// below leaves the medium consistent at every instant, in this order:
 //   1. file data (whole clusters) and its new cluster chain in every FAT copy (only the
 //      active one when a FAT32 volume mirrors none), then a sync;
 //   2. one write of one sector holding the directory entry that makes the file visible
-//      or switches its name to the new chain and size, then a sync;
-//   3. only then the old chain freed in every FAT copy, then a sync.
+//      or switches its name to the new chain and size, then a sync before anything is
+//      freed;
+//   3. only then the old chain freed in every FAT copy.
+// Nothing depends on a new entry or a freed chain reaching the medium before the next
+// write, so their sync is left to the next change's first one (every sync forces all
+// earlier writes) or to sync_volume: a file fewer syncs, the same guarantees.
 // A stop at any instant leaves at worst clusters that no entry owns (lost clusters),
 // never an entry pointing at free clusters or a wrong size. A FAT32 volume's FSInfo
 // free count is marked unknown before the first change and written right by
@@ -96,6 +100,7 @@ struct Volume {
   bool fsinfo_unknown = false;  // FSInfo's count marked unknown on the medium
   bool copies_differ = false;   // the FAT copies on the medium differ: all rewritten at the first change
   bool broken = false;          // a write failed: no further change
+  bool unsynced = false;        // writes since the last sync (a new entry, a freed chain)
   bool read_only = false;
 };
 
@@ -149,7 +154,8 @@ int remove_file(Volume& volume, const Entry& file);
 // Makes a new empty folder: its cluster (with "." and "..") first, then its entry.
 int make_directory(Volume& volume, size_t dir, const std::string& name, Stamp stamp);
 
-// Writes what is still held (the FSInfo free count) and syncs. 0, or EIO.
+// Writes what is still held (the FSInfo free count) and forces every write so far onto
+// the medium. 0, or EIO.
 int sync_volume(Volume& volume);
 
 // The volume's own invariants, for tests: every FAT copy equal (when mirrored, and once

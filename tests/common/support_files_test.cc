@@ -213,11 +213,11 @@ TEST(DiskSpace, WarningsFiguresAndAnswers) {
       {3, 3, 1000, 1000, 700, 400, "xn", -1,
        same_1000 + kAsk + "x" + kAgain + kAsk + "n", ""},
       {3, 3, 1000, 1000, 700, 400, "N", -1, same_1000 + kAsk + "N", ""},
-      {3, 3, 1000, 1000, 700, 400, "", -1, same_1000 + kAsk, ""},  // end of input
-      {3, 3, 1000, 1000, 700, 400, "\n", -1,  // Enter is the key CR
+      {3, 3, 1000, 1000, 700, 400, "", common::kDiskSpaceInputEnded, same_1000 + kAsk, ""},
+      {3, 3, 1000, 1000, 700, 400, "\n", common::kDiskSpaceInputEnded,  // Enter is the key CR
        same_1000 + kAsk + "\r" + kAgain + kAsk, ""},
       {3, 3, 1100, 0, 700, 400, "y", 1, "", "y"},   // exactly enough: no question
-      {3, 3, 1099, 0, 700, 400, "", -1,
+      {3, 3, 1099, 0, 700, 400, "", common::kDiskSpaceInputEnded,
        "Warning: drive 'C' may not have enough room to install fonts.\n"
        "Warning: drive 'C' may not have enough room to install screen fonts.\n" +
            std::string(kShort) +

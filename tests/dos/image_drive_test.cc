@@ -307,6 +307,22 @@ TEST_F(ImageDrive, ASuffixPicksThePartitionOfADisk) {
   EXPECT_EQ(dos::file_length("G:\\TWO.TXT"), 18);
 }
 
+TEST_F(ImageDrive, APartitionNumberOutOfRangeIsRefusedWithTheImageNamed) {
+  const std::string before = ts::read_file(image);
+  for (const std::string number : {"0", "5", "12"}) {
+    map_drives("C=" + at("c") + ";F=" + image + "@" + number);
+    const std::string said = captured_console([&] {
+      EXPECT_FALSE(dos::directory_exists("F:\\"));
+      EXPECT_FALSE(dos::file_exists("F:\\WINDOWS\\WIN.INI"));
+      EXPECT_EQ(dos::open_file("F:\\NEW.TXT", "w"), nullptr);
+    });
+    EXPECT_EQ(said, "Can't use disk image " + image + ": it has no partition " + number +
+                        " (partitions are numbered 1 to 4).\n");
+  }
+  dos::reload_drives();
+  EXPECT_TRUE(ts::read_file(image) == before);
+}
+
 TEST_F(ImageDrive, FullRootDirectoryRefusesANewFileAtOnce) {
   ASSERT_EQ(run("mkfs.fat", {"-C", "-F", "12", "-r", "16", at("small.img"), "720"}).status, 0);
   map_drives("C=" + at("c") + ";F=" + at("small.img"));

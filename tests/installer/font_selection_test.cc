@@ -134,6 +134,23 @@ TEST_F(Selection, PatternAndMarkResults) {
             "***\a can't have drive or directory on font name: A:B\n");
 }
 
+// A plain name among the installed fonts is said to be installed already; a name in
+// neither list is not found.
+TEST_F(Selection, NameOfAnInstalledFont) {
+  FontList list = make_list();
+  FontList installed = make_list();
+  installed.resize(1);
+  installed[0].file_name = "OLD10RPN.USP";
+  Console console;
+  EXPECT_EQ(installer::select_named_fonts({"ZUL", "old10rpn.usp", "NOPE.USP"}, list,
+                                          "C:\\FONTS", false, &installed),
+            3);
+  EXPECT_EQ(flags(list), "000000");
+  EXPECT_EQ(console.text(),
+            "***\a old10rpn.usp is installed already: /aR installs it again.\n"
+            "***\a Can't find font NOPE.USP\n");
+}
+
 TEST_F(Selection, TwinEntriesAreMarkedOneAtATime) {
   FontList list = make_list();
   list.push_back(list[0]);  // the same file twice in the list

@@ -57,10 +57,12 @@ class Drives {
   }
 
   // Runs zul, or with `full_drive` its code in a child of the test with that drive full.
-  RunResult run(const std::vector<std::string>& args, char full_drive) const {
+  // `input` is what is typed; none leaves standard input at its end.
+  RunResult run(const std::vector<std::string>& args, char full_drive, const std::string& input) const {
     testing_support::RunOptions options;
     options.cwd = at("c");
-    options.stdin_closed = true;
+    options.input = input;
+    options.stdin_closed = input.empty();
     options.env["DOSDRIVES"] = "C=" + at("c") + ";D=" + at("d");
     options.env["PATH"] = at("bin") + ":" + PRODUCT_DIR;
     if (full_drive == 0)
@@ -139,6 +141,7 @@ struct Ending {
   std::string log_rows;     // the log after its header (DOS text shown with "\n"), or kNoLog
   std::function<std::string(const std::string& original)> win_ini;  // from the example's
   std::vector<std::string> untouched = {};  // folders left with the names they had
+  std::string input = "";                   // typed answers; none: input at its end
 };
 
 // The names in a host folder, sorted.
@@ -240,7 +243,13 @@ TEST(RunEndings, EveryWayARunEnds) {
        "TR100RPN.USP  not installed\n"
        "\n           Total number of fonts Installed (0)\n"
        "           Total number of fonts Not Installed (2)\n",
-       unchanged, {"d/FONTS"}},
+       unchanged, {"d/FONTS"}, "y"},
+      // No answer to the disk-space warning is no choice to stop: nothing is done.
+      {"input ends at the disk-space warning", nothing,
+       {"TR100RPN.USP", "CO100RPN.USP", "/fD:\\FONTS", "/s-"}, 'D', "c/WINDOWS", 1,
+       "Would you like to continue anyway? (y/n): \n"
+       "***\a Input ended at the disk-space question: nothing was done.\n",
+       "", unchanged, {"d/FONTS"}},
       // The fonts are made, but the new win.ini cannot be written: none is installed.
       {"the Windows drive full",
        [](const Drives& d) { testing_support::copy_example_windows(d.at("d/WINDOWS")); },
@@ -250,7 +259,7 @@ TEST(RunEndings, EveryWayARunEnds) {
            "\n           WIN.INI could not be updated: no font above is registered.\n"
            "\n           Total number of fonts Installed (0)\n"
            "           Total number of fonts Not Installed (2)\n",
-       unchanged, {"d/WINDOWS"}},
+       unchanged, {"d/WINDOWS"}, "y"},
       {"no Windows directory",
        [](const Drives& d) {
          std::string profile = kProfile;
@@ -278,6 +287,12 @@ TEST(RunEndings, EveryWayARunEnds) {
        "***\a Illegal HP Soft Font. Exiting program.\n", "TR100RPN.USP  not installed\n", unchanged},
       {"no font selected", nothing, {"NOSUCH.USP", "/s-"}, 0, "c/WINDOWS", 1,
        "***\a Can't find font NOSUCH.USP\nNo fonts selected!\n", "No fonts selected!\n", unchanged},
+      // A font named again after it was installed is said to be installed already.
+      {"a font installed already",
+       [](const Drives& d) { d.run({"TR100RPN.USP", "/s-"}, 0, ""); },
+       {"TR100RPN.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       "***\a TR100RPN.USP is installed already: /aR installs it again.\nNo fonts selected!\n",
+       "No fonts selected!\n", [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }},
       {"an option error", nothing, {"TR100RPN.USP", "/xq"}, 0, "c/WINDOWS", 1, usage_end, kNoLog, unchanged},
       {"the setup menu without a terminal", nothing, {}, 0, "c/WINDOWS", 1,
        "***\a Input ended in the setup menu: nothing was done.\n", kNoLog, unchanged},
@@ -290,7 +305,7 @@ TEST(RunEndings, EveryWayARunEnds) {
     e.arrange(drives);
     std::vector<std::vector<std::string>> before;
     for (const std::string& folder : e.untouched) before.push_back(names_in(drives.at(folder)));
-    const RunResult r = drives.run(e.args, e.full_drive);
+    const RunResult r = drives.run(e.args, e.full_drive, e.input);
     EXPECT_EQ(r.status, e.status) << r.out;
     EXPECT_TRUE(ends_with(r.out, e.console_end))
         << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);

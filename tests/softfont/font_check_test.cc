@@ -28,6 +28,13 @@ std::string damage(const std::string& bytes, const std::string& console = "") {
   return verdict;
 }
 
+// `g` with its pattern bitmap ending in the byte ESC.
+Glyph ending_in_esc(Glyph g) {
+  g.bitmap = pattern_bitmap(g);
+  g.bitmap.back() = 0x1B;
+  return g;
+}
+
 TEST(SoftFontDamage, Table) {
   const std::string whole = font({glyph(65, 1, 20, 10, 20, 48), glyph(66, 0, 30, 17, 30, 60)});
   const std::string header = font({});
@@ -52,6 +59,21 @@ TEST(SoftFontDamage, Table) {
        "character 66 is cut short by the end of the file"},
       {"cut in a continuation block", big.substr(0, big.size() - 100),
        "character 67 is cut short by the end of the file"},
+      // After the last character: a copy stopped inside an escape, against whole ones
+      // and bytes that are no escape.
+      {"a lone ESC after the characters", whole + "\x1b", "the file ends inside an escape sequence"},
+      {"an escape cut before its letter", whole + esc("*c"), "the file ends inside an escape sequence"},
+      {"an escape cut in its value", whole + esc("*c12"), "the file ends inside an escape sequence"},
+      {"a block escape cut short", whole + esc("*c67E") + esc("("),
+       "the file ends inside an escape sequence"},
+      {"a whole escape after the characters", whole + esc("*c67E"), ""},
+      {"a two-character escape", whole + esc("E"), ""},
+      {"a ^Z pad", whole + "\x1a", ""},
+      {"ESC then no escape", whole + "\x1b\x01", ""},
+      {"a bitmap ending in an ESC byte", font({ending_in_esc(glyph(65, 0, 1, 8, 1, 8))}), ""},
+      {"a character in continuation blocks", font({glyph(67, 0, 400, 800, 400, 3200)}), ""},
+      {"continuation blocks ending in an ESC byte",
+       font({ending_in_esc(glyph(67, 0, 400, 800, 400, 3200))}), ""},
       {"block escape without W", header + esc("*c65E") + esc("(s26X") + std::string(26, '\x01'),
        "a character's escape sequence is damaged", "Can't get widths\nFtell = 5d\n"},
   };

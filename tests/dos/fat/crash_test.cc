@@ -1,7 +1,8 @@
-// Crash order: every change is tried with a failing write at each of its writes in turn.
-// After each failure a fresh mount must find a sound volume (at worst lost clusters:
-// no loop, no shared cluster, no entry on free clusters, no size beyond its chain) in
-// which the file is its old or its new self.
+// Crash order: every change is tried with a failing write at each of its writes in turn,
+// and with a power loss after each sync, when any of the writes since then may or may
+// not have reached the medium. After each, a fresh mount must find a sound volume (at
+// worst lost clusters: no loop, no shared cluster, no entry on free clusters, no size
+// beyond its chain) in which the file is its old or its new self.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,6 +33,36 @@ Bytes starting_volume(const fat_fixture::Format& f, const Bytes& old_content, co
   EXPECT_EQ(dos::fat::sync_volume(v), 0);
   return dev.bytes;
 }
+
+// A medium that keeps every write and where the syncs fell, so that any state a power
+// loss can leave is made again: what was synced, and any part of what came after.
+struct RecordingDevice : MemoryDevice {
+  struct Write {
+    uint64_t offset;
+    Bytes data;
+  };
+  std::vector<Write> log;
+  std::vector<size_t> syncs;  // log sizes at each sync
+
+  using MemoryDevice::MemoryDevice;
+  bool write(uint64_t offset, const uint8_t* data, size_t length) override {
+    if (!MemoryDevice::write(offset, data, length)) return false;
+    log.push_back({offset, Bytes(data, data + length)});
+    return true;
+  }
+  bool sync() override {
+    syncs.push_back(log.size());
+    return true;
+  }
+  // The medium as `start` plus the writes before `synced`, and those of [synced, end)
+  // that `keep` takes.
+  Bytes state(const Bytes& start, size_t synced, size_t end, const std::function<bool(size_t)>& keep) const {
+    Bytes b = start;
+    for (size_t i = 0; i < end; ++i)
+      if (i < synced || keep(i)) std::copy(log[i].data.begin(), log[i].data.end(), b.begin() + log[i].offset);
+    return b;
+  }
+};
 
 struct Change {
   const char* name;
@@ -91,6 +122,57 @@ TEST_P(Crash, EveryFailedWriteLeavesTheOldOrTheNewFile) {
       ASSERT_LT(k, 100) << change.name << " never finished";
     }
   }
+}
+
+TEST_P(Crash, PowerLossAfterAnySyncLeavesTheOldOrTheNewFile) {
+  const uint32_t cluster = GetParam().bytes_per_sector * GetParam().sectors_per_cluster;
+  const Bytes old_content = text(2 * cluster + 3, 'o'), new_content = text(3 * cluster + 9, 'n');
+  const Bytes start = starting_volume(GetParam(), old_content, new_content);
+  auto entry = [](Volume& v, const char* name) {
+    Entry e;
+    EXPECT_TRUE(dos::fat::find_entry(v, 0, name, e)) << name;
+    return e;
+  };
+  // Changes in a row, as a run makes them: a new file, the working file put in place, a
+  // rewrite, a new folder, a delete; a sync of one covers the writes of those before.
+  RecordingDevice dev(start);
+  Volume v;
+  std::string error;
+  ASSERT_TRUE(dos::fat::mount(dev, v, error)) << error;
+  ASSERT_EQ(dos::fat::create_file(v, 0, "NEW.PFM", text(cluster + 1, 'f'), {}), 0);
+  ASSERT_EQ(dos::fat::replace_file(v, entry(v, "WIN.$$$"), "WIN.INI"), 0);
+  ASSERT_EQ(dos::fat::rewrite_file(v, entry(v, "NEW.PFM"), text(2 * cluster, 'g'), {}), 0);
+  ASSERT_EQ(dos::fat::make_directory(v, 0, "NEWDIR", {}), 0);
+  ASSERT_EQ(dos::fat::remove_file(v, entry(v, "PAD3")), 0);
+  ASSERT_EQ(dos::fat::rewrite_file(v, entry(v, "WIN.INI"), old_content, {}), 0);
+  ASSERT_EQ(dos::fat::sync_volume(v), 0);
+  ASSERT_FALSE(dev.syncs.empty());
+  EXPECT_EQ(dev.syncs.back(), dev.log.size()) << "writes left unsynced at the end";
+
+  size_t states = 0;
+  size_t synced = 0;
+  for (size_t next : dev.syncs) {
+    const size_t n = next - synced;
+    // Nothing of the writes since the sync, all of them, each alone, all but each one.
+    std::vector<std::function<bool(size_t)>> keeps = {[](size_t) { return false; }, [](size_t) { return true; }};
+    for (size_t j = synced; j < next && n > 1; ++j) {
+      keeps.push_back([j](size_t i) { return i == j; });
+      keeps.push_back([j](size_t i) { return i != j; });
+    }
+    for (const auto& keep : keeps) {
+      MemoryDevice after(dev.state(start, synced, next, keep));
+      Volume w;
+      ASSERT_TRUE(dos::fat::mount(after, w, error)) << "after sync at write " << synced << ": " << error;
+      Entry win;
+      ASSERT_TRUE(dos::fat::find_entry(w, 0, "WIN.INI", win)) << "after sync at write " << synced;
+      Bytes got;
+      ASSERT_TRUE(dos::fat::read_file(w, win, got));
+      EXPECT_TRUE(got == old_content || got == new_content) << "after sync at write " << synced;
+      ++states;
+    }
+    synced = next;
+  }
+  EXPECT_GT(states, 2 * dev.syncs.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fat, Crash,

@@ -324,10 +324,18 @@ TEST(Containers, PartitionsAreChosenByNumberAndOnlyFatOnesTaken) {
   std::string file;
   EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img@3", file), 3);
   EXPECT_EQ(file, "/x/disk.img");
-  EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img", file), 0);
+  EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img", file), -1);
   EXPECT_EQ(file, "/x/disk.img");
-  EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img@5", file), 0);
-  EXPECT_EQ(dos::fat::partition_suffix("/x/d@x", file), 0);
+  // Numbers out of range are suffixes still, so that the drive can say what is wrong.
+  EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img@5", file), 5);
+  EXPECT_EQ(file, "/x/disk.img");
+  EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img@0", file), 0);
+  EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img@123", file), 123);
+  EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img@1234", file), -1);
+  EXPECT_EQ(file, "/x/disk.img@1234");
+  EXPECT_EQ(dos::fat::partition_suffix("/x/disk.img@", file), -1);
+  EXPECT_EQ(dos::fat::partition_suffix("/x/d@x", file), -1);
+  EXPECT_EQ(dos::fat::partition_suffix("/x/d@1x", file), -1);
 
   ASSERT_EQ(truncate(disk.c_str(), 8 * 1024 * 1024), 0);
   EXPECT_EQ(find_in(disk, 3, place), "its partition table gives a partition beyond the end of the image");
