@@ -90,7 +90,9 @@ void log_font_row(FILE* log, const FontRow& row) {
   if (row.installed.empty()) {
     fputs("  not installed\n", log);
   } else {
-    fprintf(log, "  %-12.12s\n", row.installed.c_str());
+    fprintf(log, "  %-12.12s", row.installed.c_str());
+    if (!row.left_out.empty()) fprintf(log, "  left out: %s", row.left_out.c_str());
+    fputc('\n', log);
   }
 }
 
@@ -100,6 +102,12 @@ void log_totals(FILE* log, int16_t action, int installed, int not_installed) {
   fprintf(log, "\n           Total number of fonts %s (%d)\n", done, installed);
   if (not_installed > 0)
     fprintf(log, "           Total number of fonts Not %s (%d)\n", done, not_installed);
+}
+
+void log_installed_in_part(FILE* log, int16_t action, int in_part) {
+  if (!log || in_part <= 0) return;
+  fprintf(log, "           Total number of fonts %s in part (%d)\n",
+          action == kActionInstall ? "Installed" : "ReInstalled", in_part);
 }
 
 void log_not_registered(FILE* log) {

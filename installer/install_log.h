@@ -36,16 +36,21 @@ struct FontRow {
   std::string screen_made;     // the FON file, or "none"; "" not yet
   std::string installed;       // the last column: the installed file, or "none" when the
                                // font program was not made; "" gives "not installed"
+  std::string left_out;        // what an installed font goes without; "" when nothing
 };
 
 // Writes a font's row and its line end: name, the PFM's face, size, style and kern
 // columns, the screen columns (both "none" when no screen font was asked for), then the
-// installed file, or "not installed" for a font that was not.
+// installed file, or "not installed" for a font that was not, then for an installed font
+// without a part asked for "  left out: " and the parts.
 void log_font_row(FILE* log, const FontRow& row);
 // The totals after the rows: "Installed" for action 0, "ReInstalled" otherwise, with the
 // number of fonts installed; when some selected fonts were not, one more line with their
 // number ("Not Installed", "Not ReInstalled").
 void log_totals(FILE* log, int16_t action, int installed, int not_installed);
+// After the totals, when some fonts were installed without a part asked for, the line
+// with their number ("Installed in part", "ReInstalled in part").
+void log_installed_in_part(FILE* log, int16_t action, int in_part);
 // The line before the totals of a run whose fonts could not be registered in win.ini.
 void log_not_registered(FILE* log);
 // The only line after the header when no font was selected.

@@ -275,15 +275,15 @@ bool landscape_font_usable(const std::string& landscape_font, const InstallItem&
   return false;
 }
 
-// The landscape copy and its PFM file. False when the font is to be skipped; sets
-// landscape_left_out when the font goes without them.
+// The landscape copy and its PFM file. False when the font is to be skipped; marks the
+// landscape copy left out when the font goes without them.
 bool install_landscape(const Run& run, InstallItem& item, const std::string& font_path,
                        const std::string& pfm_path, const FontRow& row) {
   std::string landscape_font = font_path;
   landscape_name(landscape_font);
   if (dos::file_exists(landscape_font)) {
     if (!landscape_font_usable(landscape_font, item)) {
-      item.landscape_left_out = true;
+      item.left_out.landscape = true;
       return true;
     }
     dos::con_printf("...Using landscape font:  %s\n", landscape_font.c_str());
@@ -379,8 +379,8 @@ bool install_portrait(const Run& run, InstallItem& item, const std::string& font
 }
 
 // Whether the font gets a screen font: asked for, its size within the range, and no
-// file of the user's under its FNT name.
-bool wants_screen_font(const Settings& s, const InstallItem& item, const std::string& font_path,
+// file of the user's under its FNT name (the screen font is then left out).
+bool wants_screen_font(const Settings& s, InstallItem& item, const std::string& font_path,
                        int points) {
   if (!s.screen_fonts) return false;
   if (points < s.min_point_size || points > s.max_point_size) {
@@ -392,6 +392,7 @@ bool wants_screen_font(const Settings& s, const InstallItem& item, const std::st
     // The FNT file is made and deleted again under this name: a file of the user's that
     // has it stays untouched, and the font goes without a screen font.
     dos::con_printf("***\a %s is in the way.  Screen font not made.\n", item.fnt_name.c_str());
+    item.left_out.screen_font = true;
     return false;
   }
   return true;
@@ -399,7 +400,8 @@ bool wants_screen_font(const Settings& s, const InstallItem& item, const std::st
 
 // The screen font: screen-resolution soft font, FNT file, FON file in the Windows
 // directory, under the face `face` with the type attributes of the portrait PFM `pfm`.
-// Sets make_screen_font when the FON file was made. False when the font is to be skipped.
+// Sets make_screen_font when the FON file was made, else marks the screen font left out
+// (the message given). False when the font is to be skipped.
 bool install_screen_font(const Run& run, InstallItem& item, const std::string& font_path,
                          const PfmHeader& pfm, const std::string& face, FontRow& row) {
   const Settings& s = run.settings;
@@ -443,6 +445,7 @@ bool install_screen_font(const Run& run, InstallItem& item, const std::string& f
   item.make_screen_font =
       fnt_written != 0 && make_fon(item.file_name, item.fnt_name, s.windows_dir, s.h_resolution,
                                    s.v_resolution, face, run.fon_template) != 0;
+  item.left_out.screen_font = item.make_screen_font == 0;
   row.screen_made = item.make_screen_font ? fon_name(item.file_name) : "none";
   dos::remove_file(item.fnt_name);
   return true;
@@ -455,6 +458,13 @@ bool install_font_program(const Settings& s, InstallItem& item, const std::strin
   const std::string program = common::join_path(s.font_dir, item.file_name);
   dos::con_printf("***\a KORMAT made no %s.  Not installing it.\n", program.c_str());
   return false;
+}
+
+// What the log row says an installed font goes without, "" when nothing.
+std::string left_out_text(const PartsLeftOut& parts) {
+  if (parts.landscape && parts.screen_font) return "landscape copy, screen font";
+  if (parts.landscape) return "landscape copy";
+  return parts.screen_font ? "screen font" : "";
 }
 
 // The per-font steps of record i, its row filled on the way. True when the font was
@@ -496,6 +506,7 @@ bool install_one(const Run& run, int i, InstallItem& item, FontRow& row) {
     return false;
   }
   row.installed = item.file_name;
+  row.left_out = left_out_text(item.left_out);
   return true;
 }
 
@@ -519,7 +530,7 @@ int register_installed(winconfig::WinIni& ini, Settings& s,
     f.file_name = item.file_name;
     f.pfm_name = item.pfm_name;
     f.make_screen_font = item.make_screen_font != 0;
-    f.landscape = !item.landscape_left_out;
+    f.landscape = !item.left_out.landscape;
     fonts.push_back(f);
   }
   // Nothing installed: win.ini stays as it is.
@@ -638,15 +649,22 @@ void install_each(winconfig::WinIni& ini, const FontList& list, const Settings& 
   if (dos::made_since(kScreenTempName, temp_before)) dos::remove_file(kScreenTempName);
 }
 
-// The closing lines of the run, in the log and on the console: the fonts installed and,
-// when some were left out, how many (the log's rows name them).
-void report_totals(int16_t action, int installed, int left_out) {
+// The closing lines of the run, in the log and on the console: the fonts installed,
+// when some were left out, how many, and when some were installed without a part asked
+// for, how many (the log's rows name them).
+void report_totals(int16_t action, int installed, int left_out, int in_part) {
   log_totals(log_file(), action, installed, left_out);
+  log_installed_in_part(log_file(), action, in_part);
   dos::con_printf("\n\n\tInstallation of %d font%s completed.\n\n", installed,
                   installed != 1 ? "s" : "");
   if (left_out > 0)
     dos::con_printf("\t%d font%s not installed: ZUL.LOG names %s.\n\n", left_out,
                     left_out != 1 ? "s" : "", left_out != 1 ? "them" : "it");
+  if (in_part > 0)
+    dos::con_printf("\t%d font%s installed without %s landscape copy or screen font: "
+                    "ZUL.LOG names %s.\n\n",
+                    in_part, in_part != 1 ? "s" : "", in_part != 1 ? "their" : "its",
+                    in_part != 1 ? "them" : "it");
 }
 
 }  // namespace
@@ -756,13 +774,16 @@ int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
   const int registered = register_installed(ini, s, items);
   if (registered < 0) fatal_stop(1);
   if (registered == 0) log_not_registered(log_file());
-  const int installed = registered == 1 ? static_cast<int>(std::count_if(
-                                         items.begin(), items.end(),
-                                         [](const InstallItem& item) { return item.installed; }))
-                                   : 0;
-  report_totals(s.action, installed, selected - installed);
+  const auto count = [&](bool (*outcome)(const InstallItem&)) {
+    return registered == 1 ? static_cast<int>(std::count_if(items.begin(), items.end(), outcome))
+                           : 0;
+  };
+  const int installed = count([](const InstallItem& item) { return item.installed; });
+  const int in_part =
+      count([](const InstallItem& item) { return item.installed && item.left_out.any(); });
+  report_totals(s.action, installed, selected - installed, in_part);
   close_log_file();
-  return installed == selected ? 0 : 1;
+  return installed == selected && in_part == 0 ? 0 : 1;
 }
 
 }  // namespace installer

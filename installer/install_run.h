@@ -15,6 +15,13 @@
 
 namespace installer {
 
+// The parts asked for that an installed font goes without.
+struct PartsLeftOut {
+  bool landscape = false;    // its landscape copy and landscape PFM
+  bool screen_font = false;  // its screen font (FON file)
+  bool any() const { return landscape || screen_font; }
+};
+
 // One font of an installation run.
 struct InstallItem {
   int16_t kind = 0;              // kKindSoftFont, or kKindTranslation until converted
@@ -29,7 +36,7 @@ struct InstallItem {
   bool not_converted = false;    // drumel left no soft font: the font is not installed
   std::string postscript_name;   // PostScript printer: the name its font program defines
   std::string unusable;          // why the file is no usable soft font; "" when it is one
-  bool landscape_left_out = false;  // a file of the user's has the landscape copy's name
+  PartsLeftOut left_out;         // what was asked for and not made for it
 };
 
 // Sets fnt_name and pfm_name from the item's current file_name.
@@ -59,12 +66,13 @@ bool command_argument(const std::string& value, std::string& argument);
 // Runs the installation on the action's list (its selected entries) and closes the log.
 // Every selected font ends with one outcome: installed, or not installed after a message
 // saying why and a log row saying so. The totals count the fonts installed (none when
-// win.ini could not be updated) and, when some were left out, how many. Gives the exit
-// status: 0 when every selected font was installed and registered, else 1. Stops of the
-// run (no font selected, disk space declined, a font that is no soft font, ...) end the
-// process through fatal_stop. A font whose PFM file or screen font would overwrite that
-// of another font (an earlier one of the run, or one that a line of win.ini registers for
-// any printer) is refused with a message and not installed.
+// win.ini could not be updated), when some were left out, how many, and when some were
+// installed without a part asked for (landscape copy, screen font), how many. Gives the
+// exit status: 0 when every selected font was installed whole and registered, else 1.
+// Stops of the run (no font selected, disk space declined, a font that is no soft font,
+// ...) end the process through fatal_stop. A font whose PFM file or screen font would
+// overwrite that of another font (an earlier one of the run, or one that a line of win.ini
+// registers for any printer) is refused with a message and not installed.
 int install_fonts(winconfig::WinIni& win_ini, FontList& list, Settings& settings);
 
 // Converts every translation-format item to an HP soft font with drumel (and its screen

@@ -16,6 +16,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/drive_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/softfont/pcl_builder.h"
 
 namespace {
 
@@ -38,26 +39,7 @@ class DriveC : public testing_support::DriveCTest {
 
 using Console = testing_support::ConsoleCapture;
 
-// A soft font: the header escape, a 64-byte descriptor with the given height (quarter-
-// dots), style, stroke weight, typeface and height extension, and one character.
-std::string soft_font(int height, int style, int weight, int typeface, int height_ext = 0) {
-  std::string d(64, '\0');
-  d[1] = 64;  // descriptor size 64, big-endian
-  d[18] = static_cast<char>((height >> 8) & 0xFF);
-  d[19] = static_cast<char>(height & 0xFF);
-  d[23] = static_cast<char>(style);
-  d[24] = static_cast<char>(weight);
-  d[25] = static_cast<char>(typeface);
-  d[41] = static_cast<char>(height_ext);
-  std::string glyph(16, '\0');
-  glyph[0] = 4;
-  glyph[2] = 14;
-  glyph[3] = 1;
-  glyph[11] = 1;  // width 1
-  glyph[13] = 1;  // height 1
-  glyph[15] = 8;  // advance
-  return "\x1b)s64W" + d + "\x1b*c65E\x1b(s17W" + glyph + "\x80";
-}
+using pcl_test::tiny_soft_font;
 
 const std::string kSignature = "Translation" + std::string(19, ' ');
 
@@ -94,7 +76,7 @@ TEST(SoftFontHeader, Recognition) {
     bool size_read;
     int translation;
   } cases[] = {
-      {soft_font(200, 0, 0, 5), 1, true, 0},
+      {tiny_soft_font(200, 0, 0, 5), 1, true, 0},
       {"junk before \x1b)s64W" + std::string(64, '\0'), 1, true, 0},
       {"\x1b)s 64W" + std::string(64, '\0'), 1, true, 0},   // white space before the count
       {"\x1b)s64W" + std::string(41, '\0'), 1, false, 0},  // descriptor cut short
@@ -201,7 +183,7 @@ TEST_F(DriveC, ScanOfTheTestFonts) {
   write_file(at("FONTS/HEB12.FOS"), "screen companion");
   write_file(at("FONTS/GREEKB10.FON"), kSignature);
   write_file(at("FONTS/BAD.USP"), "\x1b)s64W" + std::string(20, '\0'));  // cut short
-  write_file(at("FONTS/longfontname.usp"), soft_font(200, 0, 0, 5));
+  write_file(at("FONTS/longfontname.usp"), tiny_soft_font(200, 0, 0, 5));
   make_dirs(at("FONTS/SUB.USP"));  // directories are not listed
 
   Console console;
@@ -239,7 +221,7 @@ TEST_F(DriveC, ScanFindsOnlyOneKindOrNothing) {
   EXPECT_EQ(describe(installer::scan_font_directory("C:\\SOFT\\")),
             "TR100RPN.USP sel=1 face=Unknown family='     ' pt=10 screen=0 style=R kind=2\n");
   // The current directory when the font directory is empty text.
-  write_file(at("HERE.USP"), soft_font(48, 1, 3, 5));
+  write_file(at("HERE.USP"), tiny_soft_font(48, 1, 3, 5));
   EXPECT_EQ(describe(installer::scan_font_directory("")),
             "HERE.USP sel=1 face=Unknown family='     ' pt=3 screen=0 style=X kind=2\n");
   EXPECT_EQ(console.text(), "");

@@ -371,15 +371,18 @@ namespace {
 TEST_F(InstallScenario, FileInTheWayOfTheFntFileIsKept) {
   write_file(scratch_ / "c/TR100RPN.FNT", "the user's own file");
   RunResult r = run({"TR100RPN.USP", "CO100RPN.USP"});
-  EXPECT_EQ(r.status, 0);
+  // Installed without the screen font asked for: not all was done.
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, "***\a TR100RPN.FNT is in the way.  Screen font not made.\n")) << r.out;
   EXPECT_EQ(read_file(scratch_ / "c/TR100RPN.FNT"), "the user's own file");
   EXPECT_FALSE(present("WINDOWS/TR100RPS.FON"));
   EXPECT_TRUE(present("WINDOWS/CO100RPS.FON"));
   EXPECT_EQ(log(), kHpHeader +
                        "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
-                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP\n"
-                       "\n           Total number of fonts Installed (2)\n");
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP"
+                       "  left out: screen font\n"
+                       "\n           Total number of fonts Installed (2)\n"
+                       "           Total number of fonts Installed in part (1)\n");
   EXPECT_EQ(win_ini(),
             hp_registered("Tamrix CO100RPN=CO100RPS\n", 2,
                           "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
@@ -531,9 +534,9 @@ TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
   stand_in("kormat", "exit 1\n");
 
   // A soft font under the landscape name that is no landscape font is the user's: it is
-  // left as it is, and the font is installed without a landscape PFM.
+  // left as it is, and the font is installed without a landscape PFM: not all was done.
   RunResult landscape = run({"TR100RPN.USP", "/l+", "/s-"});
-  EXPECT_EQ(landscape.status, 0);
+  EXPECT_EQ(landscape.status, 1);
   EXPECT_TRUE(contains(landscape.out,
                        "***\a C:\\FONTS\\TR100RPN.USL is in the way of the landscape copy: it is no "
                        "landscape font.\n"
@@ -542,8 +545,10 @@ TEST_F(InstallScenario, OutputOfAnEarlierRunIsNotThisRunsOutput) {
   EXPECT_FALSE(contains(landscape.out, "Making landscape font")) << landscape.out;
   EXPECT_EQ(log(), log_header("INSTALL selected fonts Portrait and Landscape", "HP LaserJet+",
                               "[HPPCL,LPT1]") +
-                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP\n"
-                       "\n           Total number of fonts Installed (1)\n");
+                       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP"
+                       "  left out: landscape copy\n"
+                       "\n           Total number of fonts Installed (1)\n"
+                       "           Total number of fonts Installed in part (1)\n");
   const std::string registered =
       hp_registered("", 1, "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n");
   EXPECT_EQ(win_ini(), registered);

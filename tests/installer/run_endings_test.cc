@@ -176,6 +176,11 @@ TEST(RunEndings, EveryWayARunEnds) {
       "\n\n\tInstallation of 1 font completed.\n\n\t1 font not installed: ZUL.LOG names it.\n\n";
   const std::string none_of_two =
       "\n\n\tInstallation of 0 fonts completed.\n\n\t2 fonts not installed: ZUL.LOG names them.\n\n";
+  const std::string in_part_of_one =
+      "\n\n\tInstallation of 1 font completed.\n\n"
+      "\t1 font installed without its landscape copy or screen font: ZUL.LOG names it.\n\n";
+  const std::string updated = "Updating the WIN.INI file...\n\n"
+                              "Making a backup copy of C:\\WINDOWS\\win.ini ==> C:\\WINDOWS\\win.bak\n";
   const std::string usage_end = "        (e.g. zx72 will make screen fonts for point sizes 72 and below)\n"
                                 "  /n    turns the mouse OFF.\n"
                                 "  /xs   save the intermediate screen font files.\n";
@@ -198,6 +203,53 @@ TEST(RunEndings, EveryWayARunEnds) {
                               "SoftFont1=C:\\FONTS\\4XP.PFM,C:\\FONTS\\4X6.SFP\n"
                               "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n");
        }},
+      // A file of the user's under the landscape name that is no landscape font stays: the
+      // font is installed without its landscape copy, which is not all that was asked.
+      {"a landscape name in the way",
+       [](const Drives& d) { write_file(d.at("c/FONTS/TR100RPN.USL"), "a letter, not a font"); },
+       {"TR100RPN.USP", "/l+", "/s-"}, 0, "c/WINDOWS", 1,
+       "***\a C:\\FONTS\\TR100RPN.USL is in the way of the landscape copy: it is not a usable "
+       "soft font: no soft-font header.\n"
+       "    It is left as it is, and TR100RPN.USP gets no landscape PFM.\n"
+       "Adding KERN information for TR100RPN.USP from AUTO.KRN\n" +
+           updated + in_part_of_one,
+       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP"
+       "  left out: landscape copy\n"
+       "\n           Total number of fonts Installed (1)\n"
+       "           Total number of fonts Installed in part (1)\n",
+       [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }},
+      // A file of the user's under the FNT name keeps the font from its screen font.
+      {"an FNT in the way",
+       [](const Drives& d) { write_file(d.at("c/TR100RPN.FNT"), "the user's own file"); },
+       {"TR100RPN.USP", "CO100RPN.USP"}, 0, "c/WINDOWS", 1,
+       "***\a TR100RPN.FNT is in the way.  Screen font not made.\n" + updated +
+           "\n\n\tInstallation of 2 fonts completed.\n\n"
+           "\t1 font installed without its landscape copy or screen font: ZUL.LOG names it.\n\n",
+       "CO100RPN.USP  Courier       10R  off   CO100RPN.USP  CO100RPS.fon  CO100RPN.USP\n"
+       "TR100RPN.USP  Times Roman   10R  AUTO     none          none       TR100RPN.USP"
+       "  left out: screen font\n"
+       "\n           Total number of fonts Installed (2)\n"
+       "           Total number of fonts Installed in part (1)\n",
+       [](const std::string& o) {
+         return hp_registered(o, "Tamrix CO100RPN=CO100RPS\n", 2,
+                              "SoftFont1=C:\\FONTS\\CO100RPP.PFM,C:\\FONTS\\CO100RPN.USP\n"
+                              "SoftFont2=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP\n");
+       }},
+      // The FON file cannot be made from a damaged template found first along PATH: the
+      // font is installed for the printer, without its screen font or [fonts] entry. (The
+      // backup of an earlier run is there, so that only a FON file would be new.)
+      {"a screen font that could not be made",
+       [](const Drives& d) {
+         write_file(d.at("bin/ZULFON.HDR"), "not a template");
+         d.copy(d.at("c/WINDOWS/WIN.INI"), "c/WINDOWS/WIN.BAK");
+       },
+       {"TR100RPN.USP"}, 0, "c/WINDOWS", 1,
+       "***\a zulfon.hdr is damaged!!\nCan't make screen font.\n" + updated + in_part_of_one,
+       "TR100RPN.USP  Times Roman   10R  AUTO  TR100RPN.USP          none  TR100RPN.USP"
+       "  left out: screen font\n"
+       "\n           Total number of fonts Installed (1)\n"
+       "           Total number of fonts Installed in part (1)\n",
+       [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }, {"c/WINDOWS"}},
       // TIMES12.USP would take TIMES10.USP's PFM file TIMES1P.PFM.
       {"a font skipped as a PFM collision",
        [](const Drives& d) {

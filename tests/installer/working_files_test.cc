@@ -200,11 +200,11 @@ TEST_F(WorkingFiles, LandscapeFontOfTheUserIsTheLandscapeCopy) {
 }
 
 // A file under the landscape name that is no usable soft font stays as it is; the font
-// is installed without a landscape PFM or line.
+// is installed without a landscape PFM or line, which ends the run with status 1.
 TEST_F(WorkingFiles, FileInTheWayOfTheLandscapeCopyStays) {
   write_file(scratch_ / "c/FONTS/TR100RPN.USL", "a letter, not a font");
   RunResult r = run({"TR100RPN.USP", "/l+"});
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "***\a C:\\FONTS\\TR100RPN.USL is in the way of the landscape copy: it is "
                               "not a usable soft font: no soft-font header.\n"
                               "    It is left as it is, and TR100RPN.USP gets no landscape PFM.\n"))

@@ -7,32 +7,14 @@
 
 #include "softfont/header_glance.h"
 #include "tests/support/test_support.h"
+#include "tests/softfont/pcl_builder.h"
 
 namespace {
 
 using testing_support::ScratchDir;
 using testing_support::write_file;
 
-// A soft font: the header escape, a 64-byte descriptor with the given height (quarter-
-// dots), style, stroke weight, typeface and height extension, and one character.
-std::string soft_font(int height, int style, int weight, int typeface, int height_ext = 0) {
-  std::string d(64, '\0');
-  d[1] = 64;  // descriptor size 64, big-endian
-  d[18] = static_cast<char>((height >> 8) & 0xFF);
-  d[19] = static_cast<char>(height & 0xFF);
-  d[23] = static_cast<char>(style);
-  d[24] = static_cast<char>(weight);
-  d[25] = static_cast<char>(typeface);
-  d[41] = static_cast<char>(height_ext);
-  std::string glyph(16, '\0');
-  glyph[0] = 4;
-  glyph[2] = 14;
-  glyph[3] = 1;
-  glyph[11] = 1;  // width 1
-  glyph[13] = 1;  // height 1
-  glyph[15] = 8;  // advance
-  return "\x1b)s64W" + d + "\x1b*c65E\x1b(s17W" + glyph + "\x80";
-}
+using pcl_test::tiny_soft_font;
 
 // Opens a host file for reading bytes; closes it when done.
 struct HostFile {
@@ -139,7 +121,7 @@ TEST(SoftFontHeader, SizeAndStyle) {
   };
   ScratchDir scratch;
   for (const auto& c : cases) {
-    write_file(scratch / "F.USP", soft_font(c.height, c.style, c.weight, 5, c.height_ext));
+    write_file(scratch / "F.USP", tiny_soft_font(c.height, c.style, c.weight, 5, c.height_ext));
     HostFile file(scratch / "F.USP");
     int16_t size = -1, letter = 0;
     ASSERT_TRUE(softfont::read_size_and_style(file.f, size, letter));

@@ -17,6 +17,27 @@ inline std::string be16(int v) {
 
 inline std::string esc(const std::string& rest) { return "\x1b" + rest; }
 
+// A small soft font: the header escape, a 64-byte descriptor with the given height
+// (quarter-dots), style, stroke weight, typeface and height extension, and one character.
+inline std::string tiny_soft_font(int height, int style, int weight, int typeface, int height_ext = 0) {
+  std::string d(64, '\0');
+  d[1] = 64;  // descriptor size 64, big-endian
+  d[18] = static_cast<char>((height >> 8) & 0xFF);
+  d[19] = static_cast<char>(height & 0xFF);
+  d[23] = static_cast<char>(style);
+  d[24] = static_cast<char>(weight);
+  d[25] = static_cast<char>(typeface);
+  d[41] = static_cast<char>(height_ext);
+  std::string glyph(16, '\0');
+  glyph[0] = 4;
+  glyph[2] = 14;
+  glyph[3] = 1;
+  glyph[11] = 1;  // width 1
+  glyph[13] = 1;  // height 1
+  glyph[15] = 8;  // advance
+  return "\x1b)s64W" + d + "\x1b*c65E\x1b(s17W" + glyph + "\x80";
+}
+
 // The fields of a 64-byte font descriptor that the tests vary.
 struct Descriptor {
   int descriptor_size = 64;
