@@ -9,7 +9,10 @@ WERROR ?= ON
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build check release clang demo bench install clean
+FUZZ_SECONDS ?= 60
+FAULT_RUNS ?= 10
+
+.PHONY: all build check release clang demo bench install fuzz faults clean
 
 all: build
 
@@ -34,6 +37,15 @@ bench: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The fuzz targets in build-fuzz (clang with sanitizers), each run for FUZZ_SECONDS.
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./tools/fuzz.sh
+
+# Installations killed at random instants and at the win.ini update's system calls, on
+# a full disk, and the programs on mutated inputs under the sanitizers.
+faults: build
+	FAULT_RUNS=$(FAULT_RUNS) JOBS=$(JOBS) ./tools/faults.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-release build-clang
