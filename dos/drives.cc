@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <map>
 
 #include "dos/fat/disk_image.h"
 #include "dos/folder_index.h"
@@ -233,6 +234,29 @@ std::string real_folder_path(const std::string& path) {
   return host::join(folder, name);
 }
 
+// The real path of an absolute normal host path, "" when it has none (realpath's answer),
+// the real paths of the folders above it taken from and added to `known`: a component
+// that is no symbolic link adds only a readlink, a link is resolved by realpath.
+std::string real_path(const std::string& path, std::map<std::string, std::string>& known) {
+  if (path == "/") return path;
+  auto it = known.find(path);
+  if (it != known.end()) return it->second;
+  const size_t slash = path.rfind('/');
+  const std::string above = real_path(slash == 0 ? "/" : path.substr(0, slash), known);
+  std::string real;
+  char target;
+  if (!above.empty()) {
+    if (readlink(path.c_str(), &target, 1) < 0 && errno == EINVAL) {
+      real = host::join(above, path.substr(slash + 1));
+    } else if (char* r = realpath(path.c_str(), nullptr)) {
+      real = r;
+      free(r);
+    }
+  }
+  known[path] = real;
+  return real;
+}
+
 }  // namespace
 
 void reload_drives() { load(drives()); }
@@ -263,6 +287,24 @@ static std::string real_to_dos(const std::string& path) {
 
 std::string to_dos(const std::string& host_path) {
   return real_to_dos(real_folder_path(host::normalize(host_path)));
+}
+
+std::vector<std::string> to_dos_each(const std::vector<std::string>& host_paths) {
+  std::map<std::string, std::string> known;
+  std::vector<std::string> dos;
+  for (const std::string& p : host_paths) {
+    const std::string path = host::normalize(p);
+    if (path == "/") {
+      dos.push_back(real_to_dos(path));
+      continue;
+    }
+    // As real_folder_path: the folder through its real path, the name as it is.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string real = real_path(folder, known);
+    dos.push_back(real_to_dos(host::join(real.empty() ? folder : real, path.substr(slash + 1))));
+  }
+  return dos;
 }
 
 bool is_host_path(const std::string& arg) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace dos {
 
@@ -41,6 +42,9 @@ std::string to_host(const std::string& dos_path);
 // on the deepest mapped drive that holds it; "" when no drive holds it (only possible
 // when DOSDRIVES maps Z: away from the host root).
 std::string to_dos(const std::string& host_path);
+// to_dos of each host path in turn; the real path of a folder several of them share is
+// looked up once.
+std::vector<std::string> to_dos_each(const std::vector<std::string>& host_paths);
 
 // True when a command-line argument names a host file: it begins with `/` and holds
 // another `/` ("/home/me/x.usp"). Options never hold a second `/`.

@@ -45,15 +45,17 @@ bool path_variable(std::string& value) {
     value = known_value;
     return true;
   }
+  std::vector<std::string> folders;
   size_t i = 0;
   while (i <= host.size()) {
     size_t j = host.find(':', i);
     if (j == std::string::npos) j = host.size();
     std::string folder = host.substr(i, j - i);
     i = j + 1;
-    if (folder.empty()) continue;  // an empty entry adds nothing on DOS
-    std::string dos = to_dos(folder);
-    if (dos.empty()) continue;     // a folder no drive shows
+    if (!folder.empty()) folders.push_back(folder);  // an empty entry adds nothing on DOS
+  }
+  for (const std::string& dos : to_dos_each(folders)) {
+    if (dos.empty()) continue;  // a folder no drive shows
     if (!value.empty()) value += ';';
     value += dos;
   }

@@ -106,12 +106,18 @@ bool creatable_name(const std::string& path) {
 // Host path for a file about to be made: an existing file keeps its spelling, a new name
 // is made in upper case as DOS makes it (ASCII letters only). "" when the folder is
 // missing.
-std::string to_host_for_create(const std::string& path) {
-  std::string host = to_host(path);
+std::string to_host_for_create(const std::string& path, host::Known& known) {
+  std::string host = host::to_host_known(path, known);
   struct stat st;
-  if (host.empty() || lstat(host.c_str(), &st) == 0) return host;
+  if (host.empty() || known.what == host::Known::What::kStatus) return host;
+  if (known.what == host::Known::What::kNothing && lstat(host.c_str(), &st) == 0) return host;
   for (size_t i = host.rfind('/') + 1; i < host.size(); ++i) host[i] = upper(host[i]);
   return host;
+}
+
+std::string to_host_for_create(const std::string& path) {
+  host::Known known;
+  return to_host_for_create(path, known);
 }
 
 }  // namespace
@@ -274,8 +280,13 @@ FILE* open_file(const std::string& path, const char* mode) {
   image::Place ip;
   if (image::locate(path, ip))
     return image::open_file(ip, m, m.kind == 'r' ? write_limit : write_limit_for(path));
-  if (m.kind == 'r') return host::open_stream(to_host(path), m, write_limit);
-  return host::open_stream(to_host_for_create(path), m, write_limit_for(path));
+  host::Known known;
+  if (m.kind == 'r') {
+    const std::string host = host::to_host_known(path, known);
+    return host::open_stream(host, m, write_limit, known);
+  }
+  const std::string host = to_host_for_create(path, known);
+  return host::open_stream(host, m, write_limit_for(path), known);
 }
 
 FILE* create_new_file(const std::string& path, const char* mode) {

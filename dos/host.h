@@ -67,8 +67,9 @@ struct OpenMode {
 bool parse_mode(const char* mode, OpenMode& m);
 
 // Opens a host file as a stream of the given mode. Text streams translate line ends;
-// write_limit >= 0 makes writes fail once that many bytes reached the file.
-FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit);
+// write_limit >= 0 makes writes fail once that many bytes reached the file; `known` is
+// what the path's lookup learned of the entry, spared a second stat.
+FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit, const Known& known = Known());
 
 // A stream of the given mode over a binary stream `raw` that can read, write and seek
 // (a host file, or a file of a disk image): the text stream over it, or `raw` itself when

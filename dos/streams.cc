@@ -284,9 +284,14 @@ bool parse_mode(const char* mode, OpenMode& m) {
   return true;
 }
 
-FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit) {
+FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit, const Known& known) {
+  if (host_path.empty()) return nullptr;
   // (An exclusive create refuses a folder of that name itself, as taken.)
-  if (host_path.empty() || (!m.exclusive && is_directory(host_path))) return nullptr;
+  if (!m.exclusive) {
+    if (known.what == Known::What::kStatus ? S_ISDIR(known.status.st_mode)
+                                           : known.what == Known::What::kNothing && is_directory(host_path))
+      return nullptr;
+  }
   std::string mode(1, m.kind);
   if (m.update) mode += '+';
   mode += 'b';

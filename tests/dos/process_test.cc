@@ -172,3 +172,32 @@ TEST_F(ProcessTest, PathInDosFormFollowsPathDrivesAndWorkingDirectory) {
 }
 
 }  // namespace
+
+// Folders reached through symbolic links, links to links and links that share the folders
+// above them, one entry twice and one below a missing folder: each entry as to_dos gives it.
+TEST_F(ProcessTest, PathInDosFormThroughSymbolicLinks) {
+  make_dirs(at("c/win/sys"));
+  make_dirs(at("links"));
+  ASSERT_EQ(symlink(at("c/win").c_str(), at("links/w").c_str()), 0);
+  ASSERT_EQ(symlink("w", at("links/w2").c_str()), 0);
+  ASSERT_EQ(symlink("w/sys", at("links/s").c_str()), 0);
+  const std::string entries[][2] = {
+      {at("links/w/sys"), "C:\\win\\sys"},
+      {at("links/w"), on_z(at("links")) + "\\w"},  // the last name stays as spelled
+      {at("links/w2/sys"), "C:\\win\\sys"},
+      {at("links/s/x"), "C:\\win\\sys\\x"},
+      {at("links/w/sys"), "C:\\win\\sys"},
+      {at("links/gone/x"), on_z(at("links")) + "\\gone\\x"},
+      {at("c/win/sys/../sys"), "C:\\win\\sys"},
+  };
+  std::string path, expected;
+  for (const auto& e : entries) {
+    path += (path.empty() ? "" : ":") + e[0];
+    expected += (expected.empty() ? "" : ";") + e[1];
+    EXPECT_EQ(dos::to_dos(e[0]), e[1]) << e[0];
+  }
+  setenv("PATH", path.c_str(), 1);
+  std::string value;
+  ASSERT_TRUE(dos::path_variable(value));
+  EXPECT_EQ(value, expected);
+}
