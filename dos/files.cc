@@ -449,9 +449,10 @@ int copy_permissions(const std::string& from, const std::string& to) {
   // Files of an image have no permission bits (their read-only attribute stays theirs).
   image::Place a, b;
   if (image::locate(from, a) || image::locate(to, b)) return 0;
-  const std::string host_from = to_host(from), host_to = to_host(to);
+  host::Known known;
+  const std::string host_from = host::to_host_known(from, known), host_to = to_host(to);
   struct stat st;
-  if (host_from.empty() || host_to.empty() || stat(host_from.c_str(), &st) != 0) return -1;
+  if (host_from.empty() || host_to.empty() || !host::stat_known(host_from, known, st)) return -1;
   return chmod(host_to.c_str(), st.st_mode & 07777) == 0 ? 0 : -1;
 }
 

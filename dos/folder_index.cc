@@ -30,7 +30,7 @@ constexpr size_t kMaxFolders = 64;
 constexpr size_t kNamesBeforeIndex = 256;
 // Listings of one folder before it gets a watch all the same: a folder that keeps changing
 // under the lookups (one this program writes in) cannot keep a listing.
-constexpr size_t kListingsBeforeIndex = 3;
+constexpr size_t kListingsBeforeIndex = 2;
 
 constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                     IN_DELETE_SELF | IN_ONLYDIR;

@@ -18,12 +18,13 @@ long stream_length(FILE* in) {
   return end;
 }
 
-// Sequential reads of a stream through a buffer of its own: a step forward that lands in
-// what was read needs no seek on the stream. get() gives a byte or EOF; unget() takes
-// back the byte just got.
+// Sequential reads of a stream of `length` bytes through a buffer of its own: a step
+// forward that lands in what was read needs no seek on the stream, and no read asks for
+// bytes past the end (each such ask costs a system call that finds nothing). get() gives
+// a byte or EOF; unget() takes back the byte just got.
 class Source {
  public:
-  explicit Source(FILE* in) : in_(in), buf_(32768) {}
+  Source(FILE* in, long length) : in_(in), buf_(32768), length_(length) {}
   int get() { return at_ < end_ || fill() ? buf_[at_++] : EOF; }
   void unget(int) { --at_; }
   long tell() const { return base_ + static_cast<long>(at_); }
@@ -60,7 +61,9 @@ class Source {
   bool fill() {
     base_ += static_cast<long>(end_);
     at_ = 0;
-    end_ = fread(buf_.data(), 1, want_, in_);
+    end_ = 0;
+    if (base_ >= length_) return false;
+    end_ = fread(buf_.data(), 1, std::min(want_, static_cast<size_t>(length_ - base_)), in_);
     want_ = std::min(buf_.size(), want_ * 2);
     return end_ > 0;
   }
@@ -72,6 +75,7 @@ class Source {
   size_t want_ = kFirstRead;  // bytes the next fill reads: more while reading on in order
   size_t at_ = 0, end_ = 0;
   long base_ = 0;  // file position of buf_[0]
+  long length_;    // bytes in the stream
 };
 
 // A stream read byte by byte through stdio.
@@ -242,7 +246,7 @@ int read_soft_font_header(FILE* file, SoftFontHeader& header, SoftFontRules rule
     return 0;
   }
   header.file_length = file_len;
-  Source in(file);
+  Source in(file, file_len);
   // However the reading ends, the stream is left where the reading got to.
   struct LeaveAtReadPosition {
     FILE* file;
