@@ -28,9 +28,10 @@ constexpr size_t kMaxFolders = 64;
 // index and a watch: a program that looks up a few names never pays for watching, which
 // costs its exit some 20 ms.
 constexpr size_t kNamesBeforeIndex = 256;
-// Listings of one folder before it gets a watch all the same: a folder that keeps changing
-// under the lookups (one this program writes in) cannot keep a listing.
-constexpr size_t kListingsBeforeIndex = 2;
+// Listings of one folder before it gets a watch all the same: a folder whose listing cannot
+// be kept (one changed lately, or one this program writes in) is watched from its second
+// lookup on rather than listed again.
+constexpr size_t kListingsBeforeIndex = 1;
 
 constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                     IN_DELETE_SELF | IN_ONLYDIR;
