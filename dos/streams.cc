@@ -41,6 +41,7 @@ struct Stream {
   size_t out_capacity = 0;
   size_t out_len = 0;
   std::vector<char> host_buffer;      // the host stream's buffer, when it writes
+  std::vector<char> own_buffer;       // the buffer of the stream the program holds, when it writes
   Stream* next_open = nullptr;        // the list of open streams
 };
 
@@ -364,6 +365,12 @@ FILE* wrap_stream(FILE* raw, const OpenMode& m, long write_limit) {
   io.close = stream_close;
   FILE* f = fopencookie(s.get(), mode.c_str(), io);
   if (!f) return nullptr;
+  if (writes) {
+    // Program output reaches the translation in large pieces, whose host bytes then go
+    // past the host stream's buffer straight to the kernel.
+    s->own_buffer.resize(kWriteBuffer);
+    setvbuf(f, s->own_buffer.data(), _IOFBF, s->own_buffer.size());
+  }
   s->self = f;
   s->next_open = open_streams;
   open_streams = s.release();  // owned by the stream from now on; freed by stream_close
