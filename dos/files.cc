@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -164,6 +165,21 @@ long file_length(const std::string& path) {
   std::string host = host::to_host_known(path, known);
   if (host.empty() || !host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long>(st.st_size);
+}
+
+long stream_length(FILE* stream) {
+  // A plain host stream with nothing waiting to be written: its file's length, from the
+  // kernel (a seek to the end would read the last block besides).
+  struct stat st;
+  const int fd = fileno(stream);
+  if (fd >= 0 && host::underlying_stream(stream) == stream && !__fwriting(stream) && fstat(fd, &st) == 0 &&
+      S_ISREG(st.st_mode))
+    return static_cast<long>(st.st_size);
+  // Any other stream (a text stream, a file of a disk image) as the stream itself tells it.
+  const long here = ftell(stream);
+  if (here < 0 || fseek(stream, 0, SEEK_END) != 0) return -1;
+  const long end = ftell(stream);
+  return fseek(stream, here, SEEK_SET) == 0 ? end : -1;
 }
 
 int remove_file(const std::string& path) {

@@ -24,6 +24,9 @@ bool same_file(const std::string& a, const std::string& b);
 bool same_path(const std::string& a, const std::string& b);
 // Length in bytes, or -1 when the file does not exist.
 long file_length(const std::string& path);
+// Length in bytes of the file an open stream reads, its position unchanged; -1 when it
+// cannot be told.
+long stream_length(FILE* stream);
 // Deletes a plain file. 0, or -1 when it does not exist or cannot be deleted.
 int remove_file(const std::string& path);
 // Renames a file; as in DOS it fails (-1) when the new name exists. 0 on success.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos/files.h"
 #include "softfont/soft_font.h"
 
 namespace {
@@ -30,11 +31,6 @@ bool header_escape(FILE* in, long& count, long& data_at) {
   if (c != 'W') return false;
   data_at = std::ftell(in);
   return data_at >= 0;
-}
-
-long file_length(FILE* in) {
-  if (std::fseek(in, 0, SEEK_END) != 0) return -1;
-  return std::ftell(in);
 }
 
 // True when a character code escape "ESC * c" stands anywhere from `from` on.
@@ -114,7 +110,7 @@ long end_of_characters(FILE* in, long pos) {
 std::string damage_of(FILE* in) {
   long count = 0, data_at = 0;
   if (!header_escape(in, count, data_at)) return "no soft-font header";
-  const long length = file_length(in);
+  const long length = dos::stream_length(in);
   if (length < 0) return "no soft-font header";
   if (length - data_at < 64 || length - data_at < count) return "the font header is cut short";
 

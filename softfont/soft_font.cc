@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dos/console.h"
+#include "dos/files.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ uint16_t read_be16(FILE* in) {
 
 int read_soft_font_header(FILE* file, SoftFontHeader& header, SoftFontRules rules) {
   header = SoftFontHeader{};
-  long file_len = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+  const long file_len = dos::stream_length(file);
   if (file_len < 0 || fseek(file, 0, SEEK_SET) != 0) {
     reject_file();
     return 0;
