@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "dos/drives.h"
+#include "dos/host.h"
 #include "dos/image_drive.h"
 
 namespace dos {
@@ -11,9 +12,10 @@ FileStamp file_stamp(const std::string& path) {
   FileStamp stamp;
   image::Place ip;
   if (image::locate(path, ip)) return image::file_stamp(ip);
-  const std::string host = to_host(path);
+  host::Known known;
+  const std::string host = host::to_host_known(path, known);
   struct stat st;
-  if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+  if (!host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return stamp;
   stamp.present = true;
   stamp.device = static_cast<uint64_t>(st.st_dev);
   stamp.inode = static_cast<uint64_t>(st.st_ino);

@@ -136,7 +136,10 @@ bool file_exists(const std::string& path) {
 bool directory_exists(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::directory_exists(ip);
-  return host::is_directory(to_host(path));
+  host::Known known;
+  const std::string host = host::to_host_known(path, known);
+  struct stat st;
+  return host::stat_known(host, known, st) && S_ISDIR(st.st_mode);
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -185,8 +188,10 @@ long stream_length(FILE* stream) {
 int remove_file(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::remove_file(ip);
-  std::string host = to_host(path);
-  if (!host::is_plain_file(host)) return -1;
+  host::Known known;
+  const std::string host = host::to_host_known(path, known);
+  struct stat st;
+  if (!host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return -1;
   return unlink(host.c_str()) == 0 ? 0 : -1;
 }
 
