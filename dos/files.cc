@@ -261,11 +261,15 @@ int replace_file(const std::string& from_path, const std::string& to_path) {
   image::Place image_from, image_to;
   const bool on_from = image::locate(from_path, image_from), on_to = image::locate(to_path, image_to);
   if (on_from || on_to) return on_from && on_to ? image::replace_file(image_from, image_to) : -1;
-  std::string from = to_host(from_path);
-  std::string to = to_host_for_create(to_path);
+  // What the lookups learned of an entry is the lstat of it made just now.
+  host::Known known_from, known_to;
+  const std::string from = host::to_host_known(from_path, known_from);
+  const std::string to = to_host_for_create(to_path, known_to);
   struct stat a, b;
-  if (from.empty() || to.empty() || lstat(from.c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return -1;
-  const bool replaces = lstat(to.c_str(), &b) == 0;
+  if (known_from.what == host::Known::What::kStatus) a = known_from.status;
+  else if (from.empty() || lstat(from.c_str(), &a) != 0) return -1;
+  if (to.empty() || !S_ISREG(a.st_mode)) return -1;
+  const bool replaces = known_to.what == host::Known::What::kStatus || lstat(to.c_str(), &b) == 0;
   // A file that takes another's place is on the disk first, and so is every file put in
   // place before it, so that no crash leaves a name with less than its old file or the
   // new one, nor a replaced file naming files that are not all there. A new name loses
@@ -522,8 +526,10 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
     if (!image::list(ip, name, attrib, state.entries)) return false;
     return find_next(state, found);
   }
-  std::string host_folder = to_host(folder.empty() ? "." : folder);
-  if (!host::is_directory(host_folder)) return false;
+  host::Known known;
+  const std::string host_folder = host::to_host_known(folder.empty() ? "." : folder, known);
+  struct stat folder_st;
+  if (!host::stat_known(host_folder, known, folder_st) || !S_ISDIR(folder_st.st_mode)) return false;
 
   bool want_dirs = (attrib & kAttrDirectory) != 0;
   std::vector<std::string> names = host::indexed_folder_names(host_folder);
