@@ -58,8 +58,8 @@ bool make_font(const std::string& font_path, const std::string& raster_path) {
     cd.descriptor_size = 14;
     cd.char_class = 1;
     bool big = code % 8 == 0;  // every eighth character needs continuation blocks
-    cd.char_width = big ? 800 : 400;
-    cd.char_height = big ? 600 : 400;
+    cd.char_width = big ? 800 : 480;
+    cd.char_height = big ? 800 : 480;
     cd.left_offset = 10;
     cd.top_offset = 450;
     cd.delta_x = static_cast<int16_t>(4 * (cd.char_width + 20));

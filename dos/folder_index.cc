@@ -25,13 +25,15 @@ namespace {
 constexpr size_t kMaxFolders = 64;
 
 // Names (each listing counting one more) that lookups list in a folder before it gets an
-// index and a watch: a program that looks up a few names never pays for watching, which
-// costs its exit some 20 ms.
-constexpr size_t kNamesBeforeIndex = 256;
+// index and a watch. A watch costs the program's exit some 10 to 20 ms (the kernel waits
+// for its notices to drain), which is as much as KORMAT's whole conversion of a large font
+// and is paid once per font of a PostScript installation; a program that looks up a few
+// names in a library folder of a thousand fonts lists it a few times instead.
+constexpr size_t kNamesBeforeIndex = 16384;
 // Listings of one folder before it gets a watch all the same: a folder whose listing cannot
-// be kept (one changed lately, or one this program writes in) is watched from its second
-// lookup on rather than listed again.
-constexpr size_t kListingsBeforeIndex = 1;
+// be kept (one changed lately, or one this program writes in) is watched once a program
+// keeps coming back to it, as the installation loop does, rather than listed again.
+constexpr size_t kListingsBeforeIndex = 8;
 
 constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                     IN_DELETE_SELF | IN_ONLYDIR;
