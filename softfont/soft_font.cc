@@ -10,15 +10,6 @@
 
 namespace {
 
-// Length of the stream in bytes, the position left unchanged; -1 when it cannot be told.
-long stream_length(FILE* in) {
-  long here = ftell(in);
-  if (here < 0 || fseek(in, 0, SEEK_END) != 0) return -1;
-  long end = ftell(in);
-  if (fseek(in, here, SEEK_SET) != 0) return -1;
-  return end;
-}
-
 // Sequential reads of a stream of `length` bytes through a buffer of its own: a step
 // forward that lands in what was read needs no seek on the stream, and no read asks for
 // bytes past the end (each such ask costs a system call that finds nothing). get() gives
@@ -351,7 +342,7 @@ bool go_to(FILE* in, long pos) {
 // the bitmap would run past the end of the file (or the position cannot be reached).
 bool load_char_descriptor(FILE* in, long file_len, int32_t pos, CharDescriptor& r,
                           uint32_t& size) {
-  if (file_len <= 0) file_len = stream_length(in);
+  if (file_len <= 0) file_len = dos::stream_length(in);
   if (file_len < 0 || pos + 16L > file_len || !go_to(in, pos)) return false;
   uint8_t d[16];
   if (fread(d, 1, sizeof d, in) != sizeof d) return false;
@@ -398,7 +389,7 @@ int32_t read_continuation_header(FILE* file) {
   if (!skip_past(in, 's')) return 0;
   int n = 0;
   if (!read_decimal(in, n)) return 0;
-  if (getc(file) != 'W' || getc(file) != 4 || getc(file) != 1) return 0;
+  if (in.get() != 'W' || in.get() != 4 || in.get() != 1) return 0;
   return n > 2 ? n - 2 : 0;
 }
 
