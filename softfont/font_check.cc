@@ -6,32 +6,10 @@
 #include <cstring>
 
 #include "dos/files.h"
+#include "softfont/header_glance.h"
 #include "softfont/soft_font.h"
 
 namespace {
-
-// The bytes of the font header escape "ESC ) s <count> W": false when the file has no
-// such escape (found as the reader finds it, from the first 's'). `data_at` is the
-// position of the first descriptor byte.
-bool header_escape(FILE* in, long& count, long& data_at) {
-  if (std::fseek(in, 0, SEEK_SET) != 0) return false;
-  int c;
-  while ((c = std::getc(in)) != EOF && c != 's') {
-  }
-  if (c == EOF) return false;
-  c = std::getc(in);
-  while (c != EOF && std::isspace(c)) c = std::getc(in);
-  if (c == '+' || c == '-') c = std::getc(in);
-  if (c == EOF || !std::isdigit(c)) return false;
-  count = 0;
-  while (c != EOF && std::isdigit(c)) {
-    if (count < 100000) count = count * 10 + (c - '0');
-    c = std::getc(in);
-  }
-  if (c != 'W') return false;
-  data_at = std::ftell(in);
-  return data_at >= 0;
-}
 
 // True when a character code escape "ESC * c" stands anywhere from `from` on.
 bool has_code_escape(FILE* in, long from) {
@@ -109,7 +87,7 @@ long end_of_characters(FILE* in, long pos) {
 
 std::string damage_of(FILE* in) {
   long count = 0, data_at = 0;
-  if (!header_escape(in, count, data_at)) return "no soft-font header";
+  if (!softfont::find_header_escape(in, count, data_at)) return "no soft-font header";
   const long length = dos::stream_length(in);
   if (length < 0) return "no soft-font header";
   if (length - data_at < 64 || length - data_at < count) return "the font header is cut short";

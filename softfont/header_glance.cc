@@ -1,28 +1,16 @@
 #include "softfont/header_glance.h"
 
+#include <cctype>
 #include <cstddef>
 
 namespace softfont {
 
 namespace {
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-// Reads past the first 's', then a decimal number and a 'W': the soft-font header
-// escape. True with the file just after the 'W'.
+// True with the file just after the 'W' of the soft-font header escape.
 bool find_header(FILE* file) {
-  if (fseek(file, 0, SEEK_SET) != 0) return false;
-  int c;
-  while ((c = getc(file)) != EOF && c != 's') {
-  }
-  if (c == EOF) return false;
-  c = getc(file);
-  while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
-    c = getc(file);
-  if (c == '+' || c == '-') c = getc(file);
-  if (!is_digit(c)) return false;
-  while (c != EOF && is_digit(c)) c = getc(file);
-  return c == 'W';
+  long count = 0, data_at = 0;
+  return find_header_escape(file, count, data_at);
 }
 
 // The first bytes of the font descriptor, up to the height extension at offset 41.
@@ -55,6 +43,26 @@ void size_and_style_of(const uint8_t (&d)[kDescriptorPart], int16_t& point_size,
 }
 
 }  // namespace
+
+bool find_header_escape(FILE* file, long& count, long& data_at) {
+  if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+  int c;
+  while ((c = std::getc(file)) != EOF && c != 's') {
+  }
+  if (c == EOF) return false;
+  c = std::getc(file);
+  while (c != EOF && std::isspace(c)) c = std::getc(file);
+  if (c == '+' || c == '-') c = std::getc(file);
+  if (c == EOF || !std::isdigit(c)) return false;
+  count = 0;
+  while (c != EOF && std::isdigit(c)) {
+    if (count < 100000) count = count * 10 + (c - '0');
+    c = std::getc(file);
+  }
+  if (c != 'W') return false;
+  data_at = std::ftell(file);
+  return data_at >= 0;
+}
 
 int is_soft_font(FILE* file) {
   bool found = find_header(file);

@@ -15,6 +15,11 @@ struct HeaderGlance {
   int16_t style_letter = 'R'; // X italic bold, I italic, B bold, L light, R otherwise
 };
 
+// The byte count of the soft-font header escape (found as the reader finds it: after
+// bytes up to the first 's', a number and 'W') and the position of the first descriptor
+// byte; false when the file has none. The file is left just after the 'W'.
+bool find_header_escape(FILE* file, long& count, long& data_at);
+
 // 1 when the open file starts (after bytes up to the first 's') with a number and 'W',
 // as a soft-font header does; 0 otherwise. The file is left at its start.
 int is_soft_font(FILE* file);
