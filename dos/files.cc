@@ -170,6 +170,8 @@ long file_length(const std::string& path) {
   return static_cast<long>(st.st_size);
 }
 
+bool stream_writing(FILE* stream) { return __fwriting(stream) != 0; }
+
 long stream_length(FILE* stream) {
   // A plain host stream with nothing waiting to be written: its file's length, from the
   // kernel (a seek to the end would read the last block besides).

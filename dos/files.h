@@ -27,6 +27,9 @@ long file_length(const std::string& path);
 // Length in bytes of the file an open stream reads, its position unchanged; -1 when it
 // cannot be told.
 long stream_length(FILE* stream);
+// True when the stream's last operation was a write (its buffer may hold output that a
+// position taken now would not account for as a reader expects).
+bool stream_writing(FILE* stream);
 // Deletes a plain file. 0, or -1 when it does not exist or cannot be deleted.
 int remove_file(const std::string& path);
 // Renames a file; as in DOS it fails (-1) when the new name exists. 0 on success.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdio_ext.h>
 #include <new>
 
 #include "dos/console.h"
@@ -330,7 +329,7 @@ constexpr long kReadAhead = 4096;
 // Puts a reading stream at `pos`: bytes just ahead are read past (a seek would cost the
 // stream its buffer and a system call); anything else is a seek.
 bool go_to(FILE* in, long pos) {
-  long here = __fwriting(in) ? -1 : ftell(in);
+  long here = dos::stream_writing(in) ? -1 : ftell(in);
   if (here == pos) return true;
   if (here < 0 || pos < here || pos - here > kReadAhead) return fseek(in, pos, SEEK_SET) == 0;
   uint8_t skipped[kReadAhead];
