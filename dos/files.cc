@@ -481,23 +481,34 @@ int copy_permissions(const std::string& from, const std::string& to) {
   return chmod(host_to.c_str(), st.st_mode & 07777) == 0 ? 0 : -1;
 }
 
-int flush_file(FILE* stream) {
-  if (!stream) return -1;
-  // A stream on a disk image is written out to the image in the engine's order.
-  const int on_image = image::sync_stream(stream);
-  if (on_image <= 0) return on_image;
-  if (fflush(stream) != 0) return -1;
-  FILE* raw = host::underlying_stream(stream);
-  return raw != stream && fflush(raw) != 0 ? -1 : 0;
-}
+namespace {
 
-int sync_file(FILE* stream) {
+// Writes out a stream opened by open_file: one on a disk image to the image in the
+// engine's order (*raw_out stays nullptr), a host one through its host stream, which
+// goes into *raw_out. 0, or -1.
+int write_out(FILE* stream, FILE** raw_out) {
+  *raw_out = nullptr;
   if (!stream) return -1;
   const int on_image = image::sync_stream(stream);
   if (on_image <= 0) return on_image;
   if (fflush(stream) != 0) return -1;
   FILE* raw = host::underlying_stream(stream);
   if (raw != stream && fflush(raw) != 0) return -1;
+  *raw_out = raw;
+  return 0;
+}
+
+}  // namespace
+
+int flush_file(FILE* stream) {
+  FILE* raw;
+  return write_out(stream, &raw);
+}
+
+int sync_file(FILE* stream) {
+  FILE* raw;
+  if (write_out(stream, &raw) != 0) return -1;
+  if (!raw) return 0;  // an image stream is on the disk once written out
   int fd = fileno(raw);
   if (fd < 0) return -1;
   return fsync(fd) == 0 ? 0 : -1;
