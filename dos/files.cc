@@ -126,20 +126,18 @@ std::string to_host_for_create(const std::string& path) {
 bool file_exists(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::file_exists(ip);
-  host::Known known;
-  const std::string host = host::to_host_known(path, known);
+  std::string host;
   struct stat st;
-  if (host::stat_known(host, known, st) && S_ISREG(st.st_mode)) return true;
+  if (host::stat_dos_path(path, host, st) && S_ISREG(st.st_mode)) return true;
   return !executable_without_extension(path).empty();
 }
 
 bool directory_exists(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::directory_exists(ip);
-  host::Known known;
-  const std::string host = host::to_host_known(path, known);
+  std::string host;
   struct stat st;
-  return host::stat_known(host, known, st) && S_ISDIR(st.st_mode);
+  return host::stat_dos_path(path, host, st) && S_ISDIR(st.st_mode);
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -164,9 +162,8 @@ long file_length(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::file_length(ip);
   struct stat st;
-  host::Known known;
-  std::string host = host::to_host_known(path, known);
-  if (host.empty() || !host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return -1;
+  std::string host;
+  if (!host::stat_dos_path(path, host, st) || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long>(st.st_size);
 }
 
@@ -188,10 +185,9 @@ long stream_length(FILE* stream) {
 int remove_file(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::remove_file(ip);
-  host::Known known;
-  const std::string host = host::to_host_known(path, known);
+  std::string host;
   struct stat st;
-  if (!host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return -1;
+  if (!host::stat_dos_path(path, host, st) || !S_ISREG(st.st_mode)) return -1;
   return unlink(host.c_str()) == 0 ? 0 : -1;
 }
 
@@ -537,10 +533,10 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
     if (!image::list(ip, name, attrib, state.entries)) return false;
     return find_next(state, found);
   }
-  host::Known known;
-  const std::string host_folder = host::to_host_known(folder.empty() ? "." : folder, known);
+  std::string host_folder;
   struct stat folder_st;
-  if (!host::stat_known(host_folder, known, folder_st) || !S_ISDIR(folder_st.st_mode)) return false;
+  if (!host::stat_dos_path(folder.empty() ? "." : folder, host_folder, folder_st) || !S_ISDIR(folder_st.st_mode))
+    return false;
 
   bool want_dirs = (attrib & kAttrDirectory) != 0;
   std::vector<std::string> names = host::indexed_folder_names(host_folder);
