@@ -346,6 +346,12 @@ bool host::stat_known(const std::string& host_path, const Known& known, struct s
   return !host_path.empty() && stat(host_path.c_str(), &st) == 0;
 }
 
+bool host::stat_dos_path(const std::string& dos_path, std::string& host_path, struct stat& st) {
+  Known known;
+  host_path = to_host_known(dos_path, known);
+  return stat_known(host_path, known, st);
+}
+
 std::string host::to_host_known(const std::string& dos_path, Known& known) {
   known = Known();
   std::string rest = dos_path;

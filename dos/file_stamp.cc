@@ -12,10 +12,9 @@ FileStamp file_stamp(const std::string& path) {
   FileStamp stamp;
   image::Place ip;
   if (image::locate(path, ip)) return image::file_stamp(ip);
-  host::Known known;
-  const std::string host = host::to_host_known(path, known);
+  std::string host;
   struct stat st;
-  if (!host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return stamp;
+  if (!host::stat_dos_path(path, host, st) || !S_ISREG(st.st_mode)) return stamp;
   stamp.present = true;
   stamp.device = static_cast<uint64_t>(st.st_dev);
   stamp.inode = static_cast<uint64_t>(st.st_ino);

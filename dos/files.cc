@@ -126,20 +126,18 @@ std::string to_host_for_create(const std::string& path) {
 bool file_exists(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::file_exists(ip);
-  host::Known known;
-  const std::string host = host::to_host_known(path, known);
+  std::string host;
   struct stat st;
-  if (host::stat_known(host, known, st) && S_ISREG(st.st_mode)) return true;
+  if (host::stat_dos_path(path, host, st) && S_ISREG(st.st_mode)) return true;
   return !executable_without_extension(path).empty();
 }
 
 bool directory_exists(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::directory_exists(ip);
-  host::Known known;
-  const std::string host = host::to_host_known(path, known);
+  std::string host;
   struct stat st;
-  return host::stat_known(host, known, st) && S_ISDIR(st.st_mode);
+  return host::stat_dos_path(path, host, st) && S_ISDIR(st.st_mode);
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -164,9 +162,8 @@ long file_length(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::file_length(ip);
   struct stat st;
-  host::Known known;
-  std::string host = host::to_host_known(path, known);
-  if (host.empty() || !host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return -1;
+  std::string host;
+  if (!host::stat_dos_path(path, host, st) || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long>(st.st_size);
 }
 
@@ -190,10 +187,9 @@ long stream_length(FILE* stream) {
 int remove_file(const std::string& path) {
   image::Place ip;
   if (image::locate(path, ip)) return image::remove_file(ip);
-  host::Known known;
-  const std::string host = host::to_host_known(path, known);
+  std::string host;
   struct stat st;
-  if (!host::stat_known(host, known, st) || !S_ISREG(st.st_mode)) return -1;
+  if (!host::stat_dos_path(path, host, st) || !S_ISREG(st.st_mode)) return -1;
   return unlink(host.c_str()) == 0 ? 0 : -1;
 }
 
@@ -483,23 +479,34 @@ int copy_permissions(const std::string& from, const std::string& to) {
   return chmod(host_to.c_str(), st.st_mode & 07777) == 0 ? 0 : -1;
 }
 
-int flush_file(FILE* stream) {
-  if (!stream) return -1;
-  // A stream on a disk image is written out to the image in the engine's order.
-  const int on_image = image::sync_stream(stream);
-  if (on_image <= 0) return on_image;
-  if (fflush(stream) != 0) return -1;
-  FILE* raw = host::underlying_stream(stream);
-  return raw != stream && fflush(raw) != 0 ? -1 : 0;
-}
+namespace {
 
-int sync_file(FILE* stream) {
+// Writes out a stream opened by open_file: one on a disk image to the image in the
+// engine's order (*raw_out stays nullptr), a host one through its host stream, which
+// goes into *raw_out. 0, or -1.
+int write_out(FILE* stream, FILE** raw_out) {
+  *raw_out = nullptr;
   if (!stream) return -1;
   const int on_image = image::sync_stream(stream);
   if (on_image <= 0) return on_image;
   if (fflush(stream) != 0) return -1;
   FILE* raw = host::underlying_stream(stream);
   if (raw != stream && fflush(raw) != 0) return -1;
+  *raw_out = raw;
+  return 0;
+}
+
+}  // namespace
+
+int flush_file(FILE* stream) {
+  FILE* raw;
+  return write_out(stream, &raw);
+}
+
+int sync_file(FILE* stream) {
+  FILE* raw;
+  if (write_out(stream, &raw) != 0) return -1;
+  if (!raw) return 0;  // an image stream is on the disk once written out
   int fd = fileno(raw);
   if (fd < 0) return -1;
   return fsync(fd) == 0 ? 0 : -1;
@@ -528,10 +535,10 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
     if (!image::list(ip, name, attrib, state.entries)) return false;
     return find_next(state, found);
   }
-  host::Known known;
-  const std::string host_folder = host::to_host_known(folder.empty() ? "." : folder, known);
+  std::string host_folder;
   struct stat folder_st;
-  if (!host::stat_known(host_folder, known, folder_st) || !S_ISDIR(folder_st.st_mode)) return false;
+  if (!host::stat_dos_path(folder.empty() ? "." : folder, host_folder, folder_st) || !S_ISDIR(folder_st.st_mode))
+    return false;
 
   bool want_dirs = (attrib & kAttrDirectory) != 0;
   std::vector<std::string> names = host::indexed_folder_names(host_folder);

@@ -113,44 +113,40 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Local file systems, where every change to a folder is noticed: ext2-4, XFS, Btrfs,
-// F2FS, tmpfs, ramfs, FAT, exFAT, overlay.
-bool notices_reliable(const std::string& folder) {
+// File-system types (statfs f_type) of local file systems.
+constexpr unsigned long kExt = 0xEF53ul;  // ext2, ext3, ext4
+constexpr unsigned long kXfs = 0x58465342ul;
+constexpr unsigned long kBtrfs = 0x9123683Eul;
+constexpr unsigned long kF2fs = 0xF2F52010ul;
+constexpr unsigned long kTmpfs = 0x01021994ul;
+constexpr unsigned long kRamfs = 0x858458F6ul;
+constexpr unsigned long kFat = 0x4D44ul;
+constexpr unsigned long kExfat = 0x2011BAB0ul;
+constexpr unsigned long kOverlay = 0x794C7630ul;
+
+// The type of the file system holding `folder`; 0 when it cannot be told.
+unsigned long file_system_type(const std::string& folder) {
   struct statfs fs;
-  if (statfs(folder.c_str(), &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53ul:      // ext2, ext3, ext4
-    case 0x58465342ul:  // XFS
-    case 0x9123683Eul:  // Btrfs
-    case 0xF2F52010ul:  // F2FS
-    case 0x01021994ul:  // tmpfs
-    case 0x858458F6ul:  // ramfs
-    case 0x4D44ul:      // FAT
-    case 0x2011BAB0ul:  // exFAT
-    case 0x794C7630ul:  // overlay
-      return true;
-    default:
-      return false;
-  }
+  return statfs(folder.c_str(), &fs) == 0 ? static_cast<unsigned long>(fs.f_type) : 0;
 }
 
-// File systems that stamp a folder's changes to the nanosecond from the kernel's clock:
-// ext2-4, XFS, Btrfs, F2FS, tmpfs, ramfs. (FAT keeps two seconds, exFAT ten milliseconds.)
+// File systems that stamp a folder's changes to the nanosecond from the kernel's clock.
+// (FAT keeps two seconds, exFAT ten milliseconds.)
+bool stamps_finely(unsigned long type) {
+  return type == kExt || type == kXfs || type == kBtrfs || type == kF2fs || type == kTmpfs || type == kRamfs;
+}
+
+// Local file systems, where every change to a folder is noticed.
+bool notices_reliable(const std::string& folder) {
+  const unsigned long type = file_system_type(folder);
+  return stamps_finely(type) || type == kFat || type == kExfat || type == kOverlay;
+}
+
+// Whether the file system `dev` of `folder` stamps finely, learned once per file system.
 bool fine_stamps(Watcher& w, const std::string& folder, dev_t dev) {
   for (const FileSystem& f : w.file_systems)
     if (f.dev == dev) return f.fine_stamps;
-  struct statfs fs;
-  bool fine = false;
-  if (statfs(folder.c_str(), &fs) == 0) {
-    switch (static_cast<unsigned long>(fs.f_type)) {
-      case 0xEF53ul: case 0x58465342ul: case 0x9123683Eul: case 0xF2F52010ul:
-      case 0x01021994ul: case 0x858458F6ul:
-        fine = true;
-        break;
-      default:
-        break;
-    }
-  }
+  const bool fine = stamps_finely(file_system_type(folder));
   w.file_systems.push_back(FileSystem{dev, fine});
   return fine;
 }

@@ -43,6 +43,9 @@ struct Known {
 std::string to_host_known(const std::string& dos_path, Known& known);
 // stat of a host path, answered from `known` when that holds it. False when it is missing.
 bool stat_known(const std::string& host_path, const Known& known, struct stat& st);
+// to_host of a DOS path into `host_path` and the stat of what it names, learned as cheaply
+// as the lookup allows. False when nothing is there.
+bool stat_dos_path(const std::string& dos_path, std::string& host_path, struct stat& st);
 
 bool is_directory(const std::string& host_path);
 bool is_plain_file(const std::string& host_path);

@@ -328,9 +328,9 @@ bool same_file(const Place& a, const Place& b) {
 bool same_path(const Place& a, const Place& b) {
   if (!a.ok || !b.ok || a.letter != b.letter || a.root != b.root) return false;
   if (a.root) return true;
-  const fat::Volume& v = drives[a.letter]->volume;
-  return a.dir == b.dir && pending_key(v, a.dir, a.name) == pending_key(v, b.dir, b.name) &&
-         !pending_key(v, a.dir, a.name).empty();
+  if (a.dir != b.dir) return false;
+  const std::string key = key_of(a);
+  return !key.empty() && key == key_of(b);
 }
 
 int remove_file(Place& p) {

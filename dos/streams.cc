@@ -285,6 +285,17 @@ bool parse_mode(const char* mode, OpenMode& m) {
   return true;
 }
 
+namespace {
+
+// The stdio mode of a stream opened as `m`, always binary ("r+b", "wb"...).
+std::string binary_mode(const OpenMode& m) {
+  std::string mode(1, m.kind);
+  if (m.update) mode += '+';
+  return mode + 'b';
+}
+
+}  // namespace
+
 FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_limit, const Known& known) {
   if (host_path.empty()) return nullptr;
   // (An exclusive create refuses a folder of that name itself, as taken.)
@@ -293,12 +304,9 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
                                            : known.what == Known::What::kNothing && is_directory(host_path))
       return nullptr;
   }
-  std::string mode(1, m.kind);
-  if (m.update) mode += '+';
-  mode += 'b';
   // A text stream reads its own file to find positions, so its host stream can always
   // read; what the program may do is fixed by the stream's own mode.
-  std::string raw_mode = mode;
+  std::string raw_mode = binary_mode(m);
   if (m.text && m.kind != 'r') raw_mode = std::string(1, m.kind) + "+b";
   FILE* raw = nullptr;
   if (m.exclusive) {
@@ -331,9 +339,7 @@ FILE* open_stream(const std::string& host_path, const OpenMode& m, long write_li
 
 FILE* wrap_stream(FILE* raw, const OpenMode& m, long write_limit) {
   if (!m.text && write_limit < 0) return raw;
-  std::string mode(1, m.kind);
-  if (m.update) mode += '+';
-  mode += 'b';
+  const std::string mode = binary_mode(m);
 
   auto s = std::make_unique<Stream>();
   s->raw = raw;
