@@ -577,8 +577,7 @@ std::vector<InstallItem> check_selected_fonts(const FontList& list, const Settin
     item.kind = entry.kind;
     item.has_screen_font = entry.has_screen_font;
     item.unusable = entry.unusable;
-    std::fseek(font.get(), 0, SEEK_END);
-    const long length = std::ftell(font.get());
+    const long length = dos::stream_length(font.get());
     font.reset();
     add_to_estimate(estimate, static_cast<int32_t>(length < 0 ? 0 : length), item, s);
     items.push_back(item);
