@@ -732,7 +732,7 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
       if (companion.empty()) {
         dos::con_printf("Shouldn't happen: Can't find screen font.\n");
         // The conversion ends here: the font made under the working name is no one's.
-        dos::remove_file(common::join_path(s.font_dir, target));
+        dos::remove_file(target_path);
         return;
       }
       std::string screen_target = target;
