@@ -76,11 +76,6 @@ void run_program(const std::string& program, const std::vector<std::string>& val
   if (build_command(program, values, line)) dos::run_command(line);
 }
 
-// Deletes a file when it is there.
-void delete_if_present(const std::string& path) {
-  if (dos::file_exists(path)) dos::remove_file(path);
-}
-
 // The kerning tables of the run: the font's own table beside it, auto.krn along PATH.
 KernSources kern_sources(const Settings& s) {
   KernSources k;
@@ -719,7 +714,7 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
     const std::string target_path = common::join_path(s.font_dir, target);
     // The working names are the installer's own: a file left under them by a run that
     // was cut off must not pass for this conversion.
-    delete_if_present(target_path);
+    dos::remove_file(target_path);
     run_program("drumel", {common::join_path(s.font_dir, item.name), target_path, option, "/q"});
     if (!dos::file_exists(target_path)) {
       dos::con_printf("***\a drumel made no %s.  Not installing it.\n", target_path.c_str());
@@ -737,7 +732,7 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
       }
       std::string screen_target = target;
       screen_target.back() = '%';
-      delete_if_present(common::join_path(s.font_dir, screen_target));
+      dos::remove_file(common::join_path(s.font_dir, screen_target));
       run_program("drumel",
                   {companion, common::join_path(s.font_dir, screen_target), option, "/q"});
       // Without its converted companion the screen font is scaled from the font itself,
