@@ -173,8 +173,7 @@ bool registered_pfm_clash(winconfig::WinIni& ini, const Settings& s, winconfig::
        p = winconfig::find_line("SoftFont", doc, p)) {
     const std::string text = common::get_nth(doc, p)->text;
     if (!winconfig::is_soft_font_line(text)) continue;
-    const std::string value = text.substr(text.find('=') + 1);
-    const std::string pfm = value.substr(0, value.find(','));
+    const std::string pfm = winconfig::soft_font_pfm_path(text);
     const std::string font = winconfig::soft_font_path(text);
     for (const Written& w : written) {
       if (!same_path(pfm, w.pfm) || same_path(font, w.font)) continue;
@@ -314,9 +313,8 @@ std::string registered_postscript_owner(winconfig::WinIni& ini, const std::strin
   for (int p = winconfig::first_soft_font_line(ini); p > 0;
        p = winconfig::next_soft_font_line(ini, p)) {
     const std::string text = common::get_nth(*doc, p)->text;
-    const std::string value = text.substr(text.find('=') + 1);
     if (same_path(winconfig::soft_font_path(text), program)) continue;
-    if (read_pfm_postscript_name(value.substr(0, value.find(','))) == name)
+    if (read_pfm_postscript_name(winconfig::soft_font_pfm_path(text)) == name)
       return winconfig::soft_font_file_name(text);
   }
   return "";

@@ -79,9 +79,7 @@ NamedByLines named_by_lines(winconfig::WinIniDoc& doc) {
        p = winconfig::find_line("SoftFont", doc, p)) {
     const std::string& text = common::get_nth(doc, p)->text;
     if (!winconfig::is_soft_font_line(text)) continue;
-    const std::string value = text.substr(text.find('=') + 1);
-    const std::size_t comma = value.find(',');
-    named.paths.insert(dos::fold_name(comma == std::string::npos ? value : value.substr(0, comma)));
+    named.paths.insert(dos::fold_name(winconfig::soft_font_pfm_path(text)));
     named.paths.insert(dos::fold_name(winconfig::soft_font_path(text)));
     named.font_bases.insert(dos::fold_name(common::base_name(winconfig::soft_font_file_name(text))));
   }
