@@ -76,11 +76,6 @@ void run_program(const std::string& program, const std::vector<std::string>& val
   if (build_command(program, values, line)) dos::run_command(line);
 }
 
-// Deletes a file when it is there.
-void delete_if_present(const std::string& path) {
-  if (dos::file_exists(path)) dos::remove_file(path);
-}
-
 // The kerning tables of the run: the font's own table beside it, auto.krn along PATH.
 KernSources kern_sources(const Settings& s) {
   KernSources k;
@@ -178,8 +173,7 @@ bool registered_pfm_clash(winconfig::WinIni& ini, const Settings& s, winconfig::
        p = winconfig::find_line("SoftFont", doc, p)) {
     const std::string text = common::get_nth(doc, p)->text;
     if (!winconfig::is_soft_font_line(text)) continue;
-    const std::string value = text.substr(text.find('=') + 1);
-    const std::string pfm = value.substr(0, value.find(','));
+    const std::string pfm = winconfig::soft_font_pfm_path(text);
     const std::string font = winconfig::soft_font_path(text);
     for (const Written& w : written) {
       if (!same_path(pfm, w.pfm) || same_path(font, w.font)) continue;
@@ -319,9 +313,8 @@ std::string registered_postscript_owner(winconfig::WinIni& ini, const std::strin
   for (int p = winconfig::first_soft_font_line(ini); p > 0;
        p = winconfig::next_soft_font_line(ini, p)) {
     const std::string text = common::get_nth(*doc, p)->text;
-    const std::string value = text.substr(text.find('=') + 1);
     if (same_path(winconfig::soft_font_path(text), program)) continue;
-    if (read_pfm_postscript_name(value.substr(0, value.find(','))) == name)
+    if (read_pfm_postscript_name(winconfig::soft_font_pfm_path(text)) == name)
       return winconfig::soft_font_file_name(text);
   }
   return "";
@@ -577,8 +570,7 @@ std::vector<InstallItem> check_selected_fonts(const FontList& list, const Settin
     item.kind = entry.kind;
     item.has_screen_font = entry.has_screen_font;
     item.unusable = entry.unusable;
-    std::fseek(font.get(), 0, SEEK_END);
-    const long length = std::ftell(font.get());
+    const long length = dos::stream_length(font.get());
     font.reset();
     add_to_estimate(estimate, static_cast<int32_t>(length < 0 ? 0 : length), item, s);
     items.push_back(item);
@@ -720,7 +712,7 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
     const std::string target_path = common::join_path(s.font_dir, target);
     // The working names are the installer's own: a file left under them by a run that
     // was cut off must not pass for this conversion.
-    delete_if_present(target_path);
+    dos::remove_file(target_path);
     run_program("drumel", {common::join_path(s.font_dir, item.name), target_path, option, "/q"});
     if (!dos::file_exists(target_path)) {
       dos::con_printf("***\a drumel made no %s.  Not installing it.\n", target_path.c_str());
@@ -733,12 +725,12 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
       if (companion.empty()) {
         dos::con_printf("Shouldn't happen: Can't find screen font.\n");
         // The conversion ends here: the font made under the working name is no one's.
-        dos::remove_file(common::join_path(s.font_dir, target));
+        dos::remove_file(target_path);
         return;
       }
       std::string screen_target = target;
       screen_target.back() = '%';
-      delete_if_present(common::join_path(s.font_dir, screen_target));
+      dos::remove_file(common::join_path(s.font_dir, screen_target));
       run_program("drumel",
                   {companion, common::join_path(s.font_dir, screen_target), option, "/q"});
       // Without its converted companion the screen font is scaled from the font itself,

@@ -14,6 +14,7 @@
 #include "dos/console.h"
 #include "dos/file_handle.h"
 #include "dos/files.h"
+#include "dos/name_index.h"
 #include "installer/fatal_stop.h"
 #include "installer/install_log.h"
 #include "installer/log_file.h"
@@ -59,14 +60,6 @@ bool is_landscape_name(const std::string& name) {
   return common::same_name(turned, name);
 }
 
-// The name with ASCII letters in lower case: equal for names equal without case.
-std::string folded(const std::string& name) {
-  std::string f = name;
-  for (char& c : f)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return f;
-}
-
 // Deletes a file the installer made; one that is not there is passed over.
 void delete_if_present(const std::string& path) {
   if (!path.empty() && dos::file_exists(path)) dos::remove_file(path);
@@ -86,11 +79,9 @@ NamedByLines named_by_lines(winconfig::WinIniDoc& doc) {
        p = winconfig::find_line("SoftFont", doc, p)) {
     const std::string& text = common::get_nth(doc, p)->text;
     if (!winconfig::is_soft_font_line(text)) continue;
-    const std::string value = text.substr(text.find('=') + 1);
-    const std::size_t comma = value.find(',');
-    named.paths.insert(folded(comma == std::string::npos ? value : value.substr(0, comma)));
-    named.paths.insert(folded(winconfig::soft_font_path(text)));
-    named.font_bases.insert(folded(common::base_name(winconfig::soft_font_file_name(text))));
+    named.paths.insert(dos::fold_name(winconfig::soft_font_pfm_path(text)));
+    named.paths.insert(dos::fold_name(winconfig::soft_font_path(text)));
+    named.font_bases.insert(dos::fold_name(common::base_name(winconfig::soft_font_file_name(text))));
   }
   return named;
 }
@@ -100,7 +91,7 @@ NamedByLines named_by_lines(winconfig::WinIniDoc& doc) {
 void delete_unused(winconfig::WinIniDoc& doc, const std::vector<std::string>& paths) {
   const NamedByLines named = named_by_lines(doc);
   for (const std::string& path : paths)
-    if (!path.empty() && !named.paths.count(folded(path))) delete_if_present(path);
+    if (!path.empty() && !named.paths.count(dos::fold_name(path))) delete_if_present(path);
 }
 
 // Soft-font lines in the chosen printer's section.
@@ -132,7 +123,7 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
   for (const FontEntry& e : installed) {
     if (!e.selected) continue;
     winconfig::ScreenFontEntry own = winconfig::screen_font_entry_of(e.file_name);
-    if (!own.key.empty()) selected[folded(own.key)].emplace_back(&e, std::move(own));
+    if (!own.key.empty()) selected[dos::fold_name(own.key)].emplace_back(&e, std::move(own));
   }
   // A font whose soft-font line (of another printer) stays still uses its screen font.
   const std::unordered_set<std::string> registered = named_by_lines(doc).font_bases;
@@ -141,7 +132,7 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
        p = winconfig::find_line(winconfig::kScreenFontWord, doc, p)) {
     winconfig::ScreenFontEntry entry;
     if (winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry))
-      ++entries_naming[folded(entry.fon)];
+      ++entries_naming[dos::fold_name(entry.fon)];
   }
 
   for (int p = winconfig::find_line(winconfig::kScreenFontWord, doc, 0); p > 0;
@@ -150,7 +141,7 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
     if (!winconfig::parse_screen_font_line(common::get_nth(doc, p)->text, entry)) continue;
     const std::string& value = entry.fon;
     const FontEntry* match = nullptr;
-    const auto same_key = selected.find(folded(entry.key));
+    const auto same_key = selected.find(dos::fold_name(entry.key));
     if (same_key != selected.end()) {
       for (const auto& candidate : same_key->second) {
         if (common::same_name(candidate.second.fon, value)) {
@@ -159,10 +150,10 @@ void remove_screen_fonts(winconfig::WinIniDoc& doc, const FontList& installed,
         }
       }
     }
-    if (!match || registered.count(folded(entry.key))) continue;
+    if (!match || registered.count(dos::fold_name(entry.key))) continue;
     common::del_nth(doc, p);
     --p;
-    const bool still_named = --entries_naming[folded(value)] > 0;
+    const bool still_named = --entries_naming[dos::fold_name(value)] > 0;
     // The value names a file in the Windows directory, never a path elsewhere.
     if (value.find_first_of("\\/:") == std::string::npos && !still_named)
       delete_if_present(common::join_path(windows_dir, value + ".fon"));

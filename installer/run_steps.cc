@@ -32,6 +32,14 @@ std::string chosen_printer_name(const winconfig::WinIni& ini, const Settings& s)
   return name;
 }
 
+// win.ini of `windows_dir` as winconfig::load_win_ini reads it; a file that cannot be
+// read ends the run (status 1) after its message.
+int load_win_ini_or_stop(winconfig::WinIni& ini, const std::string& windows_dir) {
+  const int result = winconfig::load_win_ini(ini, windows_dir);
+  if (result == winconfig::kWinIniUnreadable) fatal_stop(1);
+  return result;
+}
+
 }  // namespace
 
 void reset_printer_counts(winconfig::WinIni& ini) { winconfig::free_win_ini(ini); }
@@ -46,9 +54,7 @@ int find_support_files() {
 void load_profile(Settings& s) { installer::load_profile(s); }
 
 int load_win_ini(winconfig::WinIni& ini, const Settings& s) {
-  const int result = winconfig::load_win_ini(ini, s.windows_dir);
-  if (result == winconfig::kWinIniUnreadable) fatal_stop(1);
-  return result;
+  return load_win_ini_or_stop(ini, s.windows_dir);
 }
 
 int choose_printer_list(winconfig::WinIni& ini, Settings& s) {
@@ -86,9 +92,7 @@ int setup_menu(winconfig::WinIni& ini, Settings& s, const StartDirs& start_dirs)
     return read_installed_fonts(ini, settings);
   };
   hooks.load_win_ini = [&ini](const std::string& windows_dir) {
-    const int result = winconfig::load_win_ini(ini, windows_dir);
-    if (result == winconfig::kWinIniUnreadable) fatal_stop(1);
-    return result;
+    return load_win_ini_or_stop(ini, windows_dir);
   };
   hooks.save_profile = [](const Settings& settings) { return write_profile(settings); };
   const int result =

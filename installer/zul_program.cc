@@ -68,11 +68,6 @@ installer::steps::StartDirs read_settings(std::vector<std::string>& args,
     show_usage();
     fatal_stop(0);
   }
-  settings.mouse_enabled = 1;
-  settings.keep_intermediate = 0;
-  settings.font_dir.clear();
-  settings.windows_dir.clear();
-
   const int count = preparse_options(args, settings);
   if (count >= 2 && settings.configure_only == 0) settings.command_line_mode = 1;
   // Also in command-line mode: the options override the profile, the profile fills in
@@ -166,8 +161,6 @@ namespace installer {
 void run_zul(std::vector<std::string> args) {
   if (args.empty()) args.emplace_back("ZUL");
   Settings settings;
-  settings.command_line_mode = 0;
-  settings.configure_only = 0;
   // The run's win.ini, read once the settings name its directory.
   winconfig::WinIni win_ini;
   steps::reset_printer_counts(win_ini);

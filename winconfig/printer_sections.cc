@@ -340,6 +340,11 @@ std::string soft_font_file_name(const std::string& text) { return after_last_of(
 std::string soft_font_path(const std::string& text) { return after_last_of(text, "=,"); }
 std::string soft_font_value(const std::string& text) { return after_last_of(text, "="); }
 
+std::string soft_font_pfm_path(const std::string& text) {
+  const std::string value = text.substr(text.find('=') + 1);
+  return value.substr(0, value.find(','));
+}
+
 ScreenFontEntry screen_font_entry_of(const std::string& font_file_name) {
   ScreenFontEntry entry;
   entry.key = common::base_name(font_file_name);

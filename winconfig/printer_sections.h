@@ -128,6 +128,9 @@ bool is_soft_font_line(const std::string& text);
 std::string soft_font_file_name(const std::string& text);
 std::string soft_font_path(const std::string& text);
 std::string soft_font_value(const std::string& text);
+// The PFM path of a soft-font line: the text after its first '=' up to the next ',', as
+// it is.
+std::string soft_font_pfm_path(const std::string& text);
 
 // A screen font's [fonts] entry as the installer writes it: "Tamrix <key>=<fon>", the key
 // the font's base name, fon the FON file's base (that name with 'S' as last character).

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/winconfig/win_ini_drive.h"
@@ -246,6 +247,16 @@ TEST_F(PrinterSectionsTest, SoftFontLineShapeAndParts) {
     EXPECT_EQ(winconfig::soft_font_path(c.text), c.path) << c.text;
     EXPECT_EQ(winconfig::soft_font_value(c.text), c.value) << c.text;
   }
+}
+
+// The PFM path of a soft-font line is what comes before its font path, spelled as written.
+TEST(SoftFontLine, PfmPathIsTheTextBeforeTheFirstComma) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR100RPN.USP", "C:\\FONTS\\TR100RPP.PFM"},
+      {"SoftFont3=C:\\MY FONTS\\A.PFM", "C:\\MY FONTS\\A.PFM"},
+      {"softfont12=c:x.pfm,c:x.usp,c:y.usp", "c:x.pfm"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(winconfig::soft_font_pfm_path(c.first), c.second) << c.first;
 }
 
 // A screen font's [fonts] entry: made from the font's file name, written as one line,
