@@ -19,10 +19,11 @@ using dos::File;
 // A list file line holds at most this many characters before its line end.
 constexpr size_t kListLineMax = 14;
 
-// Selects the fonts named in an @ list file, one name a line. -1 on a stop.
+// Selects the fonts named in an @ list file, one name a line, counting in `missed` the
+// names that selected nothing. -1 on a stop.
 int select_from_list_file(const std::string& list_name, FontList& list,
                           const std::string& font_dir, bool keep_unusable,
-                          const FontList* installed) {
+                          const FontList* installed, int& missed) {
   File file(dos::open_file(list_name, "r"));
   if (!file) {
     dos::con_printf("***\a Can't open font list file: %s.\n", list_name.c_str());
@@ -33,7 +34,9 @@ int select_from_list_file(const std::string& list_name, FontList& list,
     int c = getc(file.get());
     if (c == EOF) break;  // a last line without its line end is not used
     if (c == '\n') {
-      if (select_font_pattern(line, list, font_dir, keep_unusable, installed) == -1) return -1;
+      const int result = select_font_pattern(line, list, font_dir, keep_unusable, installed);
+      if (result == -1) return -1;
+      if (result == 0) ++missed;
       line.clear();
       continue;
     }
@@ -50,7 +53,8 @@ int select_from_list_file(const std::string& list_name, FontList& list,
 
 int select_named_fonts(const std::vector<std::string>& args, FontList& list,
                        const std::string& font_dir, bool keep_unusable,
-                       const FontList* installed) {
+                       const FontList* installed, int* missed) {
+  int not_taken = 0;
   if (args.size() <= 1) {
     for (FontEntry& entry : list) entry.selected = 1;
     return static_cast<int>(args.size());
@@ -59,8 +63,11 @@ int select_named_fonts(const std::vector<std::string>& args, FontList& list,
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     int result = !arg.empty() && arg[0] == '@'
-                     ? select_from_list_file(arg.substr(1), list, font_dir, keep_unusable, installed)
+                     ? select_from_list_file(arg.substr(1), list, font_dir, keep_unusable, installed,
+                                             not_taken)
                      : select_font_pattern(arg, list, font_dir, keep_unusable, installed);
+    if (result == 0) ++not_taken;
+    if (missed) *missed = not_taken;
     if (result == -1) return -1;
   }
   return static_cast<int>(args.size());

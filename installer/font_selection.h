@@ -17,10 +17,11 @@ namespace installer {
 // With `keep_unusable` (an installation), a plain name of a file that is no usable
 // soft font is added to the list as such (add_unusable_font) instead of being reported
 // as not found. A plain name found in `installed` (an installation's installed fonts) is
-// reported as installed already rather than as not found.
+// reported as installed already rather than as not found. With `missed`, the count of
+// names (and list file lines) that selected nothing is stored there.
 int select_named_fonts(const std::vector<std::string>& args, FontList& list,
                        const std::string& font_dir, bool keep_unusable = false,
-                       const FontList* installed = nullptr);
+                       const FontList* installed = nullptr, int* missed = nullptr);
 
 // Selects the fonts of one name or wildcard pattern (matched in font_dir). A name that
 // matches nothing is reported and is no stop. -1 after the message when the name holds

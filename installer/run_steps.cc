@@ -102,10 +102,12 @@ int setup_menu(winconfig::WinIni& ini, Settings& s, const StartDirs& start_dirs)
   return result == setup::kMenuInputEnded ? -1 : result;
 }
 
-void select_named_fonts(const Settings& s, std::vector<std::string>& args) {
-  installer::select_named_fonts(args, action_font_list(font_lists(), s.action), s.font_dir,
-                                s.action != kActionRemove,
-                                s.action == kActionInstall ? &font_lists().installed_fonts : nullptr);
+bool select_named_fonts(const Settings& s, std::vector<std::string>& args) {
+  int missed = 0;
+  const int result = installer::select_named_fonts(
+      args, action_font_list(font_lists(), s.action), s.font_dir, s.action != kActionRemove,
+      s.action == kActionInstall ? &font_lists().installed_fonts : nullptr, &missed);
+  return result != -1 && missed == 0;
 }
 
 void write_log_header(const winconfig::WinIni& ini, const Settings& s) {

@@ -48,8 +48,9 @@ void build_font_lists(winconfig::WinIni& win_ini, const Settings& settings);
 // menu's input ended before the user did either.
 int setup_menu(winconfig::WinIni& win_ini, Settings& settings, const StartDirs& start_dirs);
 
-// Marks the fonts named on the command line (args[1] on) in the action's list.
-void select_named_fonts(const Settings& settings, std::vector<std::string>& args);
+// Marks the fonts named on the command line (args[1] on) in the action's list. True when
+// every name was taken; false when a name was refused or selected nothing (each said so).
+bool select_named_fonts(const Settings& settings, std::vector<std::string>& args);
 
 // Writes the log header to the open log.
 void write_log_header(const winconfig::WinIni& win_ini, const Settings& settings);

@@ -100,14 +100,15 @@ void read_windows_and_fonts(winconfig::WinIni& win_ini, installer::Settings& set
   steps::build_font_lists(win_ini, settings);
 }
 
-// The choice: the setup menu, or the fonts the command line names.
-void choose(winconfig::WinIni& win_ini, installer::Settings& settings,
+// The choice: the setup menu, or the fonts the command line names. False when a name of
+// the command line was refused or found nothing.
+bool choose(winconfig::WinIni& win_ini, installer::Settings& settings,
             const installer::steps::StartDirs& start_dirs, std::vector<std::string>& args) {
   using namespace installer;
   if (settings.command_line_mode) {
-    // Fonts the command line names but the list lacks were reported; the run goes on.
-    steps::select_named_fonts(settings, args);
-    return;
+    // Fonts the command line names but the list lacks were reported; the run goes on with
+    // the others and ends with status 1, as not everything asked was done.
+    return steps::select_named_fonts(settings, args);
   }
   const int menu = steps::setup_menu(win_ini, settings, start_dirs);
   if (menu < 0) {
@@ -115,6 +116,7 @@ void choose(winconfig::WinIni& win_ini, installer::Settings& settings,
     fatal_stop(1);
   }
   if (menu == 0 || settings.configure_only) fatal_stop(0);
+  return true;
 }
 
 // What stops the action before the log or any other file is written.
@@ -135,7 +137,7 @@ void check_before_writing(const winconfig::WinIni& win_ini, const installer::Set
 }
 
 // The log and the action: removal, or the installation run.
-[[noreturn]] void act(winconfig::WinIni& win_ini, installer::Settings& settings) {
+[[noreturn]] void act(winconfig::WinIni& win_ini, installer::Settings& settings, bool every_name_taken) {
   using namespace installer;
   if (!open_log_file()) {
     dos::con_printf("***\a Can't open ZUL.LOG\n");
@@ -143,7 +145,7 @@ void check_before_writing(const winconfig::WinIni& win_ini, const installer::Set
   }
   steps::write_log_header(win_ini, settings);
   if (settings.action == kActionRemove)
-    fatal_stop(steps::remove_fonts(win_ini, settings) < 0 ? 1 : 0);
+    fatal_stop(steps::remove_fonts(win_ini, settings) < 0 || !every_name_taken ? 1 : 0);
   // The paths this run writes into win.ini are DOS paths; without a drive map the user
   // learns what C: stands for before they are written.
   if (!dos::drive_map_given()) {
@@ -151,7 +153,8 @@ void check_before_writing(const winconfig::WinIni& win_ini, const installer::Set
                     "(DOSDRIVES='C=/home/me/dosbox/c').\n",
                     dos::drive_root('C').c_str());
   }
-  fatal_stop(steps::run_installation(win_ini, settings));
+  const int status = steps::run_installation(win_ini, settings);
+  fatal_stop(status == 0 && !every_name_taken ? 1 : status);
 }
 
 }  // namespace
@@ -168,9 +171,9 @@ void run_zul(std::vector<std::string> args) {
   answer_help_forms(args);
   const steps::StartDirs start_dirs = read_settings(args, settings);
   read_windows_and_fonts(win_ini, settings);
-  choose(win_ini, settings, start_dirs, args);
+  const bool every_name_taken = choose(win_ini, settings, start_dirs, args);
   check_before_writing(win_ini, settings);
-  act(win_ini, settings);
+  act(win_ini, settings, every_name_taken);
 }
 
 }  // namespace installer

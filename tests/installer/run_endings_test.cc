@@ -337,6 +337,18 @@ TEST(RunEndings, EveryWayARunEnds) {
        },
        {"TR100RPN.USP", "/l+", "/s-"}, 0, "c/WINDOWS", 1,
        "***\a Illegal HP Soft Font. Exiting program.\n", "TR100RPN.USP  not installed\n", unchanged},
+      // A name that matches no file is no font asked for and done: the others are
+      // installed, and the run says by its status that not everything was.
+      {"a named font not found", nothing, {"TR100RPN.USP", "NOSUCH.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       "\n\n\tInstallation of 1 font completed.\n\n",
+       kTr100Row + "\n           Total number of fonts Installed (1)\n",
+       [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }},
+      // A name refused for its directory part ends the selection; what was chosen before
+      // is installed, and the status is 1.
+      {"a named font refused", nothing, {"TR100RPN.USP", "C:\\FONTS\\CO100RPN.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       "\n\n\tInstallation of 1 font completed.\n\n",
+       kTr100Row + "\n           Total number of fonts Installed (1)\n",
+       [](const std::string& o) { return hp_registered(o, "", 1, kTr100Line); }},
       {"no font selected", nothing, {"NOSUCH.USP", "/s-"}, 0, "c/WINDOWS", 1,
        "***\a Can't find font NOSUCH.USP\nNo fonts selected!\n", "No fonts selected!\n", unchanged},
       // A font named again after it was installed is said to be installed already.
