@@ -240,7 +240,7 @@ void hex_lines(HexOut& out, const uint8_t* bytes, size_t n, bool split_rows, uin
 }
 
 bool write_bitmap_hex(Conversion& run, uint32_t size) {
-  std::array<uint8_t, 16384> in_buf;
+  std::array<uint8_t, 32768> in_buf;
   HexOut out(run.ps);
   const uint32_t row_bytes = (static_cast<uint32_t>(run.cd.char_width) + 7) / 8;
   const bool split_rows = run.options.split_rows;
