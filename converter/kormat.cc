@@ -121,6 +121,17 @@ int scan_font(Conversion& run) {
   return -1;
 }
 
+// Puts the input at `pos`. The next bitmap is mostly a few bytes on (past the next
+// block's escapes): those are read past, as a seek would drop the buffered bytes and
+// read them again.
+bool go_to(FILE* in, long pos) {
+  const long here = ftell(in);
+  if (here < 0 || pos < here || pos - here > 64) return fseek(in, pos, SEEK_SET) == 0;
+  char skipped[64];
+  const size_t n = static_cast<size_t>(pos - here);
+  return fread(skipped, 1, n, in) == n;
+}
+
 // The second pass: one CharData entry (and metrics line) per glyph, from the descriptors
 // the first pass kept; the input goes straight to each bitmap. Returns the code of a
 // glyph whose bitmap is cut short, or -1 when all are whole.
@@ -130,8 +141,7 @@ int convert_glyphs(Conversion& run) {
     if (!(run.code_marks[code] & kMarkInFont)) continue;
     run.cd = run.glyphs[code];
     const uint32_t size = raster_size(run.cd);
-    // (A seek within what the input holds buffered costs no system call.)
-    if (size > 0 && fseek(run.in, run.header.char_pos[code] + 16L, SEEK_SET) != 0) return code;
+    if (size > 0 && !go_to(run.in, run.header.char_pos[code] + 16L)) return code;
     if (metrics) write_afm_char_start(run, code);
     write_char_data_start(run, code);
     if (metrics) write_afm_char_rest(run, code);

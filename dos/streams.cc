@@ -15,6 +15,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "dos/host.h"
 
 namespace dos {
@@ -98,6 +102,44 @@ ssize_t stream_read(void* cookie, char* buf, size_t size) {
   return (out == 0 && ferror(s.raw)) ? -1 : static_cast<ssize_t>(out);
 }
 
+// The host bytes of `n` program bytes into `to` (room for 2 * n), each "\n" as CR LF;
+// returns their count. Sixteen bytes at a time, without a branch on where a line end
+// falls: a piece with one line end goes out as its bytes before it, CR, and the rest
+// one place on; only a piece with two or more goes byte by byte.
+size_t expand_line_ends(char* to, const char* from, size_t n) {
+  char* const start = to;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i line_end = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, line_end)));
+    if (ends & (ends - 1)) {
+      for (size_t k = i; k < i + 16; ++k) {
+        if (from[k] == '\n') *to++ = '\r';
+        *to++ = from[k];
+      }
+      continue;
+    }
+    // The line end's place, 16 for none; 17 bytes are stored, 16 or 17 kept.
+    const __m128i at = _mm_set1_epi8(static_cast<char>(__builtin_ctz(ends | 0x10000u)));
+    const __m128i before = _mm_cmpgt_epi8(at, index), cr_here = _mm_cmpeq_epi8(at, index);
+    const __m128i moved_on = _mm_andnot_si128(_mm_or_si128(before, cr_here), _mm_slli_si128(v, 1));
+    const __m128i host = _mm_or_si128(_mm_or_si128(_mm_and_si128(before, v), _mm_and_si128(cr_here, cr)),
+                                      moved_on);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), host);
+    to[16] = from[i + 15];
+    to += ends ? 17 : 16;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (from[i] == '\n') *to++ = '\r';
+    *to++ = from[i];
+  }
+  return static_cast<size_t>(to - start);
+}
+
 // The host bytes of a write into s.out, run by run between line ends (each "\n" of a
 // text stream goes out as CR LF), as many as the stream's limit lets through. Returns
 // the program bytes they stand for.
@@ -108,6 +150,10 @@ size_t translate(Stream& s, const char* buf, size_t size) {
     s.out = std::make_unique<char[]>(s.out_capacity);
   }
   const bool limited = s.limit >= 0;
+  if (s.text && !limited) {
+    s.out_len = expand_line_ends(s.out.get(), buf, size);
+    return size;
+  }
   const size_t budget = limited ? static_cast<size_t>(std::max(0L, s.limit - s.written)) : 2 * size;
   char* out = s.out.get();
   size_t len = 0, used = 0;
