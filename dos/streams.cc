@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -103,34 +104,34 @@ ssize_t stream_read(void* cookie, char* buf, size_t size) {
 }
 
 // The host bytes of `n` program bytes into `to` (room for 2 * n), each "\n" as CR LF;
-// returns their count. Sixteen bytes at a time, without a branch on where a line end
-// falls: a piece with one line end goes out as its bytes before it, CR, and the rest
-// one place on; only a piece with two or more goes byte by byte.
+// returns their count. Sixteen bytes at a time, 64 bytes a round: the round goes out as
+// it is, then from each line end on its bytes go out again one place further on, behind
+// a CR. (Those copies run past the round, hence 64 bytes to read beyond it; what lands
+// beyond is written over by the next round.)
 size_t expand_line_ends(char* to, const char* from, size_t n) {
   char* const start = to;
   size_t i = 0;
 #ifdef __SSE2__
-  const __m128i line_end = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, line_end)));
-    if (ends & (ends - 1)) {
-      for (size_t k = i; k < i + 16; ++k) {
-        if (from[k] == '\n') *to++ = '\r';
-        *to++ = from[k];
-      }
-      continue;
+  const __m128i line_end = _mm_set1_epi8('\n');
+  auto copy64 = [](char* t, const char* f) {
+    for (int k = 0; k < 64; k += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + k)));
+  };
+  for (; i + 128 <= n; i += 64) {
+    uint64_t ends = 0;
+    for (int k = 0; k < 64; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), v);
+      ends |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, line_end)))) << k;
     }
-    // The line end's place, 16 for none; 17 bytes are stored, 16 or 17 kept.
-    const __m128i at = _mm_set1_epi8(static_cast<char>(__builtin_ctz(ends | 0x10000u)));
-    const __m128i before = _mm_cmpgt_epi8(at, index), cr_here = _mm_cmpeq_epi8(at, index);
-    const __m128i moved_on = _mm_andnot_si128(_mm_or_si128(before, cr_here), _mm_slli_si128(v, 1));
-    const __m128i host = _mm_or_si128(_mm_or_si128(_mm_and_si128(before, v), _mm_and_si128(cr_here, cr)),
-                                      moved_on);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), host);
-    to[16] = from[i + 15];
-    to += ends ? 17 : 16;
+    size_t crs = 0;
+    for (; ends != 0; ends &= ends - 1) {
+      const size_t at = static_cast<size_t>(__builtin_ctzll(ends));
+      to[at + crs] = '\r';
+      ++crs;
+      copy64(to + at + crs, from + i + at);
+    }
+    to += 64 + crs;
   }
 #endif
   for (; i < n; ++i) {
