@@ -284,6 +284,7 @@ bool convert(Conversion& run) {
   if (metrics) write_afm_head(run);
   write_ps_head(run);
   if (!whole(scan_font(run))) return false;
+  note_shown_codes(run);
   run.extent.glyph_count += 2;
   compute_scales(run);
   write_ps_bbox(run);

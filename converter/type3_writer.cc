@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -78,18 +80,23 @@ GlyphNumbers glyph_numbers(const CharDescriptor& cd, double s) {
   return g;
 }
 
+void note_shown_codes(Conversion& run) {
+  std::unordered_map<std::string_view, int16_t> last;
+  for (int code = 0; code < 256; ++code)
+    if (run.code_marks[code] & kMarkInFont) last[glyph_name(code)] = static_cast<int16_t>(code);
+  for (int code = 0; code < 256; ++code) {
+    const auto it = last.find(glyph_name(code));
+    run.shown_code[code] = it == last.end() ? int16_t{-1} : it->second;
+  }
+}
+
 GlyphNumbers shown_glyph(const Conversion& run, int code) {
-  const char* name = glyph_name(code);
-  if (std::strcmp(name, "space") == 0) {
+  if (std::strcmp(glyph_name(code), "space") == 0) {
     GlyphNumbers space;
     space.advance = (run.header.pitch / 4) / run.unit_scale;
     return space;
   }
-  int shown = code;
-  for (int later = 255; later > code && shown == code; --later) {
-    if ((run.code_marks[later] & kMarkInFont) && std::strcmp(glyph_name(later), name) == 0)
-      shown = later;
-  }
+  const int shown = run.shown_code[code] >= 0 ? run.shown_code[code] : code;
   return glyph_numbers(run.glyphs[shown], run.unit_scale);
 }
 
@@ -299,11 +306,7 @@ void write_ps_tail(Conversion& run) {
   // replaced by an empty one.
   for (int code = 0; code < 256; ++code) {
     if (run.code_marks[code] != kMarkPlaceholder) continue;
-    bool named_by_font = false;
-    for (int other = 0; other < 256 && !named_by_font; ++other) {
-      named_by_font = (run.code_marks[other] & kMarkInFont) &&
-                      std::strcmp(glyph_name(other), glyph_name(code)) == 0;
-    }
+    const bool named_by_font = run.shown_code[code] >= 0;
     if (!named_by_font) fprintf(ps, "   /%s [240 0 0 0 0 1 1 0 0 <> ] def\n", glyph_name(code));
   }
   fputs("   /.notdef [240 0 0 0 0 1 1 0 0 <> ] def\n", ps);
