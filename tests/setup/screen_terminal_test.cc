@@ -544,8 +544,10 @@ TEST(ScreenHangUp, TerminalGoneEndsTheWait) {
 }
 
 // The terminal gives out inside a mouse report: strace has every read of the terminal
-// after the report's first three bytes (ESC [ M) find its end, as reads of a terminal
-// that has hung up do. The report is dropped and the program ends once the terminal goes.
+// after the first three (curses reads it a byte at a time, so after ESC [ M) find its end,
+// as reads of a terminal that has hung up do, while the rest of the report stays unread.
+// A reader that waits for the rest reading on spins for ever; the report must be dropped
+// and the program end once the terminal goes.
 TEST(ScreenHangUp, TerminalGoneInsideAMouseReport) {
   const std::string strace = "/usr/bin/strace";
   if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
