@@ -106,8 +106,9 @@ ssize_t stream_read(void* cookie, char* buf, size_t size) {
 // The host bytes of `n` program bytes into `to` (room for 2 * n), each "\n" as CR LF;
 // returns their count. Sixteen bytes at a time, 64 bytes a round: the round goes out as
 // it is, then from each line end on its bytes go out again one place further on, behind
-// a CR. (Those copies run past the round, hence 64 bytes to read beyond it; what lands
-// beyond is written over by the next round.)
+// a CR. Those copies read and write up to 64 bytes past the round (what lands there is
+// written over by the next round), so rounds stop 128 bytes before the end; a round's
+// host bytes stay within twice its program bytes, as the room allows.
 size_t expand_line_ends(char* to, const char* from, size_t n) {
   char* const start = to;
   size_t i = 0;
