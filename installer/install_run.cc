@@ -720,13 +720,18 @@ void convert_to_hp(const Settings& s, std::vector<InstallItem>& items) {
       continue;
     }
     if (item.has_screen_font) {
-      const std::string companion =
-          find_screen_companion(common::join_path(s.font_dir, item.name));
+      const std::string font_path = common::join_path(s.font_dir, item.name);
+      const std::string companion = find_screen_companion(font_path);
       if (companion.empty()) {
+        // The companion was there when the fonts were listed. Only this font is left
+        // out: the font made under the working name is no one's, and the other fonts
+        // are converted as usual.
         dos::con_printf("Shouldn't happen: Can't find screen font.\n");
-        // The conversion ends here: the font made under the working name is no one's.
+        dos::con_printf("***\a The screen companion %s of %s is missing.  Not installing it.\n",
+                        screen_companion_name(font_path).c_str(), item.name.c_str());
         dos::remove_file(target_path);
-        return;
+        item.not_converted = true;
+        continue;
       }
       std::string screen_target = target;
       screen_target.back() = '%';

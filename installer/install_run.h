@@ -33,7 +33,7 @@ struct InstallItem {
   std::string pfm_name;          // base of file_name, last character 'P', + ".PFM"
   int entry_index = 0;           // position of the font's entry in the action's list
   bool installed = false;        // every file the printer needs was made
-  bool not_converted = false;    // drumel left no soft font: the font is not installed
+  bool not_converted = false;    // no soft font was made from it: it is not installed
   std::string postscript_name;   // PostScript printer: the name its font program defines
   std::string unusable;          // why the file is no usable soft font; "" when it is one
   PartsLeftOut left_out;         // what was asked for and not made for it
@@ -77,11 +77,11 @@ int install_fonts(winconfig::WinIni& win_ini, FontList& list, Settings& settings
 
 // Converts every translation-format item to an HP soft font with drumel (and its screen
 // companion, when it has one); the item's file_name becomes the converted name. An item
-// that drumel made no soft font for is marked not_converted (a file of an earlier
-// conversion under the converted name is neither used nor deleted); one whose companion
-// was not converted makes its screen font from the converted font. The working names
-// (.AN#, .AN%) are cleared before each start, so no file of a run that was cut off
-// passes for drumel's output.
+// that drumel made no soft font for, or whose listed companion is gone, is marked
+// not_converted after a message (a file of an earlier conversion under the converted
+// name is neither used nor deleted); one whose companion was not converted makes its
+// screen font from the converted font. The working names (.AN#, .AN%) are cleared
+// before each start, so no file of a run that was cut off passes for drumel's output.
 void convert_to_hp(const Settings& settings, std::vector<InstallItem>& items);
 
 // Starts KORMAT for the installed soft font font_dir\file_name under `face_name`;

@@ -132,33 +132,45 @@ TEST_F(TranslationInstall, ScreenCompanionIsConvertedAndUsedForTheScreenFont) {
                      "\n           Total number of fonts Installed (1)\n"));
 }
 
-TEST_F(TranslationInstall, CompanionGoneDuringTheConversionStopsIt) {
-  // The companion vanishes while drumel converts the font: the conversion stops there,
-  // leaving no half-made copy, and the later translation-format font is not converted
-  // either. Unconverted, the font is no soft font and the run ends before win.ini.
+TEST_F(TranslationInstall, CompanionGoneDuringTheConversionLeavesThatFontOut) {
+  // The companion vanishes while drumel converts the font: that font is not installed,
+  // with a message naming the companion, and leaves no half-made copy; the later
+  // translation-format font is converted and installed as usual.
   write_file(at("FONTS/HEB12.FON"), translation_font(36));
   write_file(at("FONTS/HEB12.FOS"), translation_font(12));
   write_file(at("FONTS/HEB14.FON"), translation_font(42));
-  const std::string ini = read_file(at("WINDOWS/WIN.INI"));
   stand_in("drumel", "/bin/rm -f \"" + at("FONTS/HEB12.FOS") + "\"\nexec " + std::string(PRODUCT_DIR) +
                          "/drumel \"$@\"\n");
   RunResult r = run({"HEB12.FON", "HEB14.FON", "/s-"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "\nConverting HEB12.FON to HP format\n"
-                              "Shouldn't happen: Can't find screen font.\n"))
+                              "Shouldn't happen: Can't find screen font.\n"
+                              "***\a The screen companion C:\\FONTS\\HEB12.FOS of HEB12.FON is "
+                              "missing.  Not installing it.\n"
+                              "\nConverting HEB14.FON to HP format\n"))
       << r.out;
-  EXPECT_FALSE(contains(r.out, "Converting HEB14.FON")) << r.out;
-  const std::string stop = "***\a Illegal HP Soft Font. Exiting program.\n";
-  ASSERT_GE(r.out.size(), stop.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - stop.size()), stop) << r.out;
-  for (const char* f : {"FONTS/HW120RPP.AN#", "FONTS/HW120RPP.HS!", "FONTS/HW140RPP.HS!",
-                        "FONTS/HW120RPP.PFM"})
+  EXPECT_FALSE(contains(r.out, "Illegal")) << r.out;
+  const std::string end = "\n\n\tInstallation of 1 font completed.\n\n"
+                          "\t1 font not installed: ZUL.LOG names it.\n\n";
+  ASSERT_GE(r.out.size(), end.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end) << r.out;
+  for (const char* f : {"FONTS/HW120RPP.AN#", "FONTS/HW120RPP.AN%", "FONTS/HW120RPP.HS!",
+                        "FONTS/HW120RPP.HSS", "FONTS/HW120RPP.PFM", "FONTS/HW140RPP.AN#"})
     EXPECT_FALSE(file_present(at(f))) << f;
-  EXPECT_TRUE(file_present(at("FONTS/HEB12.FON")));
-  EXPECT_TRUE(file_present(at("FONTS/HEB14.FON")));
-  // The font the run stopped at has its row, as not installed.
-  EXPECT_EQ(log_rows(), dos_text("HEB12.FON     not installed\n"));
-  EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")), ini);
+  for (const char* f : {"FONTS/HEB12.FON", "FONTS/HEB14.FON", "FONTS/HW140RPP.PFM"})
+    EXPECT_TRUE(file_present(at(f))) << f;
+  const sf_test::ReadFont converted = sf_test::read_hp_font(at("FONTS/HW140RPP.HS!"));
+  ASSERT_TRUE(converted.ok);
+  EXPECT_EQ(converted.glyphs.count('H'), 1u);
+  EXPECT_EQ(log_rows(),
+            dos_text("HEB12.FON     not installed\n"
+                     "HEB14.FON     Hebrew        14R  off      none          none       HW140RPP.HS!\n"
+                     "\n           Total number of fonts Installed (1)\n"
+                     "           Total number of fonts Not Installed (1)\n"));
+  EXPECT_EQ(read_file(at("WINDOWS/WIN.INI")),
+            dos_text("[windows]\ndevice=HP LaserJet Series II,HPPCL,LPT1:\n\n[fonts]\n"
+                     "Roman (All res)=ROMAN.FON\n\n[HPPCL,LPT1]\nsoftfonts=1\nprtcaps=-13440\n"
+                     "SoftFont1=C:\\FONTS\\HW140RPP.PFM,C:\\FONTS\\HW140RPP.HS!\n"));
 }
 
 TEST_F(TranslationInstall, FontsWithOneConvertedNameAreRegisteredOnce) {
