@@ -174,6 +174,32 @@ TEST_F(Kormat, ThirdPlainArgumentIgnored) {
   EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "ONE.PSB"}));
 }
 
+// A flag letter outside the table is passed over without a word: the run says, does and
+// writes what it does without it; with no input named it is the usage text as ever.
+TEST_F(Kormat, UnknownFlagLetterIgnored) {
+  const std::vector<std::vector<std::string>> runs = {{"-Q", "FONT.USP", "OUT.PS"},
+                                                      {"FONT.USP", "/q", "OUT.PS"}};
+  put("FONT.USP", font(small_glyphs()));
+  const RunResult plain = run({"FONT.USP", "OUT.PS"});
+  const std::string program = get("OUT.PSB");
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  for (const std::vector<std::string>& args : runs) {
+    clear();
+    put("FONT.USP", font(small_glyphs()));
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.out, plain.out) << args[0];
+    EXPECT_EQ(r.err, plain.err) << args[0];
+    EXPECT_EQ(files(), (std::set<std::string>{"FONT.USP", "OUT.PSB"})) << args[0];
+    EXPECT_EQ(get("OUT.PSB"), program) << args[0];
+  }
+  clear();
+  RunResult r = run({"-Q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kUsage);
+  EXPECT_TRUE(files().empty());
+}
+
 TEST_F(Kormat, PointSizePrompt) {
   // Answers are echoed as typed; end of input answers nothing.
   struct Case {
