@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dos/codepage.h"
+#include "dos/ending_signals.h"
 
 namespace dos {
 
@@ -115,8 +116,12 @@ int input_terminal() {
 struct termios saved_mode;
 int raw_fd = -1;
 
-void restore_and_reraise(int sig) {
+void put_terminal_back() {
   if (raw_fd >= 0) tcsetattr(raw_fd, TCSANOW, &saved_mode);
+}
+
+void restore_and_reraise(int sig) {
+  put_terminal_back();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -130,8 +135,10 @@ class RawMode {
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    // Only signals that would end the program get the handler; a signal the program
+    // The layer's handler of the ending signals, when in place, puts the terminal back
+    // too. Only signals that would end the program get this handler; a signal the program
     // ignores or handles itself keeps its way.
+    host::add_ending_cleanup(put_terminal_back);
     catch_if_default(SIGINT, old_int_);
     catch_if_default(SIGQUIT, old_quit_);
     catch_if_default(SIGTERM, old_term_);

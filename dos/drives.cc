@@ -69,7 +69,12 @@ std::string join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-std::string working_directory() {
+namespace {
+
+bool working_directory_held = false;
+std::string held_working_directory;  // once learned while held; "" before
+
+std::string host_working_directory() {
   std::vector<char> buf(PATH_MAX + 1);
   while (!getcwd(buf.data(), buf.size())) {
     if (errno != ERANGE || buf.size() > (1u << 20)) return "";
@@ -77,6 +82,16 @@ std::string working_directory() {
   }
   return buf.data();
 }
+
+}  // namespace
+
+std::string working_directory() {
+  if (!working_directory_held) return host_working_directory();
+  if (held_working_directory.empty()) held_working_directory = host_working_directory();
+  return held_working_directory;
+}
+
+void forget_working_directory() { held_working_directory.clear(); }
 
 std::string normalize(const std::string& path) {
   std::string full = path;
@@ -329,8 +344,12 @@ char current_drive() { return current_directory()[0]; }
 int change_directory(const std::string& dos_path) {
   std::string host = to_host(dos_path);
   if (!host::is_directory(host)) return -1;
-  return chdir(host.c_str()) == 0 ? 0 : -1;
+  const int done = chdir(host.c_str()) == 0 ? 0 : -1;
+  host::forget_working_directory();
+  return done;
 }
+
+void hold_working_directory() { host::working_directory_held = true; }
 
 std::string to_host(const std::string& dos_path) {
   host::Known known;

@@ -30,8 +30,11 @@ std::string join(const std::string& folder, const std::string& name);
 // directory, "." and ".." and repeated slashes removed. Never ends in "/" except "/".
 std::string normalize(const std::string& path);
 
-// The host working directory, "" when it cannot be determined.
+// The host working directory, "" when it cannot be determined (remembered while the
+// program holds it, see hold_working_directory).
 std::string working_directory();
+// The remembered working directory is learned anew at its next use.
+void forget_working_directory();
 
 // What the lookup of a host path learned of its entry on the way: nothing, that there
 // is none, or its status (lstat of an entry that is no symbolic link).
