@@ -420,7 +420,8 @@ std::string host::to_host_known(const std::string& dos_path, Known& known) {
   for (size_t i = 0; i + 1 < parts.size(); ++i) folder = host::join(folder, parts[i]);
   const std::string exact = host::join(folder, parts.back());
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) {
+  // A name that the folder's watched index does not hold needs no try as it is spelt.
+  if (!host::index_lacks(folder, parts.back()) && lstat(exact.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
       known.what = host::Known::What::kStatus;
       known.status = st;

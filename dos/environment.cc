@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/drives.h"
+#include "dos/folder_index.h"
 #include "dos/host.h"
 
 namespace dos {
@@ -84,7 +85,11 @@ bool make_host_folders(const std::string& folder) {
   const size_t slash = folder.rfind('/');
   if (slash != std::string::npos && slash > 0 && !make_host_folders(folder.substr(0, slash)))
     return false;
-  return mkdir(folder.c_str(), 0777) == 0 || (errno == EEXIST && host::is_directory(folder));
+  if (mkdir(folder.c_str(), 0777) == 0) {
+    host::note_folder_entry(folder, true);
+    return true;
+  }
+  return errno == EEXIST && host::is_directory(folder);
 }
 
 }  // namespace

@@ -279,8 +279,22 @@ int remove_file(const std::string& path) {
   std::string host;
   struct stat st;
   if (!host::stat_dos_path(path, host, st) || !S_ISREG(st.st_mode)) return -1;
-  return unlink(host.c_str()) == 0 ? 0 : -1;
+  if (unlink(host.c_str()) != 0) return -1;
+  host::note_folder_entry(host, false);
+  return 0;
 }
+
+namespace {
+
+// Renames a host file, the folder indexes following. 0, or -1.
+int renamed(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  host::note_folder_entry(from, false);
+  host::note_folder_entry(to, true);
+  return 0;
+}
+
+}  // namespace
 
 int rename_file(const std::string& old_path, const std::string& new_path) {
   if (!creatable_name(new_path)) return -1;
@@ -299,20 +313,24 @@ int rename_file(const std::string& old_path, const std::string& new_path) {
     size_t slash = to.rfind('/');
     std::string wanted = host::join(slash == 0 ? "/" : to.substr(0, slash), name);
     if (wanted == from) return 0;
-    return rename(from.c_str(), wanted.c_str()) == 0 ? 0 : -1;
+    return renamed(from, wanted);
   }
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+  return renamed(from, to);
 }
 
 namespace {
 
 // Folders that got files put in place under new names whose bytes may not have reached
-// the disk yet.
-std::vector<std::string> unsynced_folders;
+// the disk yet, with the file system each is on.
+struct UnsyncedFolder {
+  std::string path;
+  dev_t dev;
+};
+std::vector<UnsyncedFolder> unsynced_folders;
 
-// Forces onto the disk the file `host` and every file put in place under a new name
-// before it. 0, or -1.
-int make_durable(const std::string& host) {
+// Forces onto the disk the file `host` (on file system `dev`) and every file put in place
+// under a new name before it. 0, or -1.
+int make_durable(const std::string& host, dev_t dev) {
   // Any descriptor of the file will do (it may already have a write-only target's bits).
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
@@ -321,13 +339,17 @@ int make_durable(const std::string& host) {
   if (unsynced_folders.empty()) {
     ok = fsync(fd) == 0;
   } else {
-    // One flush of each file system holds them all.
+    // One flush of each file system holds them all: that of the file first, then those of
+    // the folders on other file systems.
     ok = syncfs(fd) == 0;
-    for (const std::string& folder : unsynced_folders) {
-      int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<dev_t> synced = {dev};
+    for (const UnsyncedFolder& folder : unsynced_folders) {
+      if (std::find(synced.begin(), synced.end(), folder.dev) != synced.end()) continue;
+      int dir = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (dir >= 0) {
         ok = syncfs(dir) == 0 && ok;
         close(dir);
+        synced.push_back(folder.dev);
       }
     }
   }
@@ -356,20 +378,26 @@ int replace_file(const std::string& from_path, const std::string& to_path) {
   if (known_from.what == host::Known::What::kStatus) a = known_from.status;
   else if (from.empty() || lstat(from.c_str(), &a) != 0) return -1;
   if (to.empty() || !S_ISREG(a.st_mode)) return -1;
-  const bool replaces = known_to.what == host::Known::What::kStatus || lstat(to.c_str(), &b) == 0;
+  // The lookup of the target, made just now, tells whether one is there.
+  const bool replaces = known_to.what == host::Known::What::kStatus ||
+                        (known_to.what == host::Known::What::kNothing && lstat(to.c_str(), &b) == 0);
   // A file that takes another's place is on the disk first, and so is every file put in
   // place before it, so that no crash leaves a name with less than its old file or the
   // new one, nor a replaced file naming files that are not all there. A new name loses
   // nothing should its bytes reach the disk later.
-  if (replaces && make_durable(from) != 0) return -1;
-  if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  if (replaces && make_durable(from, a.st_dev) != 0) return -1;
+  if (renamed(from, to) != 0) return -1;
   if (!replaces) {
     const std::string folder = folder_of(to);
-    if (std::find(unsynced_folders.begin(), unsynced_folders.end(), folder) == unsynced_folders.end())
-      unsynced_folders.push_back(folder);
+    if (std::none_of(unsynced_folders.begin(), unsynced_folders.end(),
+                     [&](const UnsyncedFolder& f) { return f.path == folder; }))
+      unsynced_folders.push_back(UnsyncedFolder{folder, a.st_dev});
   }
   return 0;
 }
+
+LookupBatch::LookupBatch() { host::begin_lookup_batch(); }
+LookupBatch::~LookupBatch() { host::end_lookup_batch(); }
 
 int make_directory(const std::string& path) {
   if (!creatable_name(path)) return -1;
@@ -378,7 +406,9 @@ int make_directory(const std::string& path) {
   std::string host = to_host_for_create(path);
   struct stat st;
   if (host.empty() || lstat(host.c_str(), &st) == 0) return -1;
-  return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+  if (mkdir(host.c_str(), 0777) != 0) return -1;
+  host::note_folder_entry(host, true);
+  return 0;
 }
 
 FILE* open_file(const std::string& path, const char* mode) {
@@ -403,7 +433,9 @@ FILE* open_file(const std::string& path, const char* mode) {
     return host::open_stream(host, m, write_limit, known);
   }
   const std::string host = to_host_for_create(path, known);
-  return host::open_stream(host, m, write_limit_for(path), known);
+  FILE* f = host::open_stream(host, m, write_limit_for(path), known);
+  if (f) host::note_folder_entry(host, true);
+  return f;
 }
 
 namespace {
@@ -430,7 +462,8 @@ FILE* create_new(const std::string& path, const char* mode, std::string& host) {
     return nullptr;
   }
   FILE* f = host::open_stream(host, m, write_limit_for(path));
-  if (!f) host.clear();
+  if (f) host::note_folder_entry(host, true);
+  else host.clear();
   return f;
 }
 
@@ -509,7 +542,7 @@ void delete_marked_files() {
   for (std::atomic<const char*>& armed : armed_names) {
     const char* name = armed.exchange(nullptr);
     if (!name) continue;
-    unlink(name);
+    if (unlink(name) == 0) host::note_folder_entry(name, false);
     host::release_ending_signals();
   }
 }

@@ -44,6 +44,18 @@ int replace_file(const std::string& from_path, const std::string& to_path);
 // Creates a directory. 0, or -1.
 int make_directory(const std::string& path);
 
+// A batch of lookups, for the duration of the object: one step of the program's work (a
+// font's installation, say). The names of a folder are checked against the disk once in
+// the batch, at its first lookup there, and follow this program's own creates, renames
+// and deletes after that; a child program run through run_command has them checked anew.
+// A change that another process makes in the meantime may be seen only after the batch.
+struct LookupBatch {
+  LookupBatch();
+  ~LookupBatch();
+  LookupBatch(const LookupBatch&) = delete;
+  LookupBatch& operator=(const LookupBatch&) = delete;
+};
+
 // Opens a file as the DOS C run-time's fopen does. Mode: "r", "w" or "a", optionally
 // "+", and "b" (binary: bytes untouched) or "t"/nothing (text: "\n" written as CR LF,
 // CR LF read as "\n", a lone CR kept, Ctrl-Z ends a read). Creating a file whose name

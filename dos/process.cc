@@ -8,6 +8,7 @@
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "dos/folder_index.h"
 #include "dos/host.h"
 #include "dos/image_drive.h"
 
@@ -115,6 +116,8 @@ int run_command(const std::string& line) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
+  // What the program made or removed is seen at the next lookups.
+  host::renew_lookup_batch();
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
