@@ -304,21 +304,20 @@ std::string to_dos(const std::string& host_path) {
   return real_to_dos(real_folder_path(host::normalize(host_path)));
 }
 
+std::string host::to_dos_sharing(const std::string& host_path, std::map<std::string, std::string>& known) {
+  const std::string path = host::normalize(host_path);
+  if (path == "/") return real_to_dos(path);
+  // As real_folder_path: the folder through its real path, the name as it is.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string real = real_path(folder, known);
+  return real_to_dos(host::join(real.empty() ? folder : real, path.substr(slash + 1)));
+}
+
 std::vector<std::string> to_dos_each(const std::vector<std::string>& host_paths) {
   std::map<std::string, std::string> known;
   std::vector<std::string> dos;
-  for (const std::string& p : host_paths) {
-    const std::string path = host::normalize(p);
-    if (path == "/") {
-      dos.push_back(real_to_dos(path));
-      continue;
-    }
-    // As real_folder_path: the folder through its real path, the name as it is.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    const std::string real = real_path(folder, known);
-    dos.push_back(real_to_dos(host::join(real.empty() ? folder : real, path.substr(slash + 1))));
-  }
+  for (const std::string& p : host_paths) dos.push_back(host::to_dos_sharing(p, known));
   return dos;
 }
 

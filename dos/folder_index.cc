@@ -51,6 +51,7 @@ struct Folder {
 // last listing is kept while the folder's modification time stays what it was then, when
 // that time was safely older than the listing (see keep_listing).
 struct Listed {
+  std::string path;  // as last looked up in
   dev_t dev = 0;
   ino_t ino = 0;
   size_t names = 0;
@@ -311,6 +312,7 @@ const NameIndex* checked_index(const std::string& folder) {
   ++l.listings;
   if (keep_listing(w, folder, st, start)) {
     l.kept = true;
+    l.path = folder;
     l.mtime = st.st_mtim;
     l.ctime = st.st_ctim;
   }
@@ -320,12 +322,14 @@ const NameIndex* checked_index(const std::string& folder) {
 }  // namespace
 
 bool index_lacks(const std::string& folder, const std::string& name) {
-  for (const Folder& f : the_watcher.folders) {
-    if (f.path != folder) continue;
-    auto group = f.names.groups.find(fold_name(name));
-    return group == f.names.groups.end() ||
-           !std::binary_search(group->second.begin(), group->second.end(), name);
-  }
+  const auto lacks = [&](const NameIndex& names) {
+    auto group = names.groups.find(fold_name(name));
+    return group == names.groups.end() || !std::binary_search(group->second.begin(), group->second.end(), name);
+  };
+  for (const Folder& f : the_watcher.folders)
+    if (f.path == folder) return lacks(f.names);
+  for (const Listed& l : the_watcher.listed)
+    if (l.kept && l.path == folder) return lacks(l.index);
   return false;
 }
 

@@ -17,9 +17,10 @@ namespace host {
 // can be read.
 bool find_without_case(const std::string& folder, const std::string& name, std::string& found);
 
-// True when `folder` has an index under watch that does not hold `name` as it is spelt:
-// a lookup of it then goes straight to find_without_case (which brings the index up to
-// date first) instead of trying the exact name. False for a folder without an index.
+// True when `folder` has an index (under watch, or a listing kept) that does not hold
+// `name` as it is spelt: a lookup of it then goes straight to find_without_case (which
+// brings the index up to date first) instead of trying the exact name. False for a
+// folder without an index.
 bool index_lacks(const std::string& folder, const std::string& name);
 
 // The names `folder` holds ("." and ".." left out), in name order, from its index when it

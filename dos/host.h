@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ std::string join(const std::string& folder, const std::string& name);
 // Absolute, lexically normal host path: relative paths are taken from the working
 // directory, "." and ".." and repeated slashes removed. Never ends in "/" except "/".
 std::string normalize(const std::string& path);
+
+// to_dos of a host path, the real paths of the folders above it taken from and added to
+// `known` (the real path of a folder several paths share is looked up once).
+std::string to_dos_sharing(const std::string& host_path, std::map<std::string, std::string>& known);
 
 // The host working directory, "" when it cannot be determined (remembered while the
 // program holds it, see hold_working_directory).
