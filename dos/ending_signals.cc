@@ -19,7 +19,7 @@ bool caught[kSignals] = {};         // the handler is in place for the signal
 bool ignored[kSignals] = {};        // found ignored: left so until the handler is taken out
 int uses = 0;
 bool held = false;
-volatile sig_atomic_t holding_back = 0;
+volatile sig_atomic_t holding_back = 0;  // depth of the steps that hold signals back
 volatile sig_atomic_t noted = 0;  // a signal that came while held back
 static_assert(std::atomic<EndingCleanup>::is_always_lock_free, "the handler needs lock-free cleanups");
 
@@ -115,14 +115,13 @@ bool ending_signal_caught(int sig) {
 }
 
 void hold_back_ending_signals() {
-  noted = 0;
-  holding_back = 1;
+  if (holding_back++ == 0) noted = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 void let_ending_signals_through() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  holding_back = 0;
+  if (holding_back == 0 || --holding_back > 0) return;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   if (noted) {
     const int sig = noted;

@@ -28,8 +28,9 @@ void release_ending_signals();
 bool ending_signal_caught(int sig);
 
 // Between hold_back_ending_signals and let_ending_signals_through a signal that comes is
-// only noted; the second call then handles it (the first of them, if several came).
-// Costs no system call: for a step that must not be cut in two (a file made and marked).
+// only noted; the second call then handles it (the first of them, if several came). The
+// pairs nest: the outermost handles it. Costs no system call: for a step that must not be
+// cut in two (a file made and marked). The handler must be in (catch_ending_signals).
 void hold_back_ending_signals();
 void let_ending_signals_through();
 

@@ -32,6 +32,14 @@ TEST(SplitCommandLine, BlanksAndQuotes) {
   for (const Case& c : cases) EXPECT_EQ(dos::split_command_line(c.line), c.words) << c.line;
 }
 
+// The folders that the walk of PATH gives one at a time, joined as path_variable joins them.
+std::string walked_path() {
+  size_t next = 0;
+  std::string folder, all;
+  while (dos::next_path_folder(next, folder)) all += (all.empty() ? "" : ";") + folder;
+  return all;
+}
+
 class ProcessTest : public DosTest {
  protected:
   void SetUp() override {
@@ -137,11 +145,15 @@ TEST_F(ProcessTest, PathInDosForm) {
   setenv("PATH", (at("c/bin") + ":/usr/bin::" + at("c/win/sys/") + ":rel").c_str(), 1);
   ASSERT_TRUE(dos::path_variable(value));
   EXPECT_EQ(value, "C:\\bin;Z:\\usr\\bin;C:\\win\\sys;C:\\work\\rel");
+  EXPECT_EQ(walked_path(), value);
   setenv("PATH", "", 1);
   ASSERT_TRUE(dos::path_variable(value));
   EXPECT_EQ(value, "");
+  EXPECT_EQ(walked_path(), "");
   unsetenv("PATH");
   EXPECT_FALSE(dos::path_variable(value));
+  size_t next = 0;
+  EXPECT_FALSE(dos::next_path_folder(next, value));
 }
 
 // The DOS form follows every change it depends on, asked again and again.
@@ -168,6 +180,7 @@ TEST_F(ProcessTest, PathInDosFormFollowsPathDrivesAndWorkingDirectory) {
     if (at_sign != std::string::npos) expected.replace(at_sign, 2, on_z(at("d")).substr(2));
     ASSERT_TRUE(dos::path_variable(value)) << s.what;
     EXPECT_EQ(value, expected) << s.what;
+    EXPECT_EQ(walked_path(), expected) << s.what;
   }
 }
 
@@ -200,4 +213,5 @@ TEST_F(ProcessTest, PathInDosFormThroughSymbolicLinks) {
   std::string value;
   ASSERT_TRUE(dos::path_variable(value));
   EXPECT_EQ(value, expected);
+  EXPECT_EQ(walked_path(), expected);
 }
