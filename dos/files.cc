@@ -396,6 +396,8 @@ int replace_file(const std::string& from_path, const std::string& to_path) {
   return 0;
 }
 
+void index_folders_at_once() { host::watch_folders_at_once(); }
+
 LookupBatch::LookupBatch() { host::begin_lookup_batch(); }
 LookupBatch::~LookupBatch() { host::end_lookup_batch(); }
 
@@ -624,6 +626,11 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
 }
 
 bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, FindEntry& found) {
+  return find_first_of(pattern, attrib, nullptr, state, found);
+}
+
+bool find_first_of(const std::string& pattern, uint8_t attrib, bool (*keep)(const std::string& name),
+                   FindState& state, FindEntry& found) {
   state = FindState();
   std::string folder, name;
   split_last(pattern, folder, name);
@@ -631,6 +638,10 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
   image::Place ip;
   if (image::locate(folder.empty() ? "." : folder, ip)) {
     if (!image::list(ip, name, attrib, state.entries)) return false;
+    if (keep)
+      state.entries.erase(std::remove_if(state.entries.begin(), state.entries.end(),
+                                         [&](const FindEntry& e) { return !keep(e.name); }),
+                          state.entries.end());
     return find_next(state, found);
   }
   std::string host_folder;
@@ -648,7 +659,7 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
   for (const std::string& n : names) {
     // Host names beginning with a dot are hidden files.
     if (n[0] == '.' && n != "." && n != "..") continue;
-    if (!wildcard_match(name, n)) continue;
+    if (!wildcard_match(name, n) || (keep && !keep(n))) continue;
     struct stat st;
     if (stat(host::join(host_folder, n).c_str(), &st) != 0) continue;
     FindEntry e;

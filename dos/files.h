@@ -44,6 +44,10 @@ int replace_file(const std::string& from_path, const std::string& to_path);
 // Creates a directory. 0, or -1.
 int make_directory(const std::string& path);
 
+// The program comes back to the same folders again and again (ZUL does): a folder changed
+// just now gets its watched index at the first lookup that lists it, not the second.
+void index_folders_at_once();
+
 // A batch of lookups, for the duration of the object: one step of the program's work (a
 // font's installation, say). The names of a folder are checked against the disk once in
 // the batch, at its first lookup there, and follow this program's own creates, renames
@@ -130,6 +134,10 @@ struct FindState {
 // begin with a dot are hidden files and never found. Results come in name order,
 // without regard to case. False when nothing matches.
 bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, FindEntry& found);
+// find_first of the names that `keep` accepts only (nullptr: every name); no status of
+// the others is asked for.
+bool find_first_of(const std::string& pattern, uint8_t attrib, bool (*keep)(const std::string& name),
+                   FindState& state, FindEntry& found);
 // Find-next: the following result, false after the last.
 bool find_next(FindState& state, FindEntry& found);
 

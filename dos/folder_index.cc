@@ -87,6 +87,10 @@ void drop_all(Watcher& w) {
 
 Watcher the_watcher;
 
+// Folders that cannot keep a listing get a watch at their first listing (see
+// index_folders_at_once).
+bool watch_at_once = false;
+
 // The open lookup batch (0: none), how deep batches are nested, and the last one given.
 unsigned long open_batch = 0;
 int batch_depth = 0;
@@ -296,7 +300,8 @@ const NameIndex* checked_index(const std::string& folder) {
   Listed& l = listed_folder(w, st);
   if (l.kept && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim)) return &l.index;
   // A folder is watched once listing it again and again would cost more than a watch.
-  if (l.names >= kNamesBeforeIndex || l.listings >= kListingsBeforeIndex) {
+  if (l.names >= kNamesBeforeIndex || l.listings >= kListingsBeforeIndex ||
+      (watch_at_once && !keep_listing(w, folder, st, start))) {
     if (Folder* f = start_index(w, folder, st)) {
       w.listed.erase(w.listed.begin() + (&l - w.listed.data()));
       f->checked_in = open_batch;
@@ -355,6 +360,8 @@ std::vector<std::string> indexed_folder_names(const std::string& folder) {
 }
 
 void forget_folder_indexes() { drop_all(watcher()); }
+
+void watch_folders_at_once() { watch_at_once = true; }
 
 void begin_lookup_batch() {
   if (batch_depth++ == 0) open_batch = ++last_batch;

@@ -30,6 +30,10 @@ std::vector<std::string> indexed_folder_names(const std::string& folder);
 // Forgets every folder's index; the next lookups list their folders again.
 void forget_folder_indexes();
 
+// From now on a folder whose listing cannot be kept (one changed just now) is watched
+// from its first listing, not its second (see dos::index_folders_at_once).
+void watch_folders_at_once();
+
 // Lookup batches (see dos::LookupBatch): while one is open, a watched folder's index is
 // brought up to date (its identity checked, the notices taken) at its first lookup in the
 // batch only, and the layer's own changes go into it directly. Batches nest.
