@@ -126,10 +126,15 @@ std::string to_host_for_create(const std::string& path) {
 // read brings the bytes in, and the program's reads and seeks then cost no system call.
 constexpr off_t kWholeFileLimit = 1 << 20;
 
+// The bytes of a stream read whole, in the list of those open (so that one left open to
+// the program's end is still reachable, as a stdio stream is, and no leak).
 struct WholeFile {
   std::vector<char> bytes;
   off64_t at = 0;
+  WholeFile* next = nullptr;
+  WholeFile* previous = nullptr;
 };
+WholeFile* open_whole_files = nullptr;
 
 ssize_t whole_read(void* cookie, char* buf, size_t size) {
   WholeFile& f = *static_cast<WholeFile*>(cookie);
@@ -155,6 +160,9 @@ int whole_seek(void* cookie, off64_t* pos, int whence) {
 
 int whole_close(void* cookie) {
   std::unique_ptr<WholeFile> done(static_cast<WholeFile*>(cookie));
+  if (done->previous) done->previous->next = done->next;
+  else open_whole_files = done->next;
+  if (done->next) done->next->previous = done->previous;
   return 0;
 }
 
@@ -204,7 +212,10 @@ FILE* open_whole(const std::string& host, const host::OpenMode& m, const host::K
     ordinary = true;
     return nullptr;
   }
-  f.release();  // the stream's now: whole_close frees it
+  // The stream's now: whole_close frees it.
+  f->next = open_whole_files;
+  if (open_whole_files) open_whole_files->previous = f.get();
+  open_whole_files = f.release();
   FILE* stream = host::wrap_stream(raw, m, -1);
   if (!stream) fclose(raw);
   return stream;

@@ -57,6 +57,7 @@ struct Listed {
   size_t names = 0;
   size_t listings = 0;
   bool kept = false;
+  unsigned long checked_in = 0;  // the lookup batch its listing was made or checked in
   struct timespec mtime {};
   struct timespec ctime {};
   NameIndex index;
@@ -275,13 +276,15 @@ const NameIndex* checked_index(const std::string& folder);
 // The index of a folder's names as they are now: its watched index, its kept listing, or
 // a listing made now. nullptr when `folder` is no folder that can be read.
 const NameIndex* current_index(const std::string& folder) {
-  // In a batch a watched folder brought up to date once is taken to change only as this
-  // program changes it (see note_folder_entry).
-  if (open_batch != 0 && !the_watcher.forked)
-    for (Folder& f : the_watcher.folders)
+  // In a batch a folder checked once is taken to change only as this program changes it
+  // (see note_folder_entry): its index, or its listing, stands for the rest of the batch.
+  if (open_batch != 0 && !the_watcher.forked) {
+    for (const Folder& f : the_watcher.folders)
       if (f.checked_in == open_batch && f.path == folder) return &f.names;
-  const NameIndex* index = checked_index(folder);
-  return index;
+    for (const Listed& l : the_watcher.listed)
+      if (l.checked_in == open_batch && l.path == folder) return &l.index;
+  }
+  return checked_index(folder);
 }
 
 // current_index, made sure of: the folder's identity checked, the notices taken.
@@ -298,7 +301,11 @@ const NameIndex* checked_index(const std::string& folder) {
       return &f.names;
     }
   Listed& l = listed_folder(w, st);
-  if (l.kept && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim)) return &l.index;
+  if (l.kept && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim)) {
+    l.path = folder;
+    l.checked_in = open_batch;
+    return &l.index;
+  }
   // A folder is watched once listing it again and again would cost more than a watch.
   if (l.names >= kNamesBeforeIndex || l.listings >= kListingsBeforeIndex ||
       (watch_at_once && !keep_listing(w, folder, st, start))) {
@@ -311,13 +318,15 @@ const NameIndex* checked_index(const std::string& folder) {
   // Not watched: a listing of its own, kept while the folder stays as it is.
   l.index = NameIndex();
   l.kept = false;
+  l.checked_in = 0;
   ++w.listings;
   if (!list_into(folder, l.index)) return nullptr;
+  l.path = folder;
+  l.checked_in = open_batch;
   l.names += index_size(l.index) + 1;
   ++l.listings;
   if (keep_listing(w, folder, st, start)) {
     l.kept = true;
-    l.path = folder;
     l.mtime = st.st_mtim;
     l.ctime = st.st_ctim;
   }
@@ -334,7 +343,7 @@ bool index_lacks(const std::string& folder, const std::string& name) {
   for (const Folder& f : the_watcher.folders)
     if (f.path == folder) return lacks(f.names);
   for (const Listed& l : the_watcher.listed)
-    if (l.kept && l.path == folder) return lacks(l.index);
+    if ((l.kept || (open_batch != 0 && l.checked_in == open_batch)) && l.path == folder) return lacks(l.index);
   return false;
 }
 
@@ -382,12 +391,17 @@ void note_folder_entry(const std::string& host_path, bool added) {
   const std::string folder = slash == 0 ? "/" : host_path.substr(0, slash);
   const std::string name = host_path.substr(slash + 1);
   bool noted = false;
-  for (Folder& f : the_watcher.folders) {
-    if (f.path != folder) continue;
-    if (added) index_add(f.names, name);
-    else index_remove(f.names, name);
+  const auto note = [&](NameIndex& names) {
+    if (added) index_add(names, name);
+    else index_remove(names, name);
     noted = true;
-  }
+  };
+  for (Folder& f : the_watcher.folders)
+    if (f.path == folder) note(f.names);
+  // A kept listing takes the change too; the folder's new stamps have it listed anew once
+  // the batch is over.
+  for (Listed& l : the_watcher.listed)
+    if (l.checked_in == open_batch && l.path == folder) note(l.index);
   // A change under a spelling of the folder that no index is kept by may concern any of
   // them: each is brought up to date at its next lookup.
   if (!noted) renew_lookup_batch();
