@@ -15,6 +15,7 @@
 
 #include "dos/codepage.h"
 #include "dos/ending_signals.h"
+#include "dos/folder_index.h"
 
 namespace dos {
 
@@ -358,6 +359,8 @@ void con_bell() {
 
 int get_key(bool echo) {
   con_flush();
+  // While the user is asked, anything may change on the disk.
+  host::renew_lookup_batch();
   int key;
   int fd = input_terminal();
   if (fd >= 0) {
@@ -417,6 +420,7 @@ bool interrupt_key_waiting() {
 
 bool read_line(std::string& line, size_t max_len) {
   con_flush();
+  host::renew_lookup_batch();
   line.clear();
   std::string raw;
   bool ended = false;  // a line end was read

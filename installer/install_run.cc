@@ -757,9 +757,13 @@ int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
     fatal_stop(1);
   }
 
-  std::vector<InstallItem> items = check_selected_fonts(list, s, selected);
+  std::vector<InstallItem> items = [&] {
+    const dos::LookupBatch batch;
+    std::vector<InstallItem> checked = check_selected_fonts(list, s, selected);
+    check_item_typefaces(list, s, checked);
+    return checked;
+  }();
   const int n = static_cast<int>(items.size());
-  check_item_typefaces(list, s, items);
   dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n != 1 ? "s" : "",
                   n > 3 ? " (may take a long time)" : "");
 
