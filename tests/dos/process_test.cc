@@ -1,4 +1,6 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "dos/environment.h"
 #include "dos/process.h"
@@ -129,6 +131,36 @@ TEST_F(ProcessTest, RunCommandPassesArgumentsAndReturnsTheStatus) {
         << c.line;
   }
   EXPECT_EQ(dos::run_command("NOSUCH " + report + " 0"), -1);
+}
+
+// The bits of a "Sig...:" line of /proc/<pid>/status as a copy of it holds it.
+unsigned long long signal_mask(const std::string& status, const std::string& field) {
+  const size_t at = status.find(field + ":");
+  return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + field.size() + 1), nullptr, 16);
+}
+
+// A program that the host cannot start gives -1; one that runs keeps the signals its
+// parent ignores ignored, and no signal of the parent's handlers is ignored or caught.
+TEST_F(ProcessTest, ChildKeepsIgnoredSignalsAndAProgramThatCannotStartGivesMinusOne) {
+  write_file(at("c/bin/broken"), "\x7f" "ELF but not a program");
+  chmod(at("c/bin/broken").c_str(), 0755);
+  EXPECT_EQ(dos::run_command("BROKEN x"), -1);
+  const std::string copy = at("c/work/STATUS");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGTERM, [](int) {});
+    _exit(dos::run_command("Z:\\usr\\bin\\cp /proc/self/status " + copy));
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string report = read_file(copy);
+  const unsigned long long ignored = signal_mask(report, "SigIgn");
+  EXPECT_NE(ignored & (1ull << (SIGHUP - 1)), 0u) << report;
+  EXPECT_EQ(ignored & (1ull << (SIGTERM - 1)), 0u) << report;
+  EXPECT_EQ(signal_mask(report, "SigCgt") & (1ull << (SIGTERM - 1)), 0u) << report;
 }
 
 TEST_F(ProcessTest, ChildSeesTheWorkingDirectoryAfterChdir) {
