@@ -187,25 +187,49 @@ const int kAltScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
-// The mouse event's buttons into the driver's state.
-void take_mouse_event() {
-  MEVENT ev;
-  while (getmouse(&ev) == OK) {
-    mouse.x = clamp(ev.x, 0, kScreenColumns - 1) * 8;
-    mouse.y = clamp(ev.y, 0, kScreenRows - 1) * 8;
-    struct Button { mmask_t pressed, released, clicked; int bit; };
-    const Button buttons[] = {
-        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, 1},
-        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED, 2}};
-    for (const Button& b : buttons) {
-      if (ev.bstate & b.pressed) mouse.buttons |= b.bit;
-      if (ev.bstate & b.released) {
-        if (!(mouse.buttons & b.bit)) click_latch |= b.bit;
-        mouse.buttons &= ~b.bit;
-      }
-      if (ev.bstate & b.clicked) click_latch |= b.bit;
-    }
+// Mouse reports are read here, not by curses: its reader of the X10 form reads the
+// terminal itself, past its own input, and loops for ever when the terminal hangs up
+// between the report's first bytes and the rest.
+constexpr int kReportWaitMs = 50;  // the rest of a report comes within this time
+
+// One mouse report into the driver's state: the terminal's button code (low bits the
+// button, 3 none; 32 a movement; 64 the wheel), its cell (1-based) and, in the SGR form,
+// whether a button came up. X10's "none" after a press releases every button.
+void take_mouse_report(int code, int column, int row, bool released) {
+  mouse.x = clamp(column - 1, 0, kScreenColumns - 1) * 8;
+  mouse.y = clamp(row - 1, 0, kScreenRows - 1) * 8;
+  if (code & (32 | 64)) return;  // a movement or the wheel: no button goes down or up
+  const int button = code & 3;
+  const int bit = button == 0 ? 1 : button == 2 ? 2 : 0;
+  if (button == 3) {
+    mouse.buttons = 0;
+  } else if (released) {
+    if (!(mouse.buttons & bit)) click_latch |= bit;
+    mouse.buttons &= ~bit;
+  } else {
+    mouse.buttons |= bit;
   }
+}
+
+// The three bytes after ESC [ M: button code, column and row, each plus 32. A report cut
+// short is dropped.
+void read_x10_report() {
+  int b[3];
+  wtimeout(stdscr, kReportWaitMs);
+  for (int& v : b) {
+    v = wgetch(stdscr);
+    if (v < 32 || v > 255) return;
+  }
+  take_mouse_report(b[0] - 32, b[1] - 32, b[2] - 32, false);
+}
+
+// The SGR form's parameters after ESC [ ("<code;column;row") and its final letter: M a
+// press or a movement, m a button that came up.
+void take_sgr_report(const std::string& params, int final) {
+  int code = 0, column = 0, row = 0;
+  char end = 0;
+  if (std::sscanf(params.c_str(), "<%d;%d;%d%c", &code, &column, &row, &end) != 3) return;
+  take_mouse_report(code, column, row, final == 'm');
 }
 
 // The PC key of an escape sequence after ESC [ or ESC O that curses did not know (such
@@ -225,6 +249,14 @@ int unnamed_sequence_key(int introducer) {
     params += static_cast<char>(c);
   }
   if (final < 0) return 0;
+  if (introducer == '[' && final == 'M' && params.empty()) {
+    read_x10_report();
+    return 0;
+  }
+  if (introducer == '[' && !params.empty() && params[0] == '<') {
+    if (final == 'M' || final == 'm') take_sgr_report(params, final);
+    return 0;
+  }
   bool ctrl = params.size() >= 2 && params.compare(params.size() - 2, 2, ";5") == 0;
   switch (final) {
     case 'A': return scan(0x48);
@@ -256,7 +288,6 @@ int unnamed_sequence_key(int introducer) {
 int pc_key(int status, wint_t ch) {
   if (status == KEY_CODE_YES) {
     switch (ch) {
-      case KEY_MOUSE: take_mouse_event(); return 0;
       case KEY_RESIZE: clearok(stdscr, TRUE); return 0;
       case KEY_UP: return scan(0x48);
       case KEY_DOWN: return scan(0x50);
@@ -307,29 +338,37 @@ int pc_key(int status, wint_t ch) {
 
 // Reads what the terminal has (waiting up to timeout_ms for the first input; -1 without
 // limit) into the key queue and the mouse state; returns when a key is queued, or when
-// the wait ran out with nothing more to read.
-void pump_terminal(int timeout_ms) {
+// the wait ran out with nothing more to read. True when anything was read.
+bool pump_terminal(int timeout_ms) {
+  bool read_any = false;
   for (;;) {
     wtimeout(stdscr, timeout_ms);
     wint_t ch;
     int st = wget_wch(stdscr, &ch);
-    if (st == ERR) return;
+    if (st == ERR) return read_any;
+    read_any = true;
     int key = pc_key(st, ch);
     if (key != 0) {
       keys.push_back(key);
-      return;
+      return true;
     }
     if (timeout_ms != 0 && timeout_ms != -1) timeout_ms = 0;
-    if (timeout_ms == -1 && !keys.empty()) return;
+    if (timeout_ms == -1 && !keys.empty()) return true;
   }
 }
 
-// True when standard input can give nothing more: a blocking read found no key and the
-// terminal has hung up (or the descriptor is gone), so waiting again would spin.
+// True when standard input can give nothing more: a read found nothing and the terminal
+// has hung up (or the descriptor is gone), so waiting again would spin.
 bool terminal_hung_up() {
   struct pollfd p {STDIN_FILENO, POLLIN, 0};
   if (poll(&p, 1, 0) < 0) return false;
   return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Every read of the terminal: what it has, and the end of the input once it has hung up,
+// whatever keys are still queued (they are answered first).
+void take_terminal_input(int timeout_ms) {
+  if (!pump_terminal(timeout_ms) && terminal_hung_up()) input_ended = true;
 }
 
 // Sends the cursor's visibility when it changed. The block shape ("very visible") is
@@ -352,30 +391,22 @@ bool script_has_key() {
   return script_next >= script->size() || (*script)[script_next].key != 0;
 }
 
-const mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED |
-                             BUTTON3_RELEASED | BUTTON1_CLICKED | BUTTON3_CLICKED |
-                             REPORT_MOUSE_POSITION;
-
-// Whether the terminal can report the mouse: asked once, and switched off again at once.
-bool probe_mouse_reporting() {
-  const bool can = mousemask(kMouseEvents, nullptr) != 0;
-  mousemask(0, nullptr);
-  return can;
+// Whether the terminal can report the mouse: its description names a mouse report, or
+// it is an xterm (which reports in the X10 form without naming it).
+bool terminal_has_mouse() {
+  char* report = tigetstr(const_cast<char*>("kmous"));
+  if (report != nullptr && report != reinterpret_cast<char*>(-1) && *report != '\0') return true;
+  const char* names = termname();
+  return names != nullptr && std::strstr(names, "xterm") != nullptr;
 }
 
 // Switches the terminal's mouse reporting on (every movement, not only drags, so that
-// the pointer follows the mouse) or off. Curses' own mouse mode is sent out first (doupdate
-// flushes what curses holds): terminals take a later mode as replacing an earlier one.
+// the pointer follows the mouse; the SGR form where the terminal has it) or off. What
+// curses holds is sent out first (doupdate flushes it), so the modes follow the screen.
 void set_mouse_reporting(bool on) {
   if (on == mouse_reporting) return;
-  if (on) {
-    if (mousemask(kMouseEvents, nullptr) == 0) return;
-    doupdate();
-    fputs("\033[?1003h", stdout);
-  } else {
-    fputs("\033[?1003l", stdout);
-    mousemask(0, nullptr);
-  }
+  doupdate();
+  fputs(on ? "\033[?1000h\033[?1003h\033[?1006h" : "\033[?1006l\033[?1003l\033[?1000l", stdout);
   fflush(stdout);
   mouse_reporting = on;
 }
@@ -433,8 +464,9 @@ bool screen_open() {
     }
     ctrl_left_code = key_code_of("kLFT5");
     ctrl_right_code = key_code_of("kRIT5");
-    mouseinterval(0);
-    terminal_reports_mouse = probe_mouse_reporting();
+    // Mouse reports reach pc_key as the bytes they are (see read_x10_report).
+    keyok(KEY_MOUSE, FALSE);
+    terminal_reports_mouse = terminal_has_mouse();
     atexit(screen_close);
   } else {
     con_flush();
@@ -545,15 +577,18 @@ bool screen_key_waiting() {
   if (active) {
     if (!keys.empty() || input_ended) return true;
     screen_refresh();
-    pump_terminal(0);
-    if (keys.empty()) pump_terminal(kIdleWaitMs);
-    if (keys.empty() && terminal_hung_up()) input_ended = true;
+    take_terminal_input(kIdleWaitMs);
     return !keys.empty() || input_ended;
   }
   if (key_pressed()) return true;
   struct pollfd p {STDIN_FILENO, POLLIN, 0};
   poll(&p, 1, kIdleWaitMs);
   return key_pressed();
+}
+
+void screen_wait_input() {
+  if (script || !active || input_ended) return;
+  take_terminal_input(kIdleWaitMs);
 }
 
 int screen_get_key() {
@@ -569,13 +604,7 @@ int screen_get_key() {
   }
   if (active) {
     screen_refresh();
-    while (keys.empty() && active && !input_ended) {
-      pump_terminal(-1);
-      if (keys.empty() && terminal_hung_up()) {
-        input_ended = true;
-        return 27;
-      }
-    }
+    while (keys.empty() && active && !input_ended) take_terminal_input(-1);
     if (!keys.empty()) {
       int key = keys.front();
       keys.pop_front();
@@ -626,10 +655,11 @@ MouseState screen_mouse_state() {
   }
   if (active) {
     screen_refresh();
-    pump_terminal(0);
+    take_terminal_input(0);
   }
-  if (input_ended) {
-    // A terminal that is gone reports no release: no button is down any more.
+  if (input_ended || !active) {
+    // A terminal that is gone reports no release, and none reports the mouse while the
+    // screen is not on it: no button is down any more.
     mouse.buttons = 0;
     click_latch = 0;
   }

@@ -81,6 +81,10 @@ void screen_tty_output(uint8_t ch);
 // Draws the screen first; waits a few milliseconds when nothing is there, so a polling
 // loop does not spin the processor.
 bool screen_key_waiting();
+// Waits a few milliseconds for the terminal to report anything (a key, a mouse event),
+// whatever keys are queued already, and takes it in; a terminal that has hung up ends the
+// input. Returns at once with a script, without the screen, or once the input has ended.
+void screen_wait_input();
 // The next key as a PC key code: the character code, or scan code * 256 for keys without
 // one (arrows 0x48/0x50/0x4B/0x4D, Home 0x47, End 0x4F, PgUp 0x49, PgDn 0x51, Ins 0x52,
 // Del 0x53, F1-F10 0x3B-0x44, Ctrl-Left 0x73, Ctrl-Right 0x74, Shift-Tab 0x0F, Alt and a
@@ -88,8 +92,9 @@ bool screen_key_waiting();
 // input gives Esc (27).
 int screen_get_key();
 // True once the input has ended (a script run out, standard input at its end, a terminal
-// hung up): screen_get_key then answers Esc at once, every time, and no mouse button is
-// down. A key read past the end sets it; setting a new script starts over.
+// hung up): screen_get_key then answers Esc at once, every time (after the keys still
+// queued), and no mouse button is down. A key read past the end sets it, and so does any
+// read of a terminal that has hung up; setting a new script starts over.
 bool screen_input_ended();
 
 // The mouse in the mouse driver's model: buttons (bit 0 left, bit 1 right) and the
@@ -110,7 +115,8 @@ bool screen_mouse_reset();
 void screen_mouse_show(bool on);
 // Moves the pointer to a pixel position (clamped to the screen).
 void screen_mouse_move(int x, int y);
-// Buttons down and the pointer position now.
+// Buttons down and the pointer position now (no button while the screen is not on the
+// terminal, or once the input has ended).
 MouseState screen_mouse_state();
 // The pointer's look: free (the cell's colours inverted) or over an item (drawn
 // underlined, so the two stay apart).

@@ -357,7 +357,9 @@ int wait_buttons_released(int buttons) {
     int down = dos::screen_mouse_state().buttons;
     buttons |= down;
     if (down == 0) return buttons;
-    dos::screen_key_waiting();  // lets the terminal report, without spinning
+    // Waits on the terminal itself: keys queued meanwhile stay for later, and a terminal
+    // that is gone ends the wait (no button is down then).
+    dos::screen_wait_input();
   }
 }
 

@@ -142,7 +142,8 @@ bool pointer_is_over_item();
 // The first scan line of the over-item shape (5; 9 on a monochrome screen).
 void set_pointer_start_line(int line);
 int pointer_start_line();
-// Waits until no mouse button is down; returns `buttons` ORed with every button seen down.
+// Waits until no mouse button is down (none is once the input has ended, a terminal gone);
+// returns `buttons` ORed with every button seen down. Keys typed meanwhile stay queued.
 int wait_buttons_released(int buttons);
 // One poll: a key (returned and put in event.key), or 0 with the pointer and buttons
 // updated. In cursor mode the cursor keys move the pointer (PgUp/PgDn by `step` rows) and

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -235,11 +236,20 @@ TEST_F(ScreenTerminalTest, KeysArriveAsPcCodes) {
   }
 }
 
-// A mouse report as the terminal sends it (X10 form): event code, column and row, each
-// plus 32 (the screen's first cell is 1, 1), as hex bytes for send-keys -H.
-std::vector<std::string> mouse_report(int code, int row, int column) {
+// A mouse report as the terminal sends it, as hex bytes for send-keys -H: the X10 form
+// (event code, column and row, each plus 32; the screen's first cell is 1, 1) or, with
+// `sgr`, the SGR form (ESC [ < code ; column ; row, then M, or m for a button that came up).
+std::vector<std::string> mouse_report(int code, int row, int column, bool sgr = false, bool up = false) {
+  std::string bytes = "\x1b[";
+  if (sgr) {
+    bytes += "<" + std::to_string(code) + ";" + std::to_string(column + 1) + ";" +
+             std::to_string(row + 1) + (up ? "m" : "M");
+  } else {
+    bytes += "M";
+    for (int b : {32 + code, 32 + column + 1, 32 + row + 1}) bytes += static_cast<char>(b);
+  }
   std::vector<std::string> hex;
-  for (int b : {0x1B, int{'['}, int{'M'}, 32 + code, 32 + column + 1, 32 + row + 1}) {
+  for (unsigned char b : bytes) {
     char buf[4];
     std::snprintf(buf, sizeof buf, "%02x", b);
     hex.push_back(buf);
@@ -249,7 +259,7 @@ std::vector<std::string> mouse_report(int code, int row, int column) {
 
 TEST_F(ScreenTerminalTest, MouseAnswers) {
   constexpr int kLeft = 0, kRight = 2, kRelease = 3, kMotion = 35;
-  struct Event { int code, row, column; };
+  struct Event { int code, row, column; bool sgr = false, up = false; };
   struct Case { const char* what; std::vector<Event> events; const char* answer; };
   const Case cases[] = {
       {"a left click takes the default", {{kLeft, 12, 40}, {kRelease, 12, 40}}, "answer: 121"},
@@ -259,6 +269,12 @@ TEST_F(ScreenTerminalTest, MouseAnswers) {
        {{kMotion, 12, 50}, {kMotion, 12, 30}, {kLeft, 12, 30}, {kRelease, 12, 30}}, "answer: 121"},
       {"both buttons take the other one",
        {{kLeft, 12, 40}, {kRight, 12, 40}, {kRelease, 12, 40}}, "answer: 110"},
+      {"SGR form: moving right, then a left click",
+       {{kMotion, 12, 50, true}, {kLeft, 12, 50, true}, {kLeft, 12, 50, true, true}}, "answer: 110"},
+      {"SGR form: both buttons, each coming up on its own",
+       {{kLeft, 12, 40, true}, {kRight, 12, 40, true}, {kLeft, 12, 40, true, true},
+        {kRight, 12, 40, true, true}},
+       "answer: 110"},
   };
   for (const Case& c : cases) {
     Tmux tmux(tmux_path_);
@@ -266,7 +282,7 @@ TEST_F(ScreenTerminalTest, MouseAnswers) {
     ASSERT_TRUE(tmux.wait_for("Install the fonts now?")) << joined(tmux.capture());
     for (const Event& e : c.events) {
       std::vector<std::string> args = {"send-keys", "-t", "demo", "-H"};
-      for (const std::string& h : mouse_report(e.code, e.row, e.column)) args.push_back(h);
+      for (const std::string& h : mouse_report(e.code, e.row, e.column, e.sgr, e.up)) args.push_back(h);
       tmux.run(args);
     }
     ASSERT_TRUE(tmux.wait_for("status 0")) << c.what << "\n" << joined(tmux.capture());
@@ -400,71 +416,151 @@ std::string read_terminal(int master, const std::string& text, int tries) {
   return seen;
 }
 
-// A terminal that goes away under a program outside its session (so no hang-up signal
-// reaches it), while it waits for a key or for a mouse button held down to come up: the
-// wait sees the end of the input and the program ends instead of polling the dead
-// terminal for ever.
+// Waits until the program has read what was sent to it but `left` bytes (the terminal's
+// input queue has held just those for a while, so it has also acted on them), reading
+// what it draws meanwhile. False when that does not happen within a generous time.
+bool input_taken(int master, int slave, int left) {
+  using clock = std::chrono::steady_clock;
+  const auto limit = clock::now() + std::chrono::seconds(30);
+  auto steady_since = clock::now();
+  bool steady = false;
+  while (clock::now() < limit) {
+    read_terminal(master, "", 1);
+    int queued = -1;
+    if (ioctl(slave, FIONREAD, &queued) != 0) return false;
+    if (queued != left) {
+      steady = false;
+    } else if (!steady) {
+      steady = true;
+      steady_since = clock::now();
+    } else if (clock::now() - steady_since > std::chrono::milliseconds(150)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What is sent to the program before its terminal goes, and how much of it it leaves
+// unread.
+struct Input {
+  std::string bytes;
+  int left = 0;
+};
+
+// The program to run (the demo, or a program that runs it) for the terminal's name.
+using CommandFor = std::function<std::vector<std::string>(const std::string& terminal)>;
+
+// Runs a command on a new pseudo-terminal of 25 x 80 outside the test's session (so no
+// hang-up signal reaches it), waits for `shown`, sends `inputs` one after the other once
+// the one before is taken, then closes the terminal. The program must end, with status 0,
+// instead of waiting on the terminal that is gone.
+void expect_end_when_terminal_goes(const char* what, const CommandFor& command,
+                                   const char* shown, const std::vector<Input>& inputs) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave_name = ptsname(master);
+  // A new pseudo-terminal reports no size; give it the PC screen's.
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+  const std::vector<std::string> argv = command(slave_name);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setsid();  // a session without a controlling terminal: the hang-up signal goes elsewhere
+    const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0) _exit(126);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    close(master);
+    setenv("TERM", "screen", 1);  // mouse reports in the X10 form
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  // The test's own look at the terminal's input queue.
+  const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  EXPECT_GE(slave, 0) << what;
+  // Generous limits, only so that a broken program fails the test instead of holding it.
+  EXPECT_NE(read_terminal(master, shown, 1500).find(shown), std::string::npos) << what;
+  for (const Input& in : inputs) {
+    ASSERT_EQ(write(master, in.bytes.data(), in.bytes.size()), static_cast<ssize_t>(in.bytes.size()));
+    EXPECT_TRUE(input_taken(master, slave, in.left)) << what << ": the program does not read its input";
+  }
+  close(slave);
+  close(master);
+  int status = -1;
+  pid_t done = 0;
+  for (int i = 0; i < 1500 && done == 0; ++i) {
+    done = waitpid(child, &status, WNOHANG);
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (done == 0) {
+    kill(-child, SIGKILL);  // the whole session, a program run under another one too
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << what << ": the program still waits on a terminal that is gone";
+    return;
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << what << " " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+}
+
+// A left button press at the screen's cell (3, 3), in the X10 form.
+const std::string kLeftPress = std::string("\x1b[M") + char(32 + 0) + char(32 + 4) + char(32 + 4);
+
+// A terminal that goes away under a program while it waits for a key or for a mouse
+// button held down to come up (with a key typed meanwhile too): the wait sees the end of
+// the input and the program ends instead of polling the dead terminal for ever.
 TEST(ScreenHangUp, TerminalGoneEndsTheWait) {
   struct Case {
     const char* what;
     const char* mode;
-    const char* shown;      // text on the screen once the program waits
-    std::string sent;       // input sent before the terminal goes
+    const char* shown;  // text on the screen once the program waits
+    std::vector<Input> inputs;
   };
-  const std::string left_press = std::string("\x1b[M") + char(32 + 0) + char(32 + 4) + char(32 + 4);
   const Case cases[] = {
-      {"waiting for a key", "keys", "Press keys", ""},
-      {"a button held down in the Yes/No box", "", "Install the fonts now?", left_press},
+      {"waiting for a key", "keys", "Press keys", {}},
+      {"a button held down in the Yes/No box", "", "Install the fonts now?", {{kLeftPress, 0}}},
+      {"a key typed while the button is held down", "", "Install the fonts now?",
+       {{kLeftPress, 0}, {"x", 0}}},
   };
   for (const Case& c : cases) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string slave_name = ptsname(master);
-    // A new pseudo-terminal reports no size; give it the PC screen's.
-    struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      setsid();  // a session without a controlling terminal: the hang-up signal goes elsewhere
-      const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-      if (slave < 0) _exit(126);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      dup2(slave, 2);
-      close(master);
-      setenv("TERM", "screen", 1);  // mouse reports in the X10 form
-      setenv("LC_ALL", "C.UTF-8", 1);
-      if (*c.mode) execl(SCREEN_DEMO, SCREEN_DEMO, c.mode, static_cast<char*>(nullptr));
-      else execl(SCREEN_DEMO, SCREEN_DEMO, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Generous limits, only so that a broken program fails the test instead of holding it.
-    EXPECT_NE(read_terminal(master, c.shown, 1500).find(c.shown), std::string::npos) << c.what;
-    if (!c.sent.empty()) {
-      ASSERT_EQ(write(master, c.sent.data(), c.sent.size()), static_cast<ssize_t>(c.sent.size()));
-      read_terminal(master, "", 100);  // the pointer drawn where the button went down
-    }
-    close(master);
-    int status = -1;
-    pid_t done = 0;
-    for (int i = 0; i < 1500 && done == 0; ++i) {
-      done = waitpid(child, &status, WNOHANG);
-      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (done == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      ADD_FAILURE() << c.what << ": the program still waits on a terminal that is gone";
-      continue;
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << c.what << " " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+    const std::string mode = c.mode;
+    expect_end_when_terminal_goes(
+        c.what,
+        [&](const std::string&) {
+          return mode.empty() ? std::vector<std::string>{SCREEN_DEMO}
+                              : std::vector<std::string>{SCREEN_DEMO, mode};
+        },
+        c.shown, c.inputs);
   }
+}
+
+// The terminal gives out inside a mouse report: strace has every read of the terminal
+// after the first three (curses reads it a byte at a time, so after ESC [ M) find its end,
+// as reads of a terminal that has hung up do, while the rest of the report stays unread.
+// A reader that waits for the rest reading on spins for ever; the report must be dropped
+// and the program end once the terminal goes.
+TEST(ScreenHangUp, TerminalGoneInsideAMouseReport) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  if (run_program(strace, {"-o", "/dev/null", "/bin/true"}).status != 0)
+    GTEST_SKIP() << "strace cannot trace here";
+  // Only reads of the terminal count (-P: the demo's standard input, output and error).
+  expect_end_when_terminal_goes(
+      "a mouse report cut short",
+      [&](const std::string& terminal) {
+        return std::vector<std::string>{strace, "-o", "/dev/null", "-e", "trace=read", "-P", terminal,
+                                        "-e", "inject=read:retval=0:when=4+", SCREEN_DEMO};
+      },
+      "Install the fonts now?", {{kLeftPress, 3}});
 }
 
 }  // namespace
