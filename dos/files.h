@@ -80,13 +80,14 @@ FILE* create_new_file(const std::string& path, const char* mode);
 bool may_write_file(const std::string& path);
 
 // Working files to be deleted should SIGINT, SIGTERM, SIGHUP or SIGPIPE end the program.
-// The handler is in place only while a file is marked; on a signal it deletes the marked
-// files, then the signal gets what it did before (an earlier handler runs; a signal set
-// to be ignored stays ignored). Marks the file; returns the mark for unmark_on_signal,
-// -1 when it cannot.
+// The handler (ending_signals.h) is in place while a file is marked, or for the whole run
+// once the program holds it; on a signal it deletes the marked files, then the signal
+// gets what it did before (an earlier handler runs; a signal set to be ignored stays
+// ignored). Marks the file; returns the mark for unmark_on_signal, -1 when it cannot.
 int delete_on_signal(const std::string& path);
 // The marked file is no longer deleted on a signal (it was put in place, or removed).
-// Once no file is marked, the signals get back what they did before the first mark.
+// Once no file is marked, the signals get back what they did before the first mark
+// (unless the program holds the handler).
 void unmark_on_signal(int mark);
 // Deletes every marked file now and clears the marks: a program that ends itself in the
 // middle of its work leaves no working file behind either.

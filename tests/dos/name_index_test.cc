@@ -237,9 +237,19 @@ TEST_F(FolderIndexTest, ABatchSeesTheLayersOwnChangesAndChildProgramsAtOnce) {
     }
     dos::unmark_on_signal(mark);
     touch("gone");
+    // A question to the user lets the world in: what changed meanwhile is seen after it.
+    std::FILE* answer = fmemopen(const_cast<char*>("y\n"), 2, "r");
+    ASSERT_NE(answer, nullptr);
+    dos::set_console_source(answer);
+    std::string line;
+    EXPECT_TRUE(dos::read_line(line, 10));
+    dos::set_console_source(nullptr);
+    fclose(answer);
+    expect_agreement("a file added by a system call, then a question to the user");
+    touch("later");
   }
   expect_agreement("a file added by a system call in the batch");
-  EXPECT_EQ(dos::host::find_entry(folder_, "GONE"), "gone");
+  EXPECT_EQ(dos::host::find_entry(folder_, "LATER"), "later");
 }
 
 TEST_F(FolderIndexTest, AChildMadeByForkKeepsTheParentsIndexCurrent) {
