@@ -33,7 +33,7 @@ constexpr size_t kNamesBeforeIndex = 16384;
 // Listings of one folder before it gets a watch all the same: a folder whose listing cannot
 // be kept (one changed lately, or one this program writes in) is watched once a program
 // keeps coming back to it, as the installation loop does, rather than listed again.
-constexpr size_t kListingsBeforeIndex = 2;
+constexpr size_t kListingsBeforeIndex = 8;
 
 constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                     IN_DELETE_SELF | IN_ONLYDIR;
