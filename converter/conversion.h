@@ -44,6 +44,9 @@ struct Conversion {
   CharDescriptor cd;
   std::array<uint8_t, 256> code_marks{};
   std::array<CharDescriptor, 256> glyphs{};  // each code's descriptor, from the first pass
+  // For each code, the last code in the font with its glyph name (whose entry the font
+  // program keeps), -1 for none; set by note_shown_codes after the first pass.
+  std::array<int16_t, 256> shown_code{};
   FontExtent extent;
   double unit_scale = 100.0;  // dots per 1/1000 em
   FILE* in = nullptr;         // the soft font, binary

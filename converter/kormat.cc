@@ -121,13 +121,27 @@ int scan_font(Conversion& run) {
   return -1;
 }
 
-// The second pass: one CharData entry (and metrics line) per glyph. Returns the code of
-// a glyph whose bitmap is cut short, or -1 when all are whole.
+// Puts the input at `pos`. The next bitmap is mostly a few bytes on (past the next
+// block's escapes): those are read past, as a seek would drop the buffered bytes and
+// read them again.
+bool go_to(FILE* in, long pos) {
+  const long here = ftell(in);
+  if (here < 0 || pos < here || pos - here > 64) return fseek(in, pos, SEEK_SET) == 0;
+  char skipped[64];
+  const size_t n = static_cast<size_t>(pos - here);
+  return fread(skipped, 1, n, in) == n;
+}
+
+// The second pass: one CharData entry (and metrics line) per glyph, from the descriptors
+// the first pass kept; the input goes straight to each bitmap. Returns the code of a
+// glyph whose bitmap is cut short, or -1 when all are whole.
 int convert_glyphs(Conversion& run) {
   const bool metrics = run.options.write_metrics;
   for (int code = 0; code < 256; ++code) {
-    uint32_t size = read_char_descriptor(run.in, code, run.header, run.cd);
-    if (!in_font(size, run.cd)) continue;
+    if (!(run.code_marks[code] & kMarkInFont)) continue;
+    run.cd = run.glyphs[code];
+    const uint32_t size = raster_size(run.cd);
+    if (size > 0 && !go_to(run.in, run.header.char_pos[code] + 16L)) return code;
     if (metrics) write_afm_char_start(run, code);
     write_char_data_start(run, code);
     if (metrics) write_afm_char_rest(run, code);
@@ -270,6 +284,7 @@ bool convert(Conversion& run) {
   if (metrics) write_afm_head(run);
   write_ps_head(run);
   if (!whole(scan_font(run))) return false;
+  note_shown_codes(run);
   run.extent.glyph_count += 2;
   compute_scales(run);
   write_ps_bbox(run);
@@ -336,8 +351,9 @@ int run_kormat(const std::vector<std::string>& args) {
   }
   if (opt.sample_point_size < 0) opt.sample_point_size = ask_point_size();
 
-  // The input's buffer outlives the stream: the font is read in large pieces.
-  std::vector<char> input_buffer(65536);
+  // The input's buffer outlives the stream. It is small: the readers jump from block to
+  // block, and each jump refills it, while a bitmap is read past it in large pieces.
+  std::vector<char> input_buffer(4096);
   Stream input(dos::open_file(opt.input_path, "rb"));
   if (!input.get()) {
     dos::con_printf("\nUnable to read input file.\n");

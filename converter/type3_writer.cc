@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -78,18 +80,23 @@ GlyphNumbers glyph_numbers(const CharDescriptor& cd, double s) {
   return g;
 }
 
+void note_shown_codes(Conversion& run) {
+  std::unordered_map<std::string_view, int16_t> last;
+  for (int code = 0; code < 256; ++code)
+    if (run.code_marks[code] & kMarkInFont) last[glyph_name(code)] = static_cast<int16_t>(code);
+  for (int code = 0; code < 256; ++code) {
+    const auto it = last.find(glyph_name(code));
+    run.shown_code[code] = it == last.end() ? int16_t{-1} : it->second;
+  }
+}
+
 GlyphNumbers shown_glyph(const Conversion& run, int code) {
-  const char* name = glyph_name(code);
-  if (std::strcmp(name, "space") == 0) {
+  if (std::strcmp(glyph_name(code), "space") == 0) {
     GlyphNumbers space;
     space.advance = (run.header.pitch / 4) / run.unit_scale;
     return space;
   }
-  int shown = code;
-  for (int later = 255; later > code && shown == code; --later) {
-    if ((run.code_marks[later] & kMarkInFont) && std::strcmp(glyph_name(later), name) == 0)
-      shown = later;
-  }
+  const int shown = run.shown_code[code] >= 0 ? run.shown_code[code] : code;
   return glyph_numbers(run.glyphs[shown], run.unit_scale);
 }
 
@@ -169,33 +176,21 @@ class HexOut {
     len_ += n;
   }
   void hex(const uint8_t* bytes, size_t n) {
-    static const HexPairs kPairs;
     while (n > 0) {
       if (len_ + 2 > buf_.size()) flush();
       const size_t take = std::min(n, (buf_.size() - len_) / 2);
-      char* to = &buf_[len_];
-      size_t i = 0;
-#ifdef __SSE2__
-      // Sixteen bytes at a time: each nibble becomes '0'-'9' or 'a'-'f', high one first.
-      const __m128i low_nibbles = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
-      const __m128i zero_digit = _mm_set1_epi8('0'), to_letters = _mm_set1_epi8('a' - '0' - 10);
-      auto digits = [&](__m128i nibbles) {
-        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), to_letters);
-        return _mm_add_epi8(_mm_add_epi8(nibbles, zero_digit), letters);
-      };
-      for (; i + 16 <= take; i += 16, to += 32) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles);
-        const __m128i low = _mm_and_si128(v, low_nibbles);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), digits(_mm_unpacklo_epi8(high, low)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), digits(_mm_unpackhi_epi8(high, low)));
-      }
-#endif
-      for (; i < take; ++i, to += 2) std::memcpy(to, kPairs.digits[bytes[i]], 2);
+      encode(&buf_[len_], bytes, take);
       len_ += 2 * take;
       bytes += take;
       n -= take;
     }
+  }
+  // `lead` (n bytes, at most 8), then the digits of 32 bytes: a whole line.
+  void line(const char* lead, size_t n, const uint8_t* bytes) {
+    if (len_ + n + 64 > buf_.size()) flush();
+    std::memcpy(&buf_[len_], lead, n);
+    encode(&buf_[len_ + n], bytes, 32);
+    len_ += n + 64;
   }
   void flush() {
     if (len_ > 0) fwrite(buf_.data(), 1, len_, out_);
@@ -203,6 +198,29 @@ class HexOut {
   }
 
  private:
+  // The 2 * n digits of n bytes at `to`.
+  static void encode(char* to, const uint8_t* bytes, size_t n) {
+    static const HexPairs kPairs;
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: each nibble becomes '0'-'9' or 'a'-'f', high one first.
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
+    const __m128i zero_digit = _mm_set1_epi8('0'), to_letters = _mm_set1_epi8('a' - '0' - 10);
+    auto digits = [&](__m128i nibbles) {
+      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), to_letters);
+      return _mm_add_epi8(_mm_add_epi8(nibbles, zero_digit), letters);
+    };
+    for (; i + 16 <= n; i += 16, to += 32) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles);
+      const __m128i low = _mm_and_si128(v, low_nibbles);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), digits(_mm_unpacklo_epi8(high, low)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), digits(_mm_unpackhi_epi8(high, low)));
+    }
+#endif
+    for (; i < n; ++i, to += 2) std::memcpy(to, kPairs.digits[bytes[i]], 2);
+  }
+
   FILE* out_;
   std::array<char, 65536> buf_;
   size_t len_ = 0;
@@ -225,6 +243,15 @@ void hex_lines(HexOut& out, const uint8_t* bytes, size_t n, bool split_rows, uin
     } else {
       // Bytes before the next break; at 0 a break comes first, then up to a line's 32.
       const size_t before = static_cast<size_t>(31 - count % 32);
+      if (before == 0 && n >= 32) {
+        // Whole lines while they last.
+        size_t lines = 0;
+        for (; n - 32 * lines >= 32; ++lines) out.line("\n    ", 5, bytes + 32 * lines);
+        count += static_cast<int32_t>(32 * lines);
+        bytes += 32 * lines;
+        n -= 32 * lines;
+        continue;
+      }
       if (before == 0) {
         out.text("\n    ", 5);
         take = std::min<size_t>(n, 32);
@@ -240,7 +267,7 @@ void hex_lines(HexOut& out, const uint8_t* bytes, size_t n, bool split_rows, uin
 }
 
 bool write_bitmap_hex(Conversion& run, uint32_t size) {
-  std::array<uint8_t, 16384> in_buf;
+  std::array<uint8_t, 32768> in_buf;
   HexOut out(run.ps);
   const uint32_t row_bytes = (static_cast<uint32_t>(run.cd.char_width) + 7) / 8;
   const bool split_rows = run.options.split_rows;
@@ -279,11 +306,7 @@ void write_ps_tail(Conversion& run) {
   // replaced by an empty one.
   for (int code = 0; code < 256; ++code) {
     if (run.code_marks[code] != kMarkPlaceholder) continue;
-    bool named_by_font = false;
-    for (int other = 0; other < 256 && !named_by_font; ++other) {
-      named_by_font = (run.code_marks[other] & kMarkInFont) &&
-                      std::strcmp(glyph_name(other), glyph_name(code)) == 0;
-    }
+    const bool named_by_font = run.shown_code[code] >= 0;
     if (!named_by_font) fprintf(ps, "   /%s [240 0 0 0 0 1 1 0 0 <> ] def\n", glyph_name(code));
   }
   fputs("   /.notdef [240 0 0 0 0 1 1 0 0 <> ] def\n", ps);

@@ -26,10 +26,12 @@ struct GlyphNumbers {
 
 // The numbers of the CharData entry made from a character descriptor.
 GlyphNumbers glyph_numbers(const CharDescriptor& cd, double unit_scale);
-// The numbers the finished font program shows for `code`, a code in the font (first pass
-// done): those of the last entry under the code's glyph name, as a later code of the same
-// name replaces an earlier one's entry, or for the name space the pitch-wide empty entry
-// that replaces them all.
+// Sets run.shown_code from the codes in the font (first pass done).
+void note_shown_codes(Conversion& run);
+// The numbers the finished font program shows for `code`, a code in the font
+// (note_shown_codes done): those of the last entry under the code's glyph name, as a
+// later code of the same name replaces an earlier one's entry, or for the name space the
+// pitch-wide empty entry that replaces them all.
 GlyphNumbers shown_glyph(const Conversion& run, int code);
 // The box that encloses every glyph of the font program (first pass done).
 GlyphBox font_bbox(const Conversion& run);

@@ -10,10 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "dos/host.h"
 
@@ -98,6 +103,45 @@ ssize_t stream_read(void* cookie, char* buf, size_t size) {
   return (out == 0 && ferror(s.raw)) ? -1 : static_cast<ssize_t>(out);
 }
 
+// The host bytes of `n` program bytes into `to` (room for 2 * n), each "\n" as CR LF;
+// returns their count. Sixteen bytes at a time, 64 bytes a round: the round goes out as
+// it is, then from each line end on its bytes go out again one place further on, behind
+// a CR. Those copies read and write up to 64 bytes past the round (what lands there is
+// written over by the next round), so rounds stop 128 bytes before the end; a round's
+// host bytes stay within twice its program bytes, as the room allows.
+size_t expand_line_ends(char* to, const char* from, size_t n) {
+  char* const start = to;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i line_end = _mm_set1_epi8('\n');
+  auto copy64 = [](char* t, const char* f) {
+    for (int k = 0; k < 64; k += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + k)));
+  };
+  for (; i + 128 <= n; i += 64) {
+    uint64_t ends = 0;
+    for (int k = 0; k < 64; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), v);
+      ends |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, line_end)))) << k;
+    }
+    size_t crs = 0;
+    for (; ends != 0; ends &= ends - 1) {
+      const size_t at = static_cast<size_t>(__builtin_ctzll(ends));
+      to[at + crs] = '\r';
+      ++crs;
+      copy64(to + at + crs, from + i + at);
+    }
+    to += 64 + crs;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (from[i] == '\n') *to++ = '\r';
+    *to++ = from[i];
+  }
+  return static_cast<size_t>(to - start);
+}
+
 // The host bytes of a write into s.out, run by run between line ends (each "\n" of a
 // text stream goes out as CR LF), as many as the stream's limit lets through. Returns
 // the program bytes they stand for.
@@ -108,6 +152,10 @@ size_t translate(Stream& s, const char* buf, size_t size) {
     s.out = std::make_unique<char[]>(s.out_capacity);
   }
   const bool limited = s.limit >= 0;
+  if (s.text && !limited) {
+    s.out_len = expand_line_ends(s.out.get(), buf, size);
+    return size;
+  }
   const size_t budget = limited ? static_cast<size_t>(std::max(0L, s.limit - s.written)) : 2 * size;
   char* out = s.out.get();
   size_t len = 0, used = 0;

@@ -20,9 +20,10 @@ class Source {
   void unget(int) { --at_; }
   long tell() const { return base_ + static_cast<long>(at_); }
   bool seek(long pos) {
-    // A step forward a little beyond what was read reads on to it.
-    while (pos > base_ + static_cast<long>(end_) &&
-           pos - (base_ + static_cast<long>(end_)) < static_cast<long>(buf_.size()) && fill()) {
+    // A step forward a little (less than a page) beyond what was read reads on to it; a
+    // longer one, over a bitmap, costs less as a seek than as a read of what it skips.
+    while (pos > base_ + static_cast<long>(end_) && pos - (base_ + static_cast<long>(end_)) < kReadOn &&
+           fill()) {
     }
     if (pos >= base_ && pos <= base_ + static_cast<long>(end_)) {
       at_ = static_cast<size_t>(pos - base_);
@@ -60,6 +61,7 @@ class Source {
   }
 
   static constexpr size_t kFirstRead = 512;
+  static constexpr long kReadOn = 4096;
 
   FILE* in_;
   std::vector<uint8_t> buf_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,34 @@ TEST_F(StreamsTest, TextWriteTranslation) {
   };
   for (const Translation& c : cases) EXPECT_EQ(write_as(c.text, "w"), c.file) << c.text;
   for (const Translation& c : cases) EXPECT_EQ(write_as(c.text, "wb"), c.text) << c.text;
+}
+
+TEST_F(StreamsTest, TextWriteLineEndsAtEveryPlace) {
+  // Lines of every length from 0 to 40 and some long ones (one, several or no line
+  // ends among any 64 bytes, at every place), a CR already before a line end, and runs
+  // of line ends;
+  // written whole and in pieces of odd sizes, so line ends fall on piece edges too.
+  std::string text;
+  for (int len = 0; len <= 40; ++len) text += std::string(static_cast<size_t>(len), 'a' + len % 26) + "\n";
+  for (int len : {63, 64, 65, 69, 127, 200}) text += std::string(static_cast<size_t>(len), 'z') + "\n";
+  text += "cr\r\n\n\n\n" + std::string(33, '-') + "\r" + std::string(70, '\n') + "end";
+  std::string file;
+  for (char c : text) file += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const std::string& t : {text, text + text + text}) {
+    std::string expected = file;
+    if (t.size() > text.size()) expected = file + file + file;
+    EXPECT_EQ(write_as(t, "w"), expected);
+    for (size_t piece : {1, 7, 15, 16, 17, 31, 33, 64, 127, 128, 129, 200, 1000}) {
+      FILE* f = dos::open_file("OUT.TXT", "w");
+      ASSERT_NE(f, nullptr);
+      for (size_t from = 0; from < t.size(); from += piece) {
+        fwrite(t.data() + from, 1, std::min(piece, t.size() - from), f);
+        fflush(f);  // each piece reaches the translation by itself
+      }
+      fclose(f);
+      EXPECT_EQ(read_file(at("OUT.TXT")), expected) << "pieces of " << piece;
+    }
+  }
 }
 
 TEST_F(StreamsTest, PrintfAndLongLines) {
