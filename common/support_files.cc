@@ -10,10 +10,30 @@
 
 namespace common {
 
+namespace {
+
+// True, with `found` set, when the folder of a PATH element holds the file `name`.
+bool found_in(std::string element, const std::string& name, std::string& found) {
+  if (!element.empty() && element.back() == '\\') element.pop_back();
+  std::string candidate = join_path(element, name);
+  if (!dos::file_exists(candidate)) return false;
+  found = candidate;
+  return true;
+}
+
+}  // namespace
+
 int find_on_path(const std::string& name, std::string& found) {
-  std::string path;
-  bool have_path = dos::path_variable(path);
-  return find_on_path_in(name, have_path ? &path : nullptr, found);
+  found = name;
+  if (dos::file_exists(name)) return 1;
+  // The folders are worked out one at a time: those after the one that holds the file
+  // are never looked at.
+  size_t next = 0;
+  std::string element;
+  while (dos::next_path_folder(next, element))
+    if (found_in(element, name, found)) return 1;
+  found = name;
+  return -1;
 }
 
 int find_on_path_in(const std::string& name, const std::string* path, std::string& found) {
@@ -23,13 +43,7 @@ int find_on_path_in(const std::string& name, const std::string* path, std::strin
   size_t start = 0;
   for (;;) {
     size_t end = path->find(';', start);
-    std::string element = path->substr(start, end == std::string::npos ? end : end - start);
-    if (!element.empty() && element.back() == '\\') element.pop_back();
-    std::string candidate = join_path(element, name);
-    if (dos::file_exists(candidate)) {
-      found = candidate;
-      return 1;
-    }
+    if (found_in(path->substr(start, end == std::string::npos ? end : end - start), name, found)) return 1;
     if (end == std::string::npos) break;
     start = end + 1;
   }

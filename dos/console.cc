@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "dos/codepage.h"
+#include "dos/ending_signals.h"
+#include "dos/folder_index.h"
 
 namespace dos {
 
@@ -115,8 +117,12 @@ int input_terminal() {
 struct termios saved_mode;
 int raw_fd = -1;
 
-void restore_and_reraise(int sig) {
+void put_terminal_back() {
   if (raw_fd >= 0) tcsetattr(raw_fd, TCSANOW, &saved_mode);
+}
+
+void restore_and_reraise(int sig) {
+  put_terminal_back();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -130,8 +136,10 @@ class RawMode {
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    // Only signals that would end the program get the handler; a signal the program
+    // The layer's handler of the ending signals, when in place, puts the terminal back
+    // too. Only signals that would end the program get this handler; a signal the program
     // ignores or handles itself keeps its way.
+    host::add_ending_cleanup(put_terminal_back);
     catch_if_default(SIGINT, old_int_);
     catch_if_default(SIGQUIT, old_quit_);
     catch_if_default(SIGTERM, old_term_);
@@ -351,6 +359,8 @@ void con_bell() {
 
 int get_key(bool echo) {
   con_flush();
+  // While the user is asked, anything may change on the disk.
+  host::renew_lookup_batch();
   int key;
   int fd = input_terminal();
   if (fd >= 0) {
@@ -410,6 +420,7 @@ bool interrupt_key_waiting() {
 
 bool read_line(std::string& line, size_t max_len) {
   con_flush();
+  host::renew_lookup_batch();
   line.clear();
   std::string raw;
   bool ended = false;  // a line end was read

@@ -69,7 +69,12 @@ std::string join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-std::string working_directory() {
+namespace {
+
+bool working_directory_held = false;
+std::string held_working_directory;  // once learned while held; "" before
+
+std::string host_working_directory() {
   std::vector<char> buf(PATH_MAX + 1);
   while (!getcwd(buf.data(), buf.size())) {
     if (errno != ERANGE || buf.size() > (1u << 20)) return "";
@@ -77,6 +82,16 @@ std::string working_directory() {
   }
   return buf.data();
 }
+
+}  // namespace
+
+std::string working_directory() {
+  if (!working_directory_held) return host_working_directory();
+  if (held_working_directory.empty()) held_working_directory = host_working_directory();
+  return held_working_directory;
+}
+
+void forget_working_directory() { held_working_directory.clear(); }
 
 std::string normalize(const std::string& path) {
   std::string full = path;
@@ -289,21 +304,20 @@ std::string to_dos(const std::string& host_path) {
   return real_to_dos(real_folder_path(host::normalize(host_path)));
 }
 
+std::string host::to_dos_sharing(const std::string& host_path, std::map<std::string, std::string>& known) {
+  const std::string path = host::normalize(host_path);
+  if (path == "/") return real_to_dos(path);
+  // As real_folder_path: the folder through its real path, the name as it is.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string real = real_path(folder, known);
+  return real_to_dos(host::join(real.empty() ? folder : real, path.substr(slash + 1)));
+}
+
 std::vector<std::string> to_dos_each(const std::vector<std::string>& host_paths) {
   std::map<std::string, std::string> known;
   std::vector<std::string> dos;
-  for (const std::string& p : host_paths) {
-    const std::string path = host::normalize(p);
-    if (path == "/") {
-      dos.push_back(real_to_dos(path));
-      continue;
-    }
-    // As real_folder_path: the folder through its real path, the name as it is.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    const std::string real = real_path(folder, known);
-    dos.push_back(real_to_dos(host::join(real.empty() ? folder : real, path.substr(slash + 1))));
-  }
+  for (const std::string& p : host_paths) dos.push_back(host::to_dos_sharing(p, known));
   return dos;
 }
 
@@ -329,8 +343,12 @@ char current_drive() { return current_directory()[0]; }
 int change_directory(const std::string& dos_path) {
   std::string host = to_host(dos_path);
   if (!host::is_directory(host)) return -1;
-  return chdir(host.c_str()) == 0 ? 0 : -1;
+  const int done = chdir(host.c_str()) == 0 ? 0 : -1;
+  host::forget_working_directory();
+  return done;
 }
+
+void hold_working_directory() { host::working_directory_held = true; }
 
 std::string to_host(const std::string& dos_path) {
   host::Known known;
@@ -401,7 +419,8 @@ std::string host::to_host_known(const std::string& dos_path, Known& known) {
   for (size_t i = 0; i + 1 < parts.size(); ++i) folder = host::join(folder, parts[i]);
   const std::string exact = host::join(folder, parts.back());
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) {
+  // A name that the folder's watched index does not hold needs no try as it is spelt.
+  if (!host::index_lacks(folder, parts.back()) && lstat(exact.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
       known.what = host::Known::What::kStatus;
       known.status = st;

@@ -28,6 +28,9 @@ std::string current_directory();
 char current_drive();
 // Changes the current directory (the host working directory). 0, or -1 on failure.
 int change_directory(const std::string& dos_path);
+// The program changes its working directory only through change_directory from now on:
+// the layer remembers the directory instead of asking the host at each relative path.
+void hold_working_directory();
 
 // Resolves a DOS path (drive letter optional, `\` or `/` separators, "." and "..") to a
 // host path. Every existing component is matched without regard to case (an exact match

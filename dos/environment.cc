@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "dos/drives.h"
+#include "dos/folder_index.h"
 #include "dos/host.h"
 
 namespace dos {
@@ -84,10 +86,58 @@ bool make_host_folders(const std::string& folder) {
   const size_t slash = folder.rfind('/');
   if (slash != std::string::npos && slash > 0 && !make_host_folders(folder.substr(0, slash)))
     return false;
-  return mkdir(folder.c_str(), 0777) == 0 || (errno == EEXIST && host::is_directory(folder));
+  if (mkdir(folder.c_str(), 0777) == 0) {
+    host::note_folder_entry(folder, true);
+    return true;
+  }
+  return errno == EEXIST && host::is_directory(folder);
 }
 
 }  // namespace
+
+namespace {
+
+// The folders of PATH and their DOS paths, each worked out when first asked for.
+struct PathFolders {
+  std::string inputs;
+  std::vector<std::string> host;
+  std::vector<std::string> dos;
+  std::vector<bool> done;
+  std::map<std::string, std::string> known;  // real paths of folders met on the way
+};
+
+}  // namespace
+
+bool next_path_folder(size_t& next, std::string& folder) {
+  const char* path = getenv("PATH");
+  if (!path) return false;
+  static PathFolders p;
+  const std::string host = path;
+  const std::string inputs = path_inputs(host);
+  if (inputs != p.inputs) {
+    p = PathFolders();
+    p.inputs = inputs;
+    size_t i = 0;
+    while (i <= host.size()) {
+      size_t j = host.find(':', i);
+      if (j == std::string::npos) j = host.size();
+      if (j > i) p.host.push_back(host.substr(i, j - i));  // an empty entry adds nothing on DOS
+      i = j + 1;
+    }
+    p.dos.resize(p.host.size());
+    p.done.resize(p.host.size());
+  }
+  for (; next < p.host.size(); ++next) {
+    if (!p.done[next]) {
+      p.dos[next] = host::to_dos_sharing(p.host[next], p.known);
+      p.done[next] = true;
+    }
+    if (p.dos[next].empty()) continue;  // a folder no drive shows
+    folder = p.dos[next++];
+    return true;
+  }
+  return false;
+}
 
 std::string program_folder() {
   const std::string file = program_file();

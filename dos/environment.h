@@ -2,6 +2,7 @@
 // user's own data folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace dos {
@@ -10,6 +11,10 @@ namespace dos {
 // False when PATH is not set. Worked out again only when PATH, the drive map or (for
 // relative folders) the working directory changed.
 bool path_variable(std::string& value);
+// The folders of path_variable's value in turn, each worked out only when asked for (a
+// search that ends early looks up no real path of the folders after it): `next` starts
+// at 0 and moves past the folder given. False after the last, or when PATH is not set.
+bool next_path_folder(size_t& next, std::string& folder);
 
 // DOS path of the folder that holds the running program's file (links followed), "" when
 // it cannot be told or no drive shows it.

@@ -1,7 +1,6 @@
 #include "dos/files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -11,8 +10,10 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <memory>
 
 #include "dos/drives.h"
+#include "dos/ending_signals.h"
 #include "dos/folder_index.h"
 #include "dos/host.h"
 #include "dos/image_drive.h"
@@ -121,6 +122,105 @@ std::string to_host_for_create(const std::string& path) {
   return to_host_for_create(path, known);
 }
 
+// Files opened only to be read and no longer than this are read whole at the open: one
+// read brings the bytes in, and the program's reads and seeks then cost no system call.
+constexpr off_t kWholeFileLimit = 1 << 20;
+
+// The bytes of a stream read whole, in the list of those open (so that one left open to
+// the program's end is still reachable, as a stdio stream is, and no leak).
+struct WholeFile {
+  std::vector<char> bytes;
+  off64_t at = 0;
+  WholeFile* next = nullptr;
+  WholeFile* previous = nullptr;
+};
+WholeFile* open_whole_files = nullptr;
+
+ssize_t whole_read(void* cookie, char* buf, size_t size) {
+  WholeFile& f = *static_cast<WholeFile*>(cookie);
+  const off64_t left = std::max<off64_t>(0, static_cast<off64_t>(f.bytes.size()) - f.at);
+  const size_t n = std::min(size, static_cast<size_t>(left));
+  std::copy(f.bytes.begin() + f.at, f.bytes.begin() + f.at + static_cast<off64_t>(n), buf);
+  f.at += static_cast<off64_t>(n);
+  return static_cast<ssize_t>(n);
+}
+
+int whole_seek(void* cookie, off64_t* pos, int whence) {
+  WholeFile& f = *static_cast<WholeFile*>(cookie);
+  const off64_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f.at : static_cast<off64_t>(f.bytes.size());
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+  if (from + *pos < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  f.at = from + *pos;
+  *pos = f.at;
+  return 0;
+}
+
+int whole_close(void* cookie) {
+  std::unique_ptr<WholeFile> done(static_cast<WholeFile*>(cookie));
+  if (done->previous) done->previous->next = done->next;
+  else open_whole_files = done->next;
+  if (done->next) done->next->previous = done->previous;
+  return 0;
+}
+
+// The bytes of the open file `fd`, about `hint` of them, into `f`; false on a read error.
+bool read_whole(int fd, off_t hint, WholeFile& f) {
+  // Asking one byte more than expected tells the end in the same read.
+  f.bytes.resize(static_cast<size_t>(hint) + 1);
+  size_t got = 0;
+  for (;;) {
+    const ssize_t n = read(fd, f.bytes.data() + got, f.bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    if (got < f.bytes.size()) {
+      // Short of what was asked: the end of a plain file unless it grew meanwhile.
+      if (static_cast<off_t>(got) == hint) break;
+      continue;
+    }
+    if (static_cast<off_t>(got) > kWholeFileLimit) return false;
+    f.bytes.resize(f.bytes.size() * 2);
+  }
+  f.bytes.resize(got);
+  return true;
+}
+
+// A stream of mode `m` (reading only) over the host file read whole now. nullptr with
+// `ordinary` false when the file cannot be opened; with `ordinary` true (nothing open)
+// when it is no plain file short enough, and an ordinary stream should be opened.
+FILE* open_whole(const std::string& host, const host::OpenMode& m, const host::Known& known, bool& ordinary) {
+  ordinary = false;
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (known.what == host::Known::What::kStatus) st = known.status;
+  else if (fstat(fd, &st) != 0) st.st_mode = 0;
+  auto f = std::make_unique<WholeFile>();
+  ordinary = !S_ISREG(st.st_mode) || st.st_size > kWholeFileLimit || !read_whole(fd, st.st_size, *f);
+  close(fd);
+  if (ordinary) return nullptr;
+  cookie_io_functions_t io{};
+  io.read = whole_read;
+  io.seek = whole_seek;
+  io.close = whole_close;
+  FILE* raw = fopencookie(f.get(), "rb", io);
+  if (!raw) {
+    ordinary = true;
+    return nullptr;
+  }
+  // The stream's now: whole_close frees it.
+  f->next = open_whole_files;
+  if (open_whole_files) open_whole_files->previous = f.get();
+  open_whole_files = f.release();
+  FILE* stream = host::wrap_stream(raw, m, -1);
+  if (!stream) fclose(raw);
+  return stream;
+}
+
 }  // namespace
 
 bool file_exists(const std::string& path) {
@@ -190,8 +290,22 @@ int remove_file(const std::string& path) {
   std::string host;
   struct stat st;
   if (!host::stat_dos_path(path, host, st) || !S_ISREG(st.st_mode)) return -1;
-  return unlink(host.c_str()) == 0 ? 0 : -1;
+  if (unlink(host.c_str()) != 0) return -1;
+  host::note_folder_entry(host, false);
+  return 0;
 }
+
+namespace {
+
+// Renames a host file, the folder indexes following. 0, or -1.
+int renamed(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  host::note_folder_entry(from, false);
+  host::note_folder_entry(to, true);
+  return 0;
+}
+
+}  // namespace
 
 int rename_file(const std::string& old_path, const std::string& new_path) {
   if (!creatable_name(new_path)) return -1;
@@ -210,20 +324,24 @@ int rename_file(const std::string& old_path, const std::string& new_path) {
     size_t slash = to.rfind('/');
     std::string wanted = host::join(slash == 0 ? "/" : to.substr(0, slash), name);
     if (wanted == from) return 0;
-    return rename(from.c_str(), wanted.c_str()) == 0 ? 0 : -1;
+    return renamed(from, wanted);
   }
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+  return renamed(from, to);
 }
 
 namespace {
 
 // Folders that got files put in place under new names whose bytes may not have reached
-// the disk yet.
-std::vector<std::string> unsynced_folders;
+// the disk yet, with the file system each is on.
+struct UnsyncedFolder {
+  std::string path;
+  dev_t dev;
+};
+std::vector<UnsyncedFolder> unsynced_folders;
 
-// Forces onto the disk the file `host` and every file put in place under a new name
-// before it. 0, or -1.
-int make_durable(const std::string& host) {
+// Forces onto the disk the file `host` (on file system `dev`) and every file put in place
+// under a new name before it. 0, or -1.
+int make_durable(const std::string& host, dev_t dev) {
   // Any descriptor of the file will do (it may already have a write-only target's bits).
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
@@ -232,13 +350,17 @@ int make_durable(const std::string& host) {
   if (unsynced_folders.empty()) {
     ok = fsync(fd) == 0;
   } else {
-    // One flush of each file system holds them all.
+    // One flush of each file system holds them all: that of the file first, then those of
+    // the folders on other file systems.
     ok = syncfs(fd) == 0;
-    for (const std::string& folder : unsynced_folders) {
-      int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<dev_t> synced = {dev};
+    for (const UnsyncedFolder& folder : unsynced_folders) {
+      if (std::find(synced.begin(), synced.end(), folder.dev) != synced.end()) continue;
+      int dir = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (dir >= 0) {
         ok = syncfs(dir) == 0 && ok;
         close(dir);
+        synced.push_back(folder.dev);
       }
     }
   }
@@ -267,20 +389,28 @@ int replace_file(const std::string& from_path, const std::string& to_path) {
   if (known_from.what == host::Known::What::kStatus) a = known_from.status;
   else if (from.empty() || lstat(from.c_str(), &a) != 0) return -1;
   if (to.empty() || !S_ISREG(a.st_mode)) return -1;
-  const bool replaces = known_to.what == host::Known::What::kStatus || lstat(to.c_str(), &b) == 0;
+  // The lookup of the target, made just now, tells whether one is there.
+  const bool replaces = known_to.what == host::Known::What::kStatus ||
+                        (known_to.what == host::Known::What::kNothing && lstat(to.c_str(), &b) == 0);
   // A file that takes another's place is on the disk first, and so is every file put in
   // place before it, so that no crash leaves a name with less than its old file or the
   // new one, nor a replaced file naming files that are not all there. A new name loses
   // nothing should its bytes reach the disk later.
-  if (replaces && make_durable(from) != 0) return -1;
-  if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  if (replaces && make_durable(from, a.st_dev) != 0) return -1;
+  if (renamed(from, to) != 0) return -1;
   if (!replaces) {
     const std::string folder = folder_of(to);
-    if (std::find(unsynced_folders.begin(), unsynced_folders.end(), folder) == unsynced_folders.end())
-      unsynced_folders.push_back(folder);
+    if (std::none_of(unsynced_folders.begin(), unsynced_folders.end(),
+                     [&](const UnsyncedFolder& f) { return f.path == folder; }))
+      unsynced_folders.push_back(UnsyncedFolder{folder, a.st_dev});
   }
   return 0;
 }
+
+void index_folders_at_once() { host::watch_folders_at_once(); }
+
+LookupBatch::LookupBatch() { host::begin_lookup_batch(); }
+LookupBatch::~LookupBatch() { host::end_lookup_batch(); }
 
 int make_directory(const std::string& path) {
   if (!creatable_name(path)) return -1;
@@ -289,7 +419,9 @@ int make_directory(const std::string& path) {
   std::string host = to_host_for_create(path);
   struct stat st;
   if (host.empty() || lstat(host.c_str(), &st) == 0) return -1;
-  return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+  if (mkdir(host.c_str(), 0777) != 0) return -1;
+  host::note_folder_entry(host, true);
+  return 0;
 }
 
 FILE* open_file(const std::string& path, const char* mode) {
@@ -306,13 +438,25 @@ FILE* open_file(const std::string& path, const char* mode) {
   host::Known known;
   if (m.kind == 'r') {
     const std::string host = host::to_host_known(path, known);
+    if (!m.update && !host.empty() && known.what != host::Known::What::kMissing) {
+      bool ordinary = false;
+      FILE* whole = open_whole(host, m, known, ordinary);
+      if (whole || !ordinary) return whole;
+    }
     return host::open_stream(host, m, write_limit, known);
   }
   const std::string host = to_host_for_create(path, known);
-  return host::open_stream(host, m, write_limit_for(path), known);
+  FILE* f = host::open_stream(host, m, write_limit_for(path), known);
+  if (f) host::note_folder_entry(host, true);
+  return f;
 }
 
-FILE* create_new_file(const std::string& path, const char* mode) {
+namespace {
+
+// create_new_file, telling the host name of a file made in a host folder ("" for one made
+// on a disk image).
+FILE* create_new(const std::string& path, const char* mode, std::string& host) {
+  host.clear();
   host::OpenMode m;
   if (!host::parse_mode(mode, m) || m.kind != 'w' || !creatable_name(path)) {
     errno = EINVAL;
@@ -325,12 +469,22 @@ FILE* create_new_file(const std::string& path, const char* mode) {
   m.exclusive = true;
   image::Place ip;
   if (image::locate(path, ip)) return image::open_file(ip, m, write_limit_for(path));
-  std::string host = to_host_for_create(path);
+  host = to_host_for_create(path);
   if (host.empty()) {
     errno = ENOENT;  // no such drive or folder
     return nullptr;
   }
-  return host::open_stream(host, m, write_limit_for(path));
+  FILE* f = host::open_stream(host, m, write_limit_for(path));
+  if (f) host::note_folder_entry(host, true);
+  else host.clear();
+  return f;
+}
+
+}  // namespace
+
+FILE* create_new_file(const std::string& path, const char* mode) {
+  std::string host;
+  return create_new(path, mode, host);
 }
 
 bool may_write_file(const std::string& path) {
@@ -349,75 +503,34 @@ bool may_write_file(const std::string& path) {
 
 namespace {
 
-// The signals that end the program, and the files to delete then. A mark is armed by
-// storing the name's address once the name is in place, and disarmed by clearing it,
-// so the handler reads either nothing or a whole name. The handler is in place only
-// while a mark is armed: what each signal did before is kept when it is put in and
-// given back when the last mark is cleared, and the handler itself gives it back before
-// raising the signal again, so an earlier handler (one that puts the terminal back, say)
-// still runs. The handler only calls unlink, sigaction, sigprocmask and raise, which are
-// safe in a signal handler.
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-constexpr int kSignals = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// The files to delete should an ending signal come (see ending_signals.h). A mark is armed
+// by storing the name's address once the name is in place, and disarmed by clearing it,
+// so the handler reads either nothing or a whole name; each armed mark is one use of the
+// handler.
 constexpr int kMarks = 8;
 std::string marked_names[kMarks];
 std::atomic<const char*> armed_names[kMarks];
-struct sigaction before_marks[kSignals];  // what each signal did before the handler came
-bool caught[kSignals] = {};               // the handler is in place for the signal
 static_assert(std::atomic<const char*>::is_always_lock_free, "the handler needs lock-free marks");
 
-bool any_armed() {
-  for (std::atomic<const char*>& armed : armed_names)
-    if (armed.load() != nullptr) return true;
-  return false;
-}
-
-void delete_marked_files_and_end(int sig);
-
-struct sigaction ending_action() {
-  struct sigaction sa {};
-  sa.sa_handler = delete_marked_files_and_end;
-  sigfillset(&sa.sa_mask);  // one handler at a time; the others wait
-  return sa;
-}
-
-void delete_marked_files_and_end(int sig) {
+// The cleanup of the ending signals' handler: unlink only, which is safe there.
+void delete_armed_files() {
   for (std::atomic<const char*>& armed : armed_names) {
     const char* name = armed.load();
     if (name) unlink(name);
   }
-  int i = 0;
-  while (i < kSignals && kEndingSignals[i] != sig) ++i;
-  if (i == kSignals) return;
-  sigaction(sig, &before_marks[i], nullptr);
-  sigset_t self;
-  sigemptyset(&self);
-  sigaddset(&self, sig);
-  sigprocmask(SIG_UNBLOCK, &self, nullptr);
-  raise(sig);
-  // The earlier handler let the program go on: the handler stays while marks are armed.
-  if (any_armed()) {
-    struct sigaction sa = ending_action();
-    sigaction(sig, &sa, nullptr);
-  }
 }
 
-void install_ending_handlers() {
-  struct sigaction sa = ending_action();
-  for (int i = 0; i < kSignals; ++i) {
-    if (caught[i]) continue;
-    struct sigaction before {};
-    if (sigaction(kEndingSignals[i], nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
-    if (sigaction(kEndingSignals[i], &sa, &before_marks[i]) == 0) caught[i] = true;
+// Marks the host name of a working file. The mark, or -1 when every mark is taken.
+int arm_mark(const std::string& host) {
+  for (int i = 0; i < kMarks; ++i) {
+    if (armed_names[i].load() != nullptr) continue;
+    marked_names[i] = host::normalize(host);
+    host::add_ending_cleanup(delete_armed_files);
+    host::catch_ending_signals();
+    armed_names[i].store(marked_names[i].c_str());
+    return i;
   }
-}
-
-void remove_ending_handlers() {
-  for (int i = 0; i < kSignals; ++i) {
-    if (!caught[i]) continue;
-    sigaction(kEndingSignals[i], &before_marks[i], nullptr);
-    caught[i] = false;
-  }
+  return -1;
 }
 
 }  // namespace
@@ -429,41 +542,39 @@ int delete_on_signal(const std::string& path) {
   // A file not made yet is marked under the name it will be made with.
   std::string host = to_host_for_create(path);
   if (host.empty()) return -1;
-  for (int i = 0; i < kMarks; ++i) {
-    if (armed_names[i].load() != nullptr) continue;
-    marked_names[i] = host::normalize(host);
-    install_ending_handlers();
-    armed_names[i].store(marked_names[i].c_str());
-    return i;
-  }
-  return -1;
+  return arm_mark(host);
 }
 
 void unmark_on_signal(int mark) {
   if (mark >= image::kFirstMark) image::unmark_working_file(mark);
   if (mark < 0 || mark >= kMarks) return;
-  armed_names[mark].store(nullptr);
-  if (!any_armed()) remove_ending_handlers();
+  if (armed_names[mark].exchange(nullptr) != nullptr) host::release_ending_signals();
 }
 
 void delete_marked_files() {
   for (std::atomic<const char*>& armed : armed_names) {
     const char* name = armed.exchange(nullptr);
-    if (name) unlink(name);
+    if (!name) continue;
+    if (unlink(name) == 0) host::note_folder_entry(name, false);
+    host::release_ending_signals();
   }
-  remove_ending_handlers();
 }
 
 FILE* create_new_marked_file(const std::string& path, const char* mode, int& mark) {
   mark = -1;
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int sig : kEndingSignals) sigaddset(&ending, sig);
-  sigprocmask(SIG_BLOCK, &ending, &before);
-  FILE* f = create_new_file(path, mode);
+  // The handler is in before the step begins, and a signal that comes during the step
+  // waits for its end, so none can come between the making and the marking.
+  host::catch_ending_signals();
+  host::hold_back_ending_signals();
+  std::string host;
+  FILE* f = create_new(path, mode, host);
+  if (f) {
+    image::Place ip;
+    mark = host.empty() ? (image::locate(path, ip) ? image::mark_working_file(ip) : -1) : arm_mark(host);
+  }
   const int saved_errno = errno;
-  if (f) mark = delete_on_signal(path);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  host::let_ending_signals_through();
+  host::release_ending_signals();
   errno = saved_errno;
   return f;
 }
@@ -526,6 +637,11 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
 }
 
 bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, FindEntry& found) {
+  return find_first_of(pattern, attrib, nullptr, state, found);
+}
+
+bool find_first_of(const std::string& pattern, uint8_t attrib, bool (*keep)(const std::string& name),
+                   FindState& state, FindEntry& found) {
   state = FindState();
   std::string folder, name;
   split_last(pattern, folder, name);
@@ -533,6 +649,10 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
   image::Place ip;
   if (image::locate(folder.empty() ? "." : folder, ip)) {
     if (!image::list(ip, name, attrib, state.entries)) return false;
+    if (keep)
+      state.entries.erase(std::remove_if(state.entries.begin(), state.entries.end(),
+                                         [&](const FindEntry& e) { return !keep(e.name); }),
+                          state.entries.end());
     return find_next(state, found);
   }
   std::string host_folder;
@@ -550,7 +670,7 @@ bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, Fi
   for (const std::string& n : names) {
     // Host names beginning with a dot are hidden files.
     if (n[0] == '.' && n != "." && n != "..") continue;
-    if (!wildcard_match(name, n)) continue;
+    if (!wildcard_match(name, n) || (keep && !keep(n))) continue;
     struct stat st;
     if (stat(host::join(host_folder, n).c_str(), &st) != 0) continue;
     FindEntry e;

@@ -44,6 +44,22 @@ int replace_file(const std::string& from_path, const std::string& to_path);
 // Creates a directory. 0, or -1.
 int make_directory(const std::string& path);
 
+// The program comes back to the same folders again and again (ZUL does): a folder changed
+// just now gets its watched index at the first lookup that lists it, not the second.
+void index_folders_at_once();
+
+// A batch of lookups, for the duration of the object: one step of the program's work (a
+// font's installation, say). The names of a folder are checked against the disk once in
+// the batch, at its first lookup there, and follow this program's own creates, renames
+// and deletes after that; a child program run through run_command has them checked anew.
+// A change that another process makes in the meantime may be seen only after the batch.
+struct LookupBatch {
+  LookupBatch();
+  ~LookupBatch();
+  LookupBatch(const LookupBatch&) = delete;
+  LookupBatch& operator=(const LookupBatch&) = delete;
+};
+
 // Opens a file as the DOS C run-time's fopen does. Mode: "r", "w" or "a", optionally
 // "+", and "b" (binary: bytes untouched) or "t"/nothing (text: "\n" written as CR LF,
 // CR LF read as "\n", a lone CR kept, Ctrl-Z ends a read). Creating a file whose name
@@ -64,13 +80,14 @@ FILE* create_new_file(const std::string& path, const char* mode);
 bool may_write_file(const std::string& path);
 
 // Working files to be deleted should SIGINT, SIGTERM, SIGHUP or SIGPIPE end the program.
-// The handler is in place only while a file is marked; on a signal it deletes the marked
-// files, then the signal gets what it did before (an earlier handler runs; a signal set
-// to be ignored stays ignored). Marks the file; returns the mark for unmark_on_signal,
-// -1 when it cannot.
+// The handler (ending_signals.h) is in place while a file is marked, or for the whole run
+// once the program holds it; on a signal it deletes the marked files, then the signal
+// gets what it did before (an earlier handler runs; a signal set to be ignored stays
+// ignored). Marks the file; returns the mark for unmark_on_signal, -1 when it cannot.
 int delete_on_signal(const std::string& path);
 // The marked file is no longer deleted on a signal (it was put in place, or removed).
-// Once no file is marked, the signals get back what they did before the first mark.
+// Once no file is marked, the signals get back what they did before the first mark
+// (unless the program holds the handler).
 void unmark_on_signal(int mark);
 // Deletes every marked file now and clears the marks: a program that ends itself in the
 // middle of its work leaves no working file behind either.
@@ -118,6 +135,10 @@ struct FindState {
 // begin with a dot are hidden files and never found. Results come in name order,
 // without regard to case. False when nothing matches.
 bool find_first(const std::string& pattern, uint8_t attrib, FindState& state, FindEntry& found);
+// find_first of the names that `keep` accepts only (nullptr: every name); no status of
+// the others is asked for.
+bool find_first_of(const std::string& pattern, uint8_t attrib, bool (*keep)(const std::string& name),
+                   FindState& state, FindEntry& found);
 // Find-next: the following result, false after the last.
 bool find_next(FindState& state, FindEntry& found);
 

@@ -39,9 +39,11 @@ constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_M
                                     IN_DELETE_SELF | IN_ONLYDIR;
 
 struct Folder {
+  std::string path;  // as looked up in
   dev_t dev = 0;
   ino_t ino = 0;
   int watch = -1;
+  unsigned long checked_in = 0;  // the lookup batch that last brought it up to date
   NameIndex names;
 };
 
@@ -49,11 +51,13 @@ struct Folder {
 // last listing is kept while the folder's modification time stays what it was then, when
 // that time was safely older than the listing (see keep_listing).
 struct Listed {
+  std::string path;  // as last looked up in
   dev_t dev = 0;
   ino_t ino = 0;
   size_t names = 0;
   size_t listings = 0;
   bool kept = false;
+  unsigned long checked_in = 0;  // the lookup batch its listing was made or checked in
   struct timespec mtime {};
   struct timespec ctime {};
   NameIndex index;
@@ -83,6 +87,15 @@ void drop_all(Watcher& w) {
 }
 
 Watcher the_watcher;
+
+// Folders that cannot keep a listing get a watch at their first listing (see
+// index_folders_at_once).
+bool watch_at_once = false;
+
+// The open lookup batch (0: none), how deep batches are nested, and the last one given.
+unsigned long open_batch = 0;
+int batch_depth = 0;
+unsigned long last_batch = 0;
 
 void note_fork() { the_watcher.forked = true; }
 
@@ -237,6 +250,7 @@ Folder* start_index(Watcher& w, const std::string& folder, const struct stat& st
   }
   if (w.folders.size() >= kMaxFolders) drop_folder(w, 0);
   Folder f;
+  f.path = folder;
   f.dev = st.st_dev;
   f.ino = st.st_ino;
   f.watch = inotify_add_watch(w.fd, folder.c_str(), kFolderChanges);
@@ -257,31 +271,58 @@ Folder* start_index(Watcher& w, const std::string& folder, const struct stat& st
   return &w.folders.back();
 }
 
+const NameIndex* checked_index(const std::string& folder);
+
 // The index of a folder's names as they are now: its watched index, its kept listing, or
 // a listing made now. nullptr when `folder` is no folder that can be read.
 const NameIndex* current_index(const std::string& folder) {
+  // In a batch a folder checked once is taken to change only as this program changes it
+  // (see note_folder_entry): its index, or its listing, stands for the rest of the batch.
+  if (open_batch != 0 && !the_watcher.forked) {
+    for (const Folder& f : the_watcher.folders)
+      if (f.checked_in == open_batch && f.path == folder) return &f.names;
+    for (const Listed& l : the_watcher.listed)
+      if (l.checked_in == open_batch && l.path == folder) return &l.index;
+  }
+  return checked_index(folder);
+}
+
+// current_index, made sure of: the folder's identity checked, the notices taken.
+const NameIndex* checked_index(const std::string& folder) {
   struct timespec start {};
   clock_gettime(CLOCK_REALTIME_COARSE, &start);
   struct stat st;
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   Watcher& w = watcher();
   take_notices(w);
-  for (const Folder& f : w.folders)
-    if (f.dev == st.st_dev && f.ino == st.st_ino) return &f.names;
+  for (Folder& f : w.folders)
+    if (f.dev == st.st_dev && f.ino == st.st_ino) {
+      if (f.path == folder) f.checked_in = open_batch;
+      return &f.names;
+    }
   Listed& l = listed_folder(w, st);
-  if (l.kept && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim)) return &l.index;
+  if (l.kept && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim)) {
+    l.path = folder;
+    l.checked_in = open_batch;
+    return &l.index;
+  }
   // A folder is watched once listing it again and again would cost more than a watch.
-  if (l.names >= kNamesBeforeIndex || l.listings >= kListingsBeforeIndex) {
+  if (l.names >= kNamesBeforeIndex || l.listings >= kListingsBeforeIndex ||
+      (watch_at_once && !keep_listing(w, folder, st, start))) {
     if (Folder* f = start_index(w, folder, st)) {
       w.listed.erase(w.listed.begin() + (&l - w.listed.data()));
+      f->checked_in = open_batch;
       return &f->names;
     }
   }
   // Not watched: a listing of its own, kept while the folder stays as it is.
   l.index = NameIndex();
   l.kept = false;
+  l.checked_in = 0;
   ++w.listings;
   if (!list_into(folder, l.index)) return nullptr;
+  l.path = folder;
+  l.checked_in = open_batch;
   l.names += index_size(l.index) + 1;
   ++l.listings;
   if (keep_listing(w, folder, st, start)) {
@@ -294,11 +335,27 @@ const NameIndex* current_index(const std::string& folder) {
 
 }  // namespace
 
+bool index_lacks(const std::string& folder, const std::string& name) {
+  const auto lacks = [&](const NameIndex& names) {
+    auto group = names.groups.find(fold_name(name));
+    return group == names.groups.end() || !std::binary_search(group->second.begin(), group->second.end(), name);
+  };
+  for (const Folder& f : the_watcher.folders)
+    if (f.path == folder) return lacks(f.names);
+  for (const Listed& l : the_watcher.listed)
+    if ((l.kept || (open_batch != 0 && l.checked_in == open_batch)) && l.path == folder) return lacks(l.index);
+  return false;
+}
+
 bool find_without_case(const std::string& folder, const std::string& name, std::string& found) {
   found.clear();
   const NameIndex* index = current_index(folder);
   if (!index) return false;
-  found = index_find(*index, name);
+  // The name as it is spelt comes first, as the lookup of it would have found it.
+  auto group = index->groups.find(fold_name(name));
+  if (group == index->groups.end()) return true;
+  const std::vector<std::string>& spellings = group->second;
+  found = std::binary_search(spellings.begin(), spellings.end(), name) ? name : spellings.front();
   return true;
 }
 
@@ -312,6 +369,43 @@ std::vector<std::string> indexed_folder_names(const std::string& folder) {
 }
 
 void forget_folder_indexes() { drop_all(watcher()); }
+
+void watch_folders_at_once() { watch_at_once = true; }
+
+void begin_lookup_batch() {
+  if (batch_depth++ == 0) open_batch = ++last_batch;
+}
+
+void end_lookup_batch() {
+  if (batch_depth > 0 && --batch_depth == 0) open_batch = 0;
+}
+
+void renew_lookup_batch() {
+  if (open_batch != 0) open_batch = ++last_batch;
+}
+
+void note_folder_entry(const std::string& host_path, bool added) {
+  if (open_batch == 0) return;
+  const size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string folder = slash == 0 ? "/" : host_path.substr(0, slash);
+  const std::string name = host_path.substr(slash + 1);
+  bool noted = false;
+  const auto note = [&](NameIndex& names) {
+    if (added) index_add(names, name);
+    else index_remove(names, name);
+    noted = true;
+  };
+  for (Folder& f : the_watcher.folders)
+    if (f.path == folder) note(f.names);
+  // A kept listing takes the change too; the folder's new stamps have it listed anew once
+  // the batch is over.
+  for (Listed& l : the_watcher.listed)
+    if (l.checked_in == open_batch && l.path == folder) note(l.index);
+  // A change under a spelling of the folder that no index is kept by may concern any of
+  // them: each is brought up to date at its next lookup.
+  if (!noted) renew_lookup_batch();
+}
 
 unsigned long folder_listings() { return watcher().listings; }
 

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,15 @@ std::string join(const std::string& folder, const std::string& name);
 // directory, "." and ".." and repeated slashes removed. Never ends in "/" except "/".
 std::string normalize(const std::string& path);
 
-// The host working directory, "" when it cannot be determined.
+// to_dos of a host path, the real paths of the folders above it taken from and added to
+// `known` (the real path of a folder several paths share is looked up once).
+std::string to_dos_sharing(const std::string& host_path, std::map<std::string, std::string>& known);
+
+// The host working directory, "" when it cannot be determined (remembered while the
+// program holds it, see hold_working_directory).
 std::string working_directory();
+// The remembered working directory is learned anew at its next use.
+void forget_working_directory();
 
 // What the lookup of a host path learned of its entry on the way: nothing, that there
 // is none, or its status (lstat of an entry that is no symbolic link).

@@ -1,13 +1,15 @@
 #include "dos/process.h"
 
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "dos/folder_index.h"
 #include "dos/host.h"
 #include "dos/image_drive.h"
 
@@ -16,6 +18,48 @@ extern char** environ;
 namespace dos {
 
 namespace {
+
+// Starts `program` with `argv` as a child sharing this process's memory until it runs the
+// program (as posix_spawn does, without asking after every one of the 64 signals): all
+// signals wait meanwhile, and in the child a signal this program handles gets its default
+// action back before they may come, so that no handler of the parent's runs in the child.
+// The child's pid, or -1 (errno set) when it could not be started.
+pid_t start_program(const std::string& program, char* const* argv) {
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &before);
+  volatile int start_error = 0;  // written by the child, which shares the memory
+  const pid_t pid = vfork();
+  if (pid == 0) {
+    for (int sig = 1; sig < 32; ++sig) {
+      struct sigaction sa;
+      if (sig == SIGKILL || sig == SIGSTOP || sigaction(sig, nullptr, &sa) != 0) continue;
+      if (sa.sa_handler == SIG_DFL || sa.sa_handler == SIG_IGN) continue;
+      sa.sa_handler = SIG_DFL;
+      sa.sa_flags = 0;
+      sigaction(sig, &sa, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    execve(program.c_str(), argv, environ);
+    start_error = errno;
+    _exit(127);
+  }
+  const int fork_error = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (pid < 0) {
+    errno = fork_error;
+    return -1;
+  }
+  if (start_error != 0) {
+    // The program never ran: the child is reaped here.
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    errno = start_error;
+    return -1;
+  }
+  return pid;
+}
 
 bool has_extension(const std::string& name) {
   size_t sep = name.find_last_of("\\/:");
@@ -109,12 +153,14 @@ int run_command(const std::string& line) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const pid_t pid = start_program(program, argv.data());
+  if (pid < 0) return -1;
   int status;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
+  // What the program made or removed is seen at the next lookups.
+  host::renew_lookup_batch();
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;

@@ -632,7 +632,11 @@ void install_each(winconfig::WinIni& ini, const FontList& list, const Settings& 
     Run::Claim claim{item.pfm_name, item.file_name, item.name, ""};
     FontRow row;
     row.name = item.name;
-    item.installed = install_one(run, static_cast<int>(i), item, row);
+    {
+      // The font's files are looked up against the folders checked once for it.
+      const dos::LookupBatch batch;
+      item.installed = install_one(run, static_cast<int>(i), item, row);
+    }
     claim.postscript_name = item.postscript_name;
     log_font_row(log_file(), row);
     flush_log_file();
@@ -758,9 +762,13 @@ int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
     fatal_stop(1);
   }
 
-  std::vector<InstallItem> items = check_selected_fonts(list, s, selected);
+  std::vector<InstallItem> items = [&] {
+    const dos::LookupBatch batch;
+    std::vector<InstallItem> checked = check_selected_fonts(list, s, selected);
+    check_item_typefaces(list, s, checked);
+    return checked;
+  }();
   const int n = static_cast<int>(items.size());
-  check_item_typefaces(list, s, items);
   dos::con_printf(". . . Proceeding with installation of %d font%s%s\n", n, n != 1 ? "s" : "",
                   n > 3 ? " (may take a long time)" : "");
 
@@ -768,7 +776,10 @@ int install_fonts(winconfig::WinIni& ini, FontList& list, Settings& s) {
   for (InstallItem& item : items) set_item_names(item);
   install_each(ini, list, s, items);
 
-  const int registered = register_installed(ini, s, items);
+  const int registered = [&] {
+    const dos::LookupBatch batch;
+    return register_installed(ini, s, items);
+  }();
   if (registered < 0) fatal_stop(1);
   if (registered == 0) log_not_registered(log_file());
   const auto count = [&](bool (*outcome)(const InstallItem&)) {

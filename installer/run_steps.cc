@@ -2,6 +2,7 @@
 
 #include "common/support_files.h"
 #include "dos/console.h"
+#include "dos/files.h"
 #include "dos/machine.h"
 #include "installer/fatal_stop.h"
 #include "installer/font_lists.h"
@@ -127,8 +128,10 @@ int remove_fonts(winconfig::WinIni& ini, const Settings& s) {
 
 int run_installation(winconfig::WinIni& ini, Settings& s) {
   FontLists& lists = font_lists();
-  report_leftover_working_files(
-      find_leftover_working_files(s.font_dir, s.windows_dir, lists.all_fonts));
+  report_leftover_working_files([&] {
+    const dos::LookupBatch batch;
+    return find_leftover_working_files(s.font_dir, s.windows_dir, lists.all_fonts);
+  }());
   if (lists.all_fonts.empty()) {
     dos::con_printf("No soft fonts in %s: no file matches *.??P (HP soft fonts) or *.FON "
                     "(translation-format fonts).\n",

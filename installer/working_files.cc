@@ -20,9 +20,9 @@ bool extension_is(const std::string& extension, const char* start) {
 void add_working_files(const std::string& dir, std::vector<std::string>& found) {
   dos::FindState state;
   dos::FindEntry entry;
-  for (bool more = dos::find_first(common::join_path(dir, "*.*"), 0, state, entry); more;
-       more = dos::find_next(state, entry)) {
-    if (is_working_file_name(entry.name)) found.push_back(common::join_path(dir, entry.name));
+  for (bool more = dos::find_first_of(common::join_path(dir, "*.*"), 0, is_working_file_name, state, entry);
+       more; more = dos::find_next(state, entry)) {
+    found.push_back(common::join_path(dir, entry.name));
   }
 }
 

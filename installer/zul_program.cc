@@ -9,6 +9,7 @@
 #include "common/program_help.h"
 #include "dos/console.h"
 #include "dos/drives.h"
+#include "dos/files.h"
 #include "installer/fatal_stop.h"
 #include "installer/log_file.h"
 #include "installer/options.h"
@@ -108,6 +109,7 @@ bool choose(winconfig::WinIni& win_ini, installer::Settings& settings,
   if (settings.command_line_mode) {
     // Fonts the command line names but the list lacks were reported; the run goes on with
     // the others and ends with status 1, as not everything asked was done.
+    const dos::LookupBatch batch;
     return steps::select_named_fonts(settings, args);
   }
   const int menu = steps::setup_menu(win_ini, settings, start_dirs);
@@ -139,11 +141,14 @@ void check_before_writing(const winconfig::WinIni& win_ini, const installer::Set
 // The log and the action: removal, or the installation run.
 [[noreturn]] void act(winconfig::WinIni& win_ini, installer::Settings& settings, bool every_name_taken) {
   using namespace installer;
-  if (!open_log_file()) {
-    dos::con_printf("***\a Can't open ZUL.LOG\n");
-    fatal_stop(1);
+  {
+    const dos::LookupBatch batch;
+    if (!open_log_file()) {
+      dos::con_printf("***\a Can't open ZUL.LOG\n");
+      fatal_stop(1);
+    }
+    steps::write_log_header(win_ini, settings);
   }
-  steps::write_log_header(win_ini, settings);
   if (settings.action == kActionRemove)
     fatal_stop(steps::remove_fonts(win_ini, settings) < 0 || !every_name_taken ? 1 : 0);
   // The paths this run writes into win.ini are DOS paths; without a drive map the user
@@ -169,8 +174,13 @@ void run_zul(std::vector<std::string> args) {
   steps::reset_printer_counts(win_ini);
 
   answer_help_forms(args);
-  const steps::StartDirs start_dirs = read_settings(args, settings);
-  read_windows_and_fonts(win_ini, settings);
+  const steps::StartDirs start_dirs = [&] {
+    // The settings, win.ini and the font folder are looked up in one batch.
+    const dos::LookupBatch batch;
+    const steps::StartDirs dirs = read_settings(args, settings);
+    read_windows_and_fonts(win_ini, settings);
+    return dirs;
+  }();
   const bool every_name_taken = choose(win_ini, settings, start_dirs, args);
   check_before_writing(win_ini, settings);
   act(win_ini, settings, every_name_taken);

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/dos/dos_fixture.h"
@@ -186,6 +187,42 @@ TEST_F(DrivesTest, ChangeDirectory) {
   EXPECT_EQ(dos::change_directory("C:\\FILE"), -1);
   EXPECT_EQ(dos::change_directory("Q:\\"), -1);
   EXPECT_EQ(dos::current_directory(), "D:\\");
+}
+
+// A program that holds its working directory gets the remembered one, and each change
+// through the layer moves it: current directory and relative paths follow at once.
+TEST_F(DrivesTest, AHeldWorkingDirectoryFollowsEachChangeThroughTheLayer) {
+  make_dirs(at("c/FONTS"));
+  make_dirs(at("c/WIN"));
+  write_file(at("c/FONTS/TR.USP"), "font");
+  write_file(at("c/WIN/WIN.INI"), "ini");
+  map_drives("C=" + at("c"));
+  ASSERT_EQ(chdir(at("c").c_str()), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dos::hold_working_directory();
+    struct Step {
+      const char* into;
+      const char* shown;
+      const char* present;
+      const char* absent;
+    } steps[] = {{nullptr, "C:\\", "FONTS\\tr.usp", "tr.usp"},
+                 {"fonts", "C:\\FONTS", "tr.usp", "win.ini"},
+                 {"..\\win", "C:\\WIN", "win.ini", "tr.usp"},
+                 {"C:\\", "C:\\", "win\\win.ini", "win.ini"}};
+    int failed = 0;
+    for (const Step& s : steps) {
+      if (s.into && dos::change_directory(s.into) != 0) failed |= 1;
+      if (dos::current_directory() != s.shown) failed |= 2;
+      if (!dos::file_exists(s.present) || dos::file_exists(s.absent)) failed |= 4;
+    }
+    _exit(failed);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a change failed, 2: wrong directory shown, 4: wrong lookup";
 }
 
 }  // namespace

@@ -199,6 +199,59 @@ TEST_F(FolderIndexTest, AListingOfAQuietFolderIsKeptUntilTheFolderChanges) {
   }
 }
 
+// In a batch a folder is checked against the disk once; the layer's own creates, renames
+// and deletes and a child program's files are seen at once all the same, and a change
+// made by a plain system call in the meantime is seen once the batch is over.
+TEST_F(FolderIndexTest, ABatchSeesTheLayersOwnChangesAndChildProgramsAtOnce) {
+  enter_drive_c();
+  touch("A.USP");
+  ASSERT_TRUE(indexed_after_lookups());
+  const std::string dos_folder = "C:\\F\\";
+  int mark = -1;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"create through the layer", [&] { fclose(dos::open_file(dos_folder + "FONT.USP", "wb")); }},
+      {"case-only rename through the layer",
+       [&] { ASSERT_EQ(dos::rename_file(dos_folder + "FONT.USP", dos_folder + "font.usp"), 0); }},
+      {"rename through the layer",
+       [&] { ASSERT_EQ(dos::rename_file(dos_folder + "font.usp", dos_folder + "OTHER.PFM"), 0); }},
+      {"working file made", [&] { fclose(dos::create_new_marked_file(dos_folder + "new.$$$", "wb", mark)); }},
+      {"working file put in place",
+       [&] { ASSERT_EQ(dos::replace_file(dos_folder + "NEW.$$$", dos_folder + "new.fon"), 0); }},
+      {"replaced in place", [&] {
+         fclose(dos::open_file(dos_folder + "B.$$$", "wb"));
+         ASSERT_EQ(dos::replace_file(dos_folder + "b.$$$", dos_folder + "NEW.FON"), 0);
+       }},
+      {"delete through the layer", [&] { ASSERT_EQ(dos::remove_file(dos_folder + "other.pfm"), 0); }},
+      {"folder made through the layer", [&] { ASSERT_EQ(dos::make_directory(dos_folder + "Sub"), 0); }},
+      {"file made by a child program", [&] { ASSERT_EQ(dos::run_command("touch " + folder_ + "/Font.Usp"), 0); }},
+      {"file removed by a child program", [&] { ASSERT_EQ(dos::run_command("rm " + folder_ + "/A.USP"), 0); }},
+  };
+  {
+    const dos::LookupBatch batch;
+    for (const Step& s : steps) {
+      s.change();
+      expect_agreement(s.what);
+    }
+    dos::unmark_on_signal(mark);
+    touch("gone");
+    // A question to the user lets the world in: what changed meanwhile is seen after it.
+    std::FILE* answer = fmemopen(const_cast<char*>("y\n"), 2, "r");
+    ASSERT_NE(answer, nullptr);
+    dos::set_console_source(answer);
+    std::string line;
+    EXPECT_TRUE(dos::read_line(line, 10));
+    dos::set_console_source(nullptr);
+    fclose(answer);
+    expect_agreement("a file added by a system call, then a question to the user");
+    touch("later");
+  }
+  expect_agreement("a file added by a system call in the batch");
+  EXPECT_EQ(dos::host::find_entry(folder_, "LATER"), "later");
+}
+
 TEST_F(FolderIndexTest, AChildMadeByForkKeepsTheParentsIndexCurrent) {
   touch("A.USP");
   ASSERT_TRUE(indexed_after_lookups());

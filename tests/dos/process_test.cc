@@ -1,4 +1,6 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "dos/environment.h"
 #include "dos/process.h"
@@ -30,6 +32,14 @@ TEST(SplitCommandLine, BlanksAndQuotes) {
       {"one;rm -rf $HOME|x", {"one;rm", "-rf", "$HOME|x"}},
   };
   for (const Case& c : cases) EXPECT_EQ(dos::split_command_line(c.line), c.words) << c.line;
+}
+
+// The folders that the walk of PATH gives one at a time, joined as path_variable joins them.
+std::string walked_path() {
+  size_t next = 0;
+  std::string folder, all;
+  while (dos::next_path_folder(next, folder)) all += (all.empty() ? "" : ";") + folder;
+  return all;
 }
 
 class ProcessTest : public DosTest {
@@ -123,6 +133,36 @@ TEST_F(ProcessTest, RunCommandPassesArgumentsAndReturnsTheStatus) {
   EXPECT_EQ(dos::run_command("NOSUCH " + report + " 0"), -1);
 }
 
+// The bits of a "Sig...:" line of /proc/<pid>/status as a copy of it holds it.
+unsigned long long signal_mask(const std::string& status, const std::string& field) {
+  const size_t at = status.find(field + ":");
+  return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + field.size() + 1), nullptr, 16);
+}
+
+// A program that the host cannot start gives -1; one that runs keeps the signals its
+// parent ignores ignored, and no signal of the parent's handlers is ignored or caught.
+TEST_F(ProcessTest, ChildKeepsIgnoredSignalsAndAProgramThatCannotStartGivesMinusOne) {
+  write_file(at("c/bin/broken"), "\x7f" "ELF but not a program");
+  chmod(at("c/bin/broken").c_str(), 0755);
+  EXPECT_EQ(dos::run_command("BROKEN x"), -1);
+  const std::string copy = at("c/work/STATUS");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGTERM, [](int) {});
+    _exit(dos::run_command("Z:\\usr\\bin\\cp /proc/self/status " + copy));
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string report = read_file(copy);
+  const unsigned long long ignored = signal_mask(report, "SigIgn");
+  EXPECT_NE(ignored & (1ull << (SIGHUP - 1)), 0u) << report;
+  EXPECT_EQ(ignored & (1ull << (SIGTERM - 1)), 0u) << report;
+  EXPECT_EQ(signal_mask(report, "SigCgt") & (1ull << (SIGTERM - 1)), 0u) << report;
+}
+
 TEST_F(ProcessTest, ChildSeesTheWorkingDirectoryAfterChdir) {
   install("c/bin/kormat");
   make_dirs(at("c/fonts"));
@@ -137,11 +177,15 @@ TEST_F(ProcessTest, PathInDosForm) {
   setenv("PATH", (at("c/bin") + ":/usr/bin::" + at("c/win/sys/") + ":rel").c_str(), 1);
   ASSERT_TRUE(dos::path_variable(value));
   EXPECT_EQ(value, "C:\\bin;Z:\\usr\\bin;C:\\win\\sys;C:\\work\\rel");
+  EXPECT_EQ(walked_path(), value);
   setenv("PATH", "", 1);
   ASSERT_TRUE(dos::path_variable(value));
   EXPECT_EQ(value, "");
+  EXPECT_EQ(walked_path(), "");
   unsetenv("PATH");
   EXPECT_FALSE(dos::path_variable(value));
+  size_t next = 0;
+  EXPECT_FALSE(dos::next_path_folder(next, value));
 }
 
 // The DOS form follows every change it depends on, asked again and again.
@@ -168,6 +212,7 @@ TEST_F(ProcessTest, PathInDosFormFollowsPathDrivesAndWorkingDirectory) {
     if (at_sign != std::string::npos) expected.replace(at_sign, 2, on_z(at("d")).substr(2));
     ASSERT_TRUE(dos::path_variable(value)) << s.what;
     EXPECT_EQ(value, expected) << s.what;
+    EXPECT_EQ(walked_path(), expected) << s.what;
   }
 }
 
@@ -200,4 +245,5 @@ TEST_F(ProcessTest, PathInDosFormThroughSymbolicLinks) {
   std::string value;
   ASSERT_TRUE(dos::path_variable(value));
   EXPECT_EQ(value, expected);
+  EXPECT_EQ(walked_path(), expected);
 }

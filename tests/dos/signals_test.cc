@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dos/ending_signals.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
@@ -192,6 +193,58 @@ TEST_F(SignalsTest, NameMarkedBeforeItsFileIsMadeGoesWithIt) {
     }
     EXPECT_FALSE(testing_support::file_present(at("c/windows/TEMP$$$$.ANP"))) << by_signal;
   }
+}
+
+// Status of a child process that ran `body` (which ends it by a signal or by _exit).
+template <class Body>
+int child_status(Body body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (int s : kEndingSignals) signal(s, SIG_DFL);
+    body();
+    _exit(0);
+  }
+  int status = -1;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+bool ended_by(int status, int sig) { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+
+// A program that holds the handler keeps it between marks; a signal still deletes what is
+// marked and ends the program by that signal, and one that comes with nothing marked ends
+// it all the same, leaving an unmarked file alone.
+TEST_F(SignalsTest, AHeldHandlerStaysBetweenMarksAndStillDeletesMarkedFiles) {
+  for (const bool marked : {true, false}) {
+    write_file(at("c/windows/HELD.$$$"), "partial");
+    const int status = child_status([&] {
+      dos::hold_ending_signals();
+      dos::unmark_on_signal(dos::delete_on_signal("OTHER.$$$"));
+      if (handler_of(SIGTERM) == SIG_DFL || handler_of(SIGINT) == SIG_DFL) _exit(121);
+      if (marked && dos::delete_on_signal("HELD.$$$") < 0) _exit(124);
+      raise(SIGTERM);
+    });
+    EXPECT_TRUE(ended_by(status, SIGTERM)) << marked << " status " << status;
+    EXPECT_EQ(testing_support::file_present(at("c/windows/HELD.$$$")), !marked) << marked;
+  }
+}
+
+// A signal that comes while a step holds the ending signals back waits for the step's end,
+// then deletes the working file the step made and marked, and ends the program.
+TEST_F(SignalsTest, ASignalHeldBackDuringAStepComesAtItsEnd) {
+  const int status = child_status([&] {
+    dos::host::catch_ending_signals();
+    dos::host::hold_back_ending_signals();
+    raise(SIGTERM);
+    int mark = -1;
+    FILE* made = dos::create_new_marked_file("STEP.$$$", "wb", mark);
+    if (!made || mark < 0 || fputs("partial", made) < 0 || fflush(made) != 0) _exit(124);
+    if (access(at("c/windows/STEP.$$$").c_str(), F_OK) != 0) _exit(123);
+    dos::host::let_ending_signals_through();
+    _exit(122);
+  });
+  EXPECT_TRUE(ended_by(status, SIGTERM)) << status;
+  EXPECT_FALSE(testing_support::file_present(at("c/windows/STEP.$$$")));
 }
 
 }  // namespace
