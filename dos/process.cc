@@ -2,6 +2,9 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,14 +26,25 @@ namespace {
 // program (as posix_spawn does, without asking after every one of the 64 signals): all
 // signals wait meanwhile, and in the child a signal this program handles gets its default
 // action back before they may come, so that no handler of the parent's runs in the child.
+// On Linux the child gets SIGTERM should this program die first (killed outright, its
+// cleanups never run): its own handler then deletes its working files and it ends, rather
+// than write files behind a next run's back. prctl and getppid are plain system calls, safe
+// in a vfork child; a parent gone before the prctl shows as another parent pid.
 // The child's pid, or -1 (errno set) when it could not be started.
 pid_t start_program(const std::string& program, char* const* argv) {
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_SETMASK, &all, &before);
   volatile int start_error = 0;  // written by the child, which shares the memory
+#ifdef __linux__
+  const pid_t parent = getpid();
+#endif
   const pid_t pid = vfork();
   if (pid == 0) {
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+#endif
     for (int sig = 1; sig < 32; ++sig) {
       struct sigaction sa;
       if (sig == SIGKILL || sig == SIGSTOP || sigaction(sig, nullptr, &sa) != 0) continue;

@@ -17,7 +17,7 @@ std::string find_program(const std::string& name);
 
 // Runs a command line: the first word is the program, the rest its arguments. Console
 // output is flushed first. Returns the exit status, or -1 when the program is not found
-// or cannot be started.
+// or cannot be started. On Linux the program gets SIGTERM should this one die while it runs.
 int run_command(const std::string& line);
 
 }  // namespace dos

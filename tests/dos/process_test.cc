@@ -1,4 +1,7 @@
 #include <signal.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -9,6 +12,7 @@
 namespace {
 
 using testing_support::copy_host_file;
+using testing_support::file_present;
 using testing_support::make_dirs;
 using testing_support::read_file;
 using testing_support::write_file;
@@ -162,6 +166,42 @@ TEST_F(ProcessTest, ChildKeepsIgnoredSignalsAndAProgramThatCannotStartGivesMinus
   EXPECT_EQ(ignored & (1ull << (SIGTERM - 1)), 0u) << report;
   EXPECT_EQ(signal_mask(report, "SigCgt") & (1ull << (SIGTERM - 1)), 0u) << report;
 }
+
+#ifdef __linux__
+// Orphaned processes come to this one (so that it can see how they end) while in scope.
+struct SubreaperScope {
+  SubreaperScope() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  ~SubreaperScope() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+};
+
+// A program whose parent is killed outright (no cleanup of the parent's runs) gets SIGTERM
+// at once: its own handler deletes its marked working file, and it writes nothing later.
+TEST_F(ProcessTest, AProgramWhoseParentIsKilledEndsBySigtermAndWritesNothingLater) {
+  copy_host_file(WRITE_LATE, at("c/bin/helper"));
+  chmod(at("c/bin/helper").c_str(), 0755);
+  const SubreaperScope subreaper;
+  const pid_t parent = fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) _exit(dos::run_command("HELPER WORK.$$$ LATE.TXT"));
+  // The working file holds the program's pid once it is made and marked.
+  const std::string working = at("c/work/WORK.$$$");
+  std::string pid_line;
+  for (int i = 0; i < 1000; ++i, usleep(10000)) {
+    pid_line = read_file(working);
+    if (!pid_line.empty() && pid_line.back() == '\n') break;
+  }
+  kill(parent, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(parent, &status, 0), parent);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  ASSERT_TRUE(!pid_line.empty() && pid_line.back() == '\n') << "the program never marked its file";
+  const pid_t program = static_cast<pid_t>(std::stol(pid_line));
+  ASSERT_EQ(waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(file_present(working));
+  EXPECT_FALSE(file_present(at("c/work/LATE.TXT")));
+}
+#endif
 
 TEST_F(ProcessTest, ChildSeesTheWorkingDirectoryAfterChdir) {
   install("c/bin/kormat");
