@@ -6,6 +6,9 @@
 # An installation of the example fonts with landscape copies and screen fonts is
 #  - killed (SIGKILL, with the programs it runs) at FAULT_RUNS random instants, and ended
 #    by SIGTERM at as many;
+#  - killed alone (SIGKILL to zul only, as a session manager or the OOM killer does) while
+#    one of its programs runs, FAULT_RUNS times: no file may come into the font folder
+#    after zul's end (the program stops and deletes its working files);
 #  - killed at each state-changing system call of the win.ini update (strace, when present);
 #  - run on a disk that fills up at FAULT_RUNS points (a small tmpfs where one can be
 #    mounted, else strace's ENOSPC injection on the run's writes).
@@ -214,6 +217,95 @@ run_signals() {
   done
 }
 
+# Runs a command ($4...) in folder $1 (its output to $2) in a session of its own, and kills
+# it alone (SIGKILL, not its process group) once one of its programs runs, after $3 ms.
+# This process takes in the orphaned program and prints "late: ..." when, running at the
+# command's end, the program went on (ended otherwise than by SIGTERM, or status 127 before
+# it ran, or still ran after 3 s) or a file came into the font folder after the command's
+# end; else "ok".
+kill_alone() {
+  "$python" - "$@" <<'PY'
+import ctypes, os, signal, sys, time
+folder, out, delay_ms, command = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+fonts = os.path.join(folder, "FONTS")
+ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER: orphans come here
+pid = os.fork()
+if pid == 0:
+    os.setsid()
+    os.chdir(folder)
+    os.dup2(os.open("/dev/null", os.O_RDONLY), 0)
+    log = os.open(out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    os.dup2(log, 1)
+    os.dup2(log, 2)
+    os.execvp(command[0], command)
+time.sleep(delay_ms / 1000)
+child = None
+while os.waitpid(pid, os.WNOHANG) == (0, 0):
+    try:
+        kids = open(f"/proc/{pid}/task/{pid}/children").read().split()
+    except OSError:
+        kids = []
+    if kids:
+        child = int(kids[0])
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        break
+def state(p):
+    try:
+        return open(f"/proc/{p}/stat").read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return "gone"
+before = set(os.listdir(fonts))
+late = []
+# Caught before it ran its program, the child of zul may also stop with status 127.
+try:
+    started = open(f"/proc/{child}/comm").read().strip() != "zul"
+except (OSError, TypeError):
+    started = True
+if child is not None and state(child) not in ("Z", "gone"):
+    for _ in range(300):
+        done, status = os.waitpid(child, os.WNOHANG)
+        if done:
+            break
+        time.sleep(0.01)
+    else:
+        os.kill(child, signal.SIGKILL)
+        os.waitpid(child, 0)
+        late.append(f"program {child} still ran 3 s after")
+    stopped = os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM
+    if done and not stopped and (started or os.waitstatus_to_exitcode(status) != 127):
+        late.append(f"program {child} went on (status {status:#x})")
+time.sleep(0.2)
+try:
+    while os.waitpid(-1, os.WNOHANG)[0]:
+        pass
+except ChildProcessError:
+    pass
+late += sorted(set(os.listdir(fonts)) - before)
+print("late: " + ", ".join(late) if late else "ok")
+PY
+}
+
+# Kills zul alone once one of its programs runs, after a random delay within the reference
+# run (as a session manager or the OOM killer does): the program must end by SIGTERM and no
+# file may come into the font folder after zul's end ("late_files"); then the usual checks.
+run_orphan_kills() {
+  local kind=orphan_kill i dir=$work/run verdict
+  kinds+=("$kind")
+  for ((i = 0; i < runs; i++)); do
+    fresh "$dir"
+    verdict=$(DOSDRIVES="C=$dir" PATH="$product:$PATH" \
+      kill_alone "$dir" "$dir.out" $(( RANDOM * RANDOM % (duration_ms * 4 / 5 + 1) )) \
+        "${install_cmd[@]}")
+    if [ "$verdict" != ok ]; then
+      add "$kind" late_files
+      printf '%s\n' "$verdict" > "$dir/late-files.txt"
+      keep "$kind" "$dir"
+    fi
+    check_after "$dir" "$kind"
+  done
+}
+
 # ---- system calls of the win.ini update -------------------------------------------
 
 changing=openat,creat,write,pwrite64,writev,fsync,fdatasync,rename,renameat,renameat2,link,linkat,unlink,unlinkat,chmod,fchmod,fchmodat,ftruncate,truncate,close
@@ -383,13 +475,14 @@ run_mutations() {
 
 run_signals KILL random_kill
 run_signals TERM random_term
+run_orphan_kills
 run_strace_kills
 run_full_disk
 run_mutations
 
 # ---- the table ----------------------------------------------------------------------
 
-columns=(runs old new fewer partial bad_backup left_over working_as_font unnamed next_incomplete failed)
+columns=(runs old new fewer partial bad_backup left_over late_files working_as_font unnamed next_incomplete failed)
 printf '\nFault injection (%s runs each; reference run %d ms; leftover warning %s)\n' \
   "$runs" "$duration_ms" "$([ "$names_leftovers" = 1 ] && echo checked || echo "not in this zul")"
 printf '%-13s' kind
@@ -400,7 +493,7 @@ for k in "${kinds[@]}"; do
   printf '%-13s' "$k"
   for c in "${columns[@]}"; do printf ' %*s' "${#c}" "${count[$k,$c]:-0}"; done
   printf '\n'
-  for c in partial bad_backup working_as_font unnamed next_incomplete failed; do
+  for c in partial bad_backup late_files working_as_font unnamed next_incomplete failed; do
     [ "${count[$k,$c]:-0}" -gt 0 ] && status=1
   done
 done
