@@ -290,6 +290,12 @@ bool drive_exists(char letter) {
   return host::is_directory(drive_root(letter));
 }
 
+bool drive_refused(const std::string& dos_path) {
+  if (dos_path.size() < 2 || dos_path[1] != ':' || !std::isalpha(static_cast<unsigned char>(dos_path[0])))
+    return false;
+  return image::is_refused(std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A');
+}
+
 // The DOS path of an absolute host path that is normal and real.
 static std::string real_to_dos(const std::string& path) {
   int letter;

@@ -20,6 +20,11 @@ bool drive_map_given();
 // Host folder of a drive letter (either case), or "" when the drive is not mapped.
 std::string drive_root(char letter);
 bool drive_exists(char letter);
+// True when the path's drive is a disk image that cannot be used (damaged, of a kind
+// other than raw, held by another program, without the partition asked for): the image
+// and the reason are printed at its first use, which may be this call. A path without
+// a drive letter lies on the current drive, always a host folder.
+bool drive_refused(const std::string& dos_path);
 
 // The current directory as a DOS path: "C:\FONTS", or "C:\" at a drive's root. The host
 // working directory shown on the deepest mapped drive that holds it, else on Z:.

@@ -274,6 +274,8 @@ bool is_image_drive(int letter) {
   return letter >= 0 && letter < 26 && drives[letter] != nullptr;
 }
 
+bool is_refused(int letter) { return is_image_drive(letter) && !mount(*drives[letter]); }
+
 bool locate(const std::string& dos_path, Place& p) {
   p = Place();
   // The current directory is always a host folder, so only a path with the letter of

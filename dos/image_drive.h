@@ -24,6 +24,9 @@ namespace image {
 void set_drive(int letter, const std::string& spec);
 // True when the letter (0 = A) is an image drive.
 bool is_image_drive(int letter);
+// True when the letter is an image drive whose image cannot be used; an image not used
+// yet is tried now (and its refusal printed, as at any first use).
+bool is_refused(int letter);
 
 // A DOS path on an image drive, resolved as far as it goes.
 struct Place {

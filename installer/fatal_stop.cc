@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "dos/console.h"
+#include "dos/drives.h"
 #include "dos/files.h"
 #include "installer/log_file.h"
 
@@ -14,6 +15,10 @@ void fatal_stop(int status) {
   close_log_file();
   dos::con_flush();
   std::exit(status);
+}
+
+void stop_on_refused_drive(const std::string& dos_dir) {
+  if (dos::drive_refused(dos_dir)) fatal_stop(1);
 }
 
 }  // namespace installer

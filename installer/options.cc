@@ -229,6 +229,15 @@ int parse_options(std::vector<std::string>& args, Settings& s) {
   return static_cast<int>(args.size());
 }
 
+std::vector<std::string> directory_options(const std::vector<std::string>& args) {
+  std::vector<std::string> dirs;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const char letter = ascii_lower(at(args[i], 1));
+    if (is_option(args[i]) && (letter == 'w' || letter == 'f')) dirs.push_back(from(args[i], 2));
+  }
+  return dirs;
+}
+
 void show_usage() {
   static const char* const kUsage[] = {
       "Usage:  ZUL [font names] [/w /f /k /a /l /s /rh /rv /p /zm /zx /n /xs]\n",

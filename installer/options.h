@@ -25,6 +25,9 @@ int preparse_options(std::vector<std::string>& args, Settings& settings);
 // printing the message of the first faulty option (values stored before it stay).
 int parse_options(std::vector<std::string>& args, Settings& settings);
 
+// The directories that the /w and /f options among the arguments name, in order.
+std::vector<std::string> directory_options(const std::vector<std::string>& args);
+
 // Prints the usage text on the console.
 void show_usage();
 

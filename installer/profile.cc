@@ -12,6 +12,7 @@
 #include "dos/drives.h"
 #include "dos/file_handle.h"
 #include "dos/files.h"
+#include "installer/fatal_stop.h"
 #include "winconfig/display_detect.h"
 #include "winconfig/printer_sections.h"
 #include "winconfig/win_ini.h"
@@ -193,13 +194,19 @@ int write_profile(const Settings& s) {
 void load_profile(Settings& s) {
   std::string win_ini;
   const std::string given_windows_dir = s.windows_dir;  // from /w, or ""
+  // A directory on a disk image that cannot be used ends the run rather than being
+  // asked for again: typing cannot mend the image.
   if (read_profile(s) == 1) {
-    if (!winconfig::win_ini_exists(s.windows_dir))
+    if (!winconfig::win_ini_exists(s.windows_dir)) {
+      stop_on_refused_drive(s.windows_dir);
       winconfig::ask_windows_dir(win_ini, s.windows_dir, true);
+    }
     winconfig::detect_display(s.windows_dir, false, s.command_line_mode != 0);
     // An empty value names no directory (the host would take it as the working one).
-    if (s.font_dir.empty() || !dos::directory_exists(s.font_dir))
+    if (s.font_dir.empty() || !dos::directory_exists(s.font_dir)) {
+      stop_on_refused_drive(s.font_dir);
       winconfig::ask_font_dir(s.font_dir);
+    }
     return;
   }
 
@@ -214,7 +221,10 @@ void load_profile(Settings& s) {
   // A Windows directory given with /w is used and saved; only without one is it asked
   // (whatever a profile that could not be read held).
   s.windows_dir = given_windows_dir;
-  if (s.windows_dir.empty()) winconfig::ask_windows_dir(win_ini, s.windows_dir, true);
+  if (s.windows_dir.empty()) {
+    stop_on_refused_drive("C:\\");  // the drive of the default, C:\WINDOWS or C:\PM
+    winconfig::ask_windows_dir(win_ini, s.windows_dir, true);
+  }
   if (!s.configure_only) s.font_dir = current_dir_without_root_backslash();
   if (winconfig::detect_display(s.windows_dir, false, s.command_line_mode != 0) != 1) {
     dos::con_printf("Using defaults...\n");

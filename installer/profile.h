@@ -27,7 +27,8 @@ int write_profile(const Settings& settings);
 // Start-up: reads the profile and checks its directories (asking for them when they
 // are gone) and detects the display; or, when it cannot be read, takes the defaults,
 // searches for the Windows directory (unless /w gave one), detects the display and
-// writes the profile.
+// writes the profile. A directory it would ask for that lies on a disk image that
+// cannot be used ends the run (status 1) instead, before anything is written.
 void load_profile(Settings& settings);
 
 }  // namespace installer

@@ -71,6 +71,11 @@ installer::steps::StartDirs read_settings(std::vector<std::string>& args,
   }
   const int count = preparse_options(args, settings);
   if (count >= 2 && settings.configure_only == 0) settings.command_line_mode = 1;
+  // A directory of the command line on a disk image that cannot be used ends the run
+  // at once, before the profile is read or written.
+  stop_on_refused_drive(settings.windows_dir);
+  stop_on_refused_drive(settings.font_dir);
+  for (const std::string& dir : directory_options(args)) stop_on_refused_drive(dir);
   // Also in command-line mode: the options override the profile, the profile fills in
   // the rest.
   steps::load_profile(settings);

@@ -421,6 +421,22 @@ TEST_F(ImageDrive, DamagedImagesAreRefusedWithTheirFaultAndLeftAsTheyWere) {
   }
 }
 
+// The question a program asks before it asks the user for another directory: the image
+// is tried at that moment, its refusal printed once, and the answer stays.
+TEST_F(ImageDrive, DriveRefusedTellsAnImageThatCannotBeUsedFromAGoodOneAndAFolder) {
+  ts::write_file(at("zero.img"), std::string(4096, '\0'));
+  map_drives("C=" + at("c") + ";E=" + image + ";F=" + at("zero.img"));
+  const std::string said = captured_console([&] {
+    EXPECT_FALSE(dos::drive_refused("E:\\NOWHERE"));
+    EXPECT_FALSE(dos::drive_refused("C:\\WINDOWS"));
+    EXPECT_FALSE(dos::drive_refused("WINDOWS"));
+    EXPECT_TRUE(dos::drive_refused("f:\\WINDOWS"));
+    EXPECT_TRUE(dos::drive_refused("F:"));
+    EXPECT_FALSE(dos::directory_exists("F:\\"));
+  });
+  EXPECT_EQ(said, "Can't use disk image " + at("zero.img") + ": it holds neither a FAT volume nor a partition table.\n");
+}
+
 TEST_F(ImageDrive, AnotherProgramUsesTheImageWhileItRunsAndItsChangesAreSeenAfter) {
   EXPECT_TRUE(dos::file_exists("E:\\WINDOWS\\WIN.INI"));  // mounted and locked
   ts::write_file(at("c/added.txt"), "added by the child\r\n");

@@ -5,11 +5,14 @@
 // in a child process of the test with that drive's writes failing. Each row compares the
 // exit status, the console's closing lines, the log's rows and win.ini's bytes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,11 @@ const std::string kProfile =
 // The scratch drives of one row.
 class Drives {
  public:
+  Drives(const Drives&) = delete;
+  Drives& operator=(const Drives&) = delete;
+  ~Drives() {
+    if (lock_fd_ >= 0) close(lock_fd_);
+  }
   Drives() {
     for (const char* folder : {"c/FONTS", "d/FONTS", "bin"}) make_dirs(scratch_ / folder);
     for (const char* font : {"4X6.SFP", "CO100RPN.USP", "HV120RPN.USP", "TR100RPN.USP"}) {
@@ -55,6 +63,36 @@ class Drives {
   void stand_in(const std::string& name, const std::string& script) const {
     testing_support::write_script(at("bin/" + name), script);
   }
+  // Drive `letter` on the image `spec` (relative to the scratch folder, a partition
+  // suffix allowed) instead of its folder.
+  void image_drive(char letter, const std::string& spec) { images_[letter] = spec; }
+  // A FAT16 image made by mkfs.fat holding copies of C:\FONTS and C:\WINDOWS.
+  void make_image(const std::string& relative) const {
+    testing_support::RunOptions o;
+    o.env["MTOOLS_SKIP_CHECK"] = "1";
+    const auto tool = [&](const char* name, const std::vector<std::string>& args) {
+      const RunResult r = testing_support::run_program(testing_support::system_program(name), args, o);
+      ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    };
+    tool("mkfs.fat", {"-C", "-F", "16", at(relative), "16384"});
+    tool("mcopy", {"-s", "-i", at(relative), at("c/FONTS"), at("c/WINDOWS"), "::/"});
+  }
+  // The image held under a whole-file write lock by this process (another program, to
+  // the zul the row runs) until the row ends. The lock is one of the open file, which
+  // reading the image elsewhere in the test (opening and closing it) leaves in place.
+  void lock_image(const std::string& relative) {
+    lock_fd_ = open(at(relative).c_str(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(lock_fd_, F_OFD_SETLK, &fl), 0);
+  }
+  // The image files of the row, by scratch-relative name.
+  std::vector<std::string> image_files() const {
+    std::vector<std::string> files;
+    for (const auto& [letter, spec] : images_) files.push_back(spec.substr(0, spec.find('@')));
+    return files;
+  }
 
   // Runs zul, or with `full_drive` its code in a child of the test with that drive full.
   // `input` is what is typed; none leaves standard input at its end.
@@ -63,7 +101,10 @@ class Drives {
     options.cwd = at("c");
     options.input = input;
     options.stdin_closed = input.empty();
-    options.env["DOSDRIVES"] = "C=" + at("c") + ";D=" + at("d");
+    std::string drives = "D=" + at("d");
+    if (!images_.count('C')) drives += ";C=" + at("c");
+    for (const auto& [letter, spec] : images_) drives += ";" + std::string(1, letter) + "=" + at(spec);
+    options.env["DOSDRIVES"] = drives;
     options.env["PATH"] = at("bin") + ":" + PRODUCT_DIR;
     if (full_drive == 0)
       return testing_support::run_program(testing_support::product_program("zul"), args, options);
@@ -80,6 +121,8 @@ class Drives {
 
  private:
   ScratchDir scratch_;
+  std::map<char, std::string> images_;
+  int lock_fd_ = -1;
 };
 
 // `text` with `insert` placed before the first `anchor`.
@@ -121,6 +164,13 @@ std::string ps_registered(const std::string& original, int count, const std::str
 
 std::string unchanged(const std::string& original) { return original; }
 
+// The profile with one of its values replaced.
+std::string profile_with(std::string profile, const std::string& from, const std::string& to) {
+  return profile.replace(profile.find(from), from.size(), to);
+}
+
+const std::string kBanner = "Tamrix Font Installation Program For Windows.  Version 3.00\n\n";
+
 constexpr const char* kNoLog = "(no log)";
 constexpr const char* kNoWinIni = "(no win.ini)";
 
@@ -132,7 +182,7 @@ const std::string kTr100Line = "SoftFont1=C:\\FONTS\\TR100RPP.PFM,C:\\FONTS\\TR1
 
 struct Ending {
   const char* name;
-  std::function<void(const Drives&)> arrange;
+  std::function<void(Drives&)> arrange;
   std::vector<std::string> args;
   char full_drive;          // 0, or the drive whose writes fail
   const char* windows;      // the Windows folder the row's win.ini is in
@@ -322,6 +372,73 @@ TEST(RunEndings, EveryWayARunEnds) {
        },
        {"TR100RPN.USP"}, 0, "c/WINDOWS", 1, "***\a Can't find C:\\NOWIN\\win.ini.  No fonts installed.\n", kNoLog,
        [](const std::string&) { return std::string(kNoWinIni); }},
+      // A directory the run needs on a disk image that cannot be used ends the run at once
+      // with the refusal, naming the image and why: nothing is asked, nothing written.
+      {"a locked image named by the profile",
+       [](Drives& d) {
+         d.make_image("e.img");
+         d.image_drive('E', "e.img");
+         write_file(d.at("c/ZUL.PRO"), dos_text(profile_with(kProfile, "C:\\WINDOWS", "E:\\WINDOWS")));
+         d.lock_image("e.img");
+       },
+       {"TR100RPN.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       kBanner + "Can't use disk image <e.img>: another program is using it (stop the emulator before using its disk).\n",
+       kNoLog, unchanged, {"c"}},
+      {"a damaged image named by /w",
+       [](Drives& d) {
+         d.make_image("e.img");
+         std::string bytes = read_file(d.at("e.img"));
+         write_file(d.at("e.img"), bytes.replace(0, 512, 512, '\0'));
+         d.image_drive('E', "e.img");
+       },
+       {"TR100RPN.USP", "/wE:\\WINDOWS", "/s-"}, 0, "c/WINDOWS", 1,
+       kBanner + "Can't use disk image <e.img>: it holds neither a FAT volume nor a partition table.\n", kNoLog,
+       unchanged, {"c"}},
+      {"a dynamic VHD named by the profile",
+       [](Drives& d) {
+         std::string footer = "conectix" + std::string(504, '\0');
+         footer[63] = 3;  // disk type, big-endian: dynamic
+         write_file(d.at("e.img"), footer + std::string(4096, '\0') + footer);
+         d.image_drive('E', "e.img");
+         write_file(d.at("c/ZUL.PRO"), dos_text(profile_with(kProfile, "C:\\WINDOWS", "E:\\WINDOWS")));
+       },
+       {"TR100RPN.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       kBanner + "Can't use disk image <e.img>: it is a dynamic or differencing VHD: convert it to a raw image "
+                 "first (for example with qemu-img convert -O raw).\n",
+       kNoLog, unchanged, {"c"}},
+      // Without a profile or /w the Windows directory is looked for on C:.
+      {"a qcow2 image as the default drive C:",
+       [](Drives& d) {
+         write_file(d.at("c.img"), "QFI\xfb" + std::string(4096, '\0'));
+         d.image_drive('C', "c.img");
+         std::filesystem::remove(d.at("c/ZUL.PRO"));
+       },
+       {"TR100RPN.USP", "/s-"}, 0, "c/WINDOWS", 1,
+       kBanner + "Can't use disk image <c.img>: it is a qcow2 image: convert it to a raw image first (for "
+                 "example with qemu-img convert -O raw).\n",
+       kNoLog, unchanged, {"c"}},
+      {"a partition the image lacks named by /f",
+       [](Drives& d) {
+         d.make_image("e.img");
+         d.image_drive('E', "e.img@5");
+       },
+       {"TR100RPN.USP", "/fE:\\FONTS", "/s-"}, 0, "c/WINDOWS", 1,
+       kBanner + "Can't use disk image <e.img>: it has no partition 5 (partitions are numbered 1 to 4).\n",
+       kNoLog, unchanged, {"c"}},
+      // A Windows directory that is not on a good image is asked for, as on a folder.
+      {"a Windows directory missing on a good image",
+       [](Drives& d) {
+         d.make_image("e.img");
+         d.image_drive('E', "e.img");
+         write_file(d.at("c/ZUL.PRO"), dos_text(profile_with(kProfile, "C:\\WINDOWS", "E:\\NOWIN")));
+         std::filesystem::remove_all(d.at("c/WINDOWS"));
+       },
+       {"TR100RPN.USP"}, 0, "c/WINDOWS", 1,
+       kBanner + "Enter the drive and directory where the Windows WIN.INI file resides:\n>>\n\n"
+                 "\aWarning: Can't find Windows files in E:\\NOWIN: no SYSTEM.INI, WIN100.OVL or WIN200.OVL.\n"
+                 "Initializing Font lists...\n***\a Can't find E:\\NOWIN\\win.ini.  No fonts installed.\n",
+       kNoLog,
+       [](const std::string&) { return std::string(kNoWinIni); }},
       {"no HP PCL or PostScript printer",
        [](const Drives& d) {
          write_file(d.at("c/WINDOWS/WIN.INI"), dos_text("[windows]\nload=\n[fonts]\n"));
@@ -369,10 +486,20 @@ TEST(RunEndings, EveryWayARunEnds) {
     e.arrange(drives);
     std::vector<std::vector<std::string>> before;
     for (const std::string& folder : e.untouched) before.push_back(names_in(drives.at(folder)));
+    std::vector<std::string> images_before;
+    for (const std::string& image : drives.image_files()) images_before.push_back(read_file(drives.at(image)));
     const RunResult r = drives.run(e.args, e.full_drive, e.input);
     EXPECT_EQ(r.status, e.status) << r.out;
-    EXPECT_TRUE(ends_with(r.out, e.console_end))
+    // "<c.img>" and "<e.img>" stand for the host paths of the row's images.
+    std::string console_end = e.console_end;
+    for (const std::string image : {"c.img", "e.img"}) {
+      const size_t at = console_end.find("<" + image + ">");
+      if (at != std::string::npos) console_end.replace(at, image.size() + 2, drives.at(image));
+    }
+    EXPECT_TRUE(ends_with(r.out, console_end))
         << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+    for (size_t i = 0; i < images_before.size(); ++i)
+      EXPECT_TRUE(read_file(drives.at(drives.image_files()[i])) == images_before[i]) << drives.image_files()[i];
     EXPECT_EQ(log_rows(drives.at("c/ZUL.LOG")), e.log_rows);
     const std::string ini_path = drives.at(std::string(e.windows) + "/WIN.INI");
     const std::string ini = testing_support::file_present(ini_path) ? read_file(ini_path) : kNoWinIni;
