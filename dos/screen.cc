@@ -46,7 +46,8 @@ std::deque<int> keys;  // keys read while looking for mouse events
 
 // The mouse driver's state.
 MouseState mouse;
-int click_latch = 0;  // buttons pressed and released between two state reads
+int click_latch = 0;   // buttons pressed and released between two state reads
+int unseen_press = 0;  // buttons that went down since the last state read
 bool mouse_shown = false;
 bool mouse_item_shape = false;
 
@@ -201,13 +202,16 @@ void take_mouse_report(int code, int column, int row, bool released) {
   if (code & (32 | 64)) return;  // a movement or the wheel: no button goes down or up
   const int button = code & 3;
   const int bit = button == 0 ? 1 : button == 2 ? 2 : 0;
-  if (button == 3) {
-    mouse.buttons = 0;
-  } else if (released) {
-    if (!(mouse.buttons & bit)) click_latch |= bit;
-    mouse.buttons &= ~bit;
-  } else {
+  // A button that comes up before a state read saw it down still counts as a click:
+  // press and release often arrive in one read of the terminal.
+  const int up = button == 3 ? mouse.buttons : released ? bit : 0;
+  if (up != 0) {
+    click_latch |= up & (unseen_press | ~mouse.buttons);
+    unseen_press &= ~up;
+    mouse.buttons &= ~up;
+  } else if (!released) {
     mouse.buttons |= bit;
+    unseen_press |= bit;
   }
 }
 
@@ -629,6 +633,7 @@ bool screen_mouse_reset() {
   mouse.x = kScreenColumns / 2 * 8;
   mouse.y = kScreenRows / 2 * 8;
   click_latch = 0;
+  unseen_press = 0;
   if (!screen_mouse_available()) return false;
   mouse_wanted = true;
   if (active && !script) set_mouse_reporting(true);
@@ -662,10 +667,12 @@ MouseState screen_mouse_state() {
     // screen is not on it: no button is down any more.
     mouse.buttons = 0;
     click_latch = 0;
+    unseen_press = 0;
   }
   MouseState now = mouse;
   now.buttons |= click_latch;
   click_latch = 0;
+  unseen_press = 0;
   return now;
 }
 
@@ -678,6 +685,7 @@ void set_screen_script(const std::vector<ScriptStep>* steps, bool with_mouse) {
   script_mouse = steps != nullptr && with_mouse;
   mouse = MouseState{};
   click_latch = 0;
+  unseen_press = 0;
 }
 
 }  // namespace dos

@@ -260,9 +260,16 @@ std::vector<std::string> mouse_report(int code, int row, int column, bool sgr = 
 TEST_F(ScreenTerminalTest, MouseAnswers) {
   constexpr int kLeft = 0, kRight = 2, kRelease = 3, kMotion = 35;
   struct Event { int code, row, column; bool sgr = false, up = false; };
-  struct Case { const char* what; std::vector<Event> events; const char* answer; };
+  // `together`: the reports go to the terminal in one write, so the program reads the
+  // press and the release at once.
+  struct Case { const char* what; std::vector<Event> events; const char* answer; bool together = false; };
   const Case cases[] = {
       {"a left click takes the default", {{kLeft, 12, 40}, {kRelease, 12, 40}}, "answer: 121"},
+      {"a click read in one go still counts", {{kLeft, 12, 40}, {kRelease, 12, 40}}, "answer: 121", true},
+      {"SGR form: a click read in one go still counts",
+       {{kMotion, 12, 50, true}, {kLeft, 12, 50, true}, {kLeft, 12, 50, true, true}}, "answer: 110", true},
+      {"both buttons read in one go take the other one",
+       {{kLeft, 12, 40}, {kRight, 12, 40}, {kRelease, 12, 40}}, "answer: 110", true},
       {"moving right makes No the choice",
        {{kMotion, 12, 45}, {kMotion, 12, 50}, {kLeft, 12, 50}, {kRelease, 12, 50}}, "answer: 110"},
       {"moving right, then left again",
@@ -280,11 +287,14 @@ TEST_F(ScreenTerminalTest, MouseAnswers) {
     Tmux tmux(tmux_path_);
     start_demo(tmux);
     ASSERT_TRUE(tmux.wait_for("Install the fonts now?")) << joined(tmux.capture());
+    std::vector<std::string> args = {"send-keys", "-t", "demo", "-H"};
     for (const Event& e : c.events) {
-      std::vector<std::string> args = {"send-keys", "-t", "demo", "-H"};
       for (const std::string& h : mouse_report(e.code, e.row, e.column, e.sgr, e.up)) args.push_back(h);
+      if (c.together) continue;
       tmux.run(args);
+      args.resize(4);
     }
+    if (c.together) tmux.run(args);
     ASSERT_TRUE(tmux.wait_for("status 0")) << c.what << "\n" << joined(tmux.capture());
     EXPECT_EQ(tmux.capture()[0], c.answer) << c.what;
   }
