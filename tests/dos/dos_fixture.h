@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "dos/console.h"
 #include "dos/drives.h"
@@ -37,6 +38,15 @@ class DosTest : public testing_support::ScratchFolderTest {
   void enter(const std::string& relative) {
     testing_support::make_dirs(at(relative));
     ASSERT_EQ(chdir(at(relative).c_str()), 0) << relative;
+  }
+  // What find_first and find_next give for `pattern`: "NAME:size", folders as "NAME/:size".
+  static std::vector<std::string> found(const std::string& pattern, uint8_t attrib) {
+    std::vector<std::string> out;
+    dos::FindState state;
+    dos::FindEntry e;
+    for (bool ok = dos::find_first(pattern, attrib, state, e); ok; ok = dos::find_next(state, e))
+      out.push_back(e.name + (e.attrib == dos::kAttrDirectory ? "/" : "") + ":" + std::to_string(e.size));
+    return out;
   }
   // The host root shown as a DOS path on Z:, as folders outside every drive are.
   std::string on_z(const std::string& host) const {

@@ -35,14 +35,6 @@ class FilesTest : public DosTest {
     write_file(at(relative), "#!/bin/true\n");
     chmod(at(relative).c_str(), 0755);
   }
-  std::vector<std::string> found(const std::string& pattern, uint8_t attrib) {
-    std::vector<std::string> out;
-    dos::FindState state;
-    dos::FindEntry e;
-    for (bool ok = dos::find_first(pattern, attrib, state, e); ok; ok = dos::find_next(state, e))
-      out.push_back(e.name + (e.attrib == dos::kAttrDirectory ? "/" : "") + ":" + std::to_string(e.size));
-    return out;
-  }
 };
 
 using Names = std::vector<std::string>;

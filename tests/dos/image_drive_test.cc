@@ -60,14 +60,6 @@ class ImageDrive : public DosTest {
     ts::RunResult r = run("fsck.fat", {"-n", image});
     EXPECT_TRUE(r.status == 0 && std::count(r.out.begin(), r.out.end(), '\n') == 2) << r.out;
   }
-  std::vector<std::string> found(const std::string& pattern, uint8_t attrib) {
-    std::vector<std::string> out;
-    dos::FindState state;
-    dos::FindEntry e;
-    for (bool ok = dos::find_first(pattern, attrib, state, e); ok; ok = dos::find_next(state, e))
-      out.push_back(e.name + (e.attrib == dos::kAttrDirectory ? "/" : "") + ":" + std::to_string(e.size));
-    return out;
-  }
   std::string captured_console(const std::function<void()>& what) {
     char* text = nullptr;
     size_t length = 0;

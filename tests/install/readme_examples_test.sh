@@ -8,12 +8,7 @@
 set -uo pipefail
 build=$1
 source=$2
-readme=$source/README.md
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_equal() {  # what, expected, actual
-  if [ "$2" != "$3" ]; then fail "$1"; diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | head -20; fi
-}
+. "$(dirname "$0")/readme_checks.sh"
 names() { (cd "$1" && ls -A | LC_ALL=C sort | tr '\n' ' '); }
 
 scratch=$(mktemp -d /tmp/zulreadme.XXXXXX)

@@ -69,17 +69,19 @@ struct Change {
   std::function<int(Volume&)> run;
 };
 
+// The root folder's entry of `name`, which the test expects to be there.
+Entry entry(Volume& v, const char* name) {
+  Entry e;
+  EXPECT_TRUE(dos::fat::find_entry(v, 0, name, e)) << name;
+  return e;
+}
+
 class Crash : public ::testing::TestWithParam<fat_fixture::Format> {};
 
 TEST_P(Crash, EveryFailedWriteLeavesTheOldOrTheNewFile) {
   const uint32_t cluster = GetParam().bytes_per_sector * GetParam().sectors_per_cluster;
   const Bytes old_content = text(2 * cluster + 3, 'o'), new_content = text(3 * cluster + 9, 'n');
   const Bytes start = starting_volume(GetParam(), old_content, new_content);
-  auto entry = [](Volume& v, const char* name) {
-    Entry e;
-    EXPECT_TRUE(dos::fat::find_entry(v, 0, name, e)) << name;
-    return e;
-  };
   const Change changes[] = {
       {"replace", [&](Volume& v) { return dos::fat::replace_file(v, entry(v, "WIN.$$$"), "WIN.INI"); }},
       {"rewrite", [&](Volume& v) { return dos::fat::rewrite_file(v, entry(v, "WIN.INI"), new_content, {}); }},
@@ -149,11 +151,6 @@ TEST_P(Crash, PowerLossAfterAnySyncLeavesTheOldOrTheNewFile) {
   const uint32_t cluster = GetParam().bytes_per_sector * GetParam().sectors_per_cluster;
   const Bytes old_content = text(2 * cluster + 3, 'o'), new_content = text(3 * cluster + 9, 'n');
   const Bytes start = starting_volume(GetParam(), old_content, new_content);
-  auto entry = [](Volume& v, const char* name) {
-    Entry e;
-    EXPECT_TRUE(dos::fat::find_entry(v, 0, name, e)) << name;
-    return e;
-  };
   // Changes in a row, as a run makes them: a new file, the working file put in place, a
   // rewrite, a new folder, a delete; a sync of one covers the writes of those before.
   RecordingDevice dev(start);
